@@ -1,0 +1,66 @@
+// platform.h - the only door to the operating system.
+//
+// The text channels need six services: the three standard handles, a read of
+// one block, a write of one whole buffer, create-always of a file for
+// writing, close, and process exit.  Every failure comes back as a *pending
+// error number* already mapped into the program's stop numbers, so nothing
+// above this layer knows which operating system it runs on.
+//
+// Error numbers this layer hands out (POSIX build):
+//   EACCES EPERM EISDIR ETXTBSY   -> 5    access denied
+//   ENOENT ENOTDIR ENAMETOOLONG   -> 3    path not found
+//   EMFILE ENFILE                 -> 4    too many open files
+//   ENOSPC EDQUOT                 -> 101  disk full
+//   EROFS                         -> 150  write-protected medium
+//   EBADF                         -> 6    invalid handle
+//   anything else                 -> 162  general failure
+// A write that does not complete (failed or short) is always 101.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// Opaque handle: a file descriptor on POSIX, a HANDLE on Windows.
+using Handle = std::intptr_t;
+inline constexpr Handle kInvalidHandle = -1;
+
+enum class Std { Input, Output, Error };
+
+// Takes the standard handles once, ignores SIGPIPE (a write to a vanished
+// reader must fail with 101, not kill the process) and makes sure a file
+// created later can never land on a standard descriptor.  Call first.
+void init();
+
+// The standard handle as taken by init(); kInvalidHandle if it was closed
+// at start, in which case every read or write on it fails.
+Handle std_handle(Std which);
+bool is_std_handle(Handle h);
+
+struct ReadResult {
+    std::size_t bytes;   // 0 with error 0 means end of input
+    std::uint16_t error; // mapped error number, 0 on success
+};
+// One read of up to `capacity` bytes; interrupted calls are retried and a
+// broken pipe counts as end of input.
+ReadResult read(Handle h, void* buffer, std::size_t capacity);
+
+// Writes all `size` bytes (partial writes are continued, interrupted calls
+// retried).  Returns 0, or 101 if the bytes could not all be written.
+std::uint16_t write_all(Handle h, const void* data, std::size_t size);
+
+struct CreateResult {
+    Handle handle;       // kInvalidHandle on failure
+    std::uint16_t error; // mapped error number, 0 on success
+};
+// Opens `name` (zero-terminated, relative to the working directory) for
+// writing only; a missing file is created, an existing one truncated.
+CreateResult create_always(const char* name);
+
+// Releases a handle that create_always gave; the answer is ignored.
+void close(Handle h);
+
+[[noreturn]] void exit_process(int status);
+
+} // namespace platform

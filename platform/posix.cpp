@@ -1,0 +1,99 @@
+// posix.cpp - the platform services over POSIX system calls.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// Standard descriptors as found at start; -1 where one was closed.
+Handle g_std[3] = {kInvalidHandle, kInvalidHandle, kInvalidHandle};
+
+// Maps errno to the program's error numbers (table in platform.h).
+std::uint16_t map_errno(int e) {
+    switch (e) {
+    case EACCES: case EPERM: case EISDIR: case ETXTBSY: return 5;
+    case ENOENT: case ENOTDIR: case ENAMETOOLONG: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case ENOSPC:
+#if defined(EDQUOT)
+    case EDQUOT:
+#endif
+        return 101;
+    case EROFS: return 150;
+    case EBADF: return 6;
+    default: return 162;
+    }
+}
+
+// True if descriptor fd is open.
+bool is_open(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+
+} // namespace
+
+void init() {
+    std::signal(SIGPIPE, SIG_IGN);
+    for (int fd = 0; fd < 3; ++fd) {
+        if (is_open(fd)) {
+            g_std[fd] = fd;
+            continue;
+        }
+        // Plug the hole so the report file cannot become "standard output";
+        // the channel itself stays invalid, as a missing handle would be.
+        int plug = open("/dev/null", O_RDWR);
+        if (plug >= 0 && plug != fd) {
+            dup2(plug, fd);
+            ::close(plug);
+        }
+    }
+}
+
+Handle std_handle(Std which) { return g_std[static_cast<int>(which)]; }
+
+bool is_std_handle(Handle h) {
+    return h != kInvalidHandle && (h == g_std[0] || h == g_std[1] || h == g_std[2]);
+}
+
+ReadResult read(Handle h, void* buffer, std::size_t capacity) {
+    if (h == kInvalidHandle) return {0, 6};
+    for (;;) {
+        ssize_t n = ::read(static_cast<int>(h), buffer, capacity);
+        if (n >= 0) return {static_cast<std::size_t>(n), 0};
+        if (errno == EINTR) continue;
+        if (errno == EPIPE) return {0, 0}; // broken pipe: end of input
+        return {0, map_errno(errno)};
+    }
+}
+
+std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
+    if (h == kInvalidHandle) return 101;
+    auto p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(static_cast<int>(h), p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 101;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+CreateResult create_always(const char* name) {
+    int fd;
+    do {
+        fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {kInvalidHandle, map_errno(errno)};
+    return {fd, 0};
+}
+
+void close(Handle h) {
+    if (h != kInvalidHandle) ::close(static_cast<int>(h));
+}
+
+void exit_process(int status) { _exit(status); }
+
+} // namespace platform

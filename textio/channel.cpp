@@ -1,0 +1,145 @@
+// channel.cpp - buffered output channels and the report file's life cycle.
+//
+// Invariant: 0 <= fill <= 256.  A buffer filled to exactly 256 bytes stays
+// full until the next byte arrives: write-outs happen only when a byte does
+// not fit, at end_write on a standard channel, and at close.  So the report
+// file grows in whole 256-byte blocks and its tail arrives at close.
+#include <cassert>
+#include <cstring>
+
+#include "textio/textio.h"
+
+namespace textio {
+namespace {
+
+Channel g_console;
+
+// Passes the buffer to the platform in one write; fill is 0 afterwards
+// whatever happened, and a failed or short write leaves 101 pending.
+void write_out(Channel& ch) {
+    if (ch.fill == 0) return;
+    std::uint16_t err = platform::write_all(ch.handle, ch.buffer.data(), static_cast<std::size_t>(ch.fill));
+    ch.fill = 0;
+    if (err != 0) set_pending_error(101);
+}
+
+// True if the channel can accept bytes; otherwise leaves 103 (closed) or
+// 105 (open for input) pending.
+bool accepting(Channel& ch) {
+    if (ch.mode == Mode::Output) return true;
+    set_pending_error(ch.mode == Mode::Closed ? 103 : 105);
+    return false;
+}
+
+// Accepts `n` bytes, writing out each time the buffer is full and more
+// bytes remain.
+void accept(Channel& ch, const char* p, std::size_t n) {
+    while (n > static_cast<std::size_t>(kBufferSize - ch.fill)) {
+        std::size_t room = static_cast<std::size_t>(kBufferSize - ch.fill);
+        std::memcpy(ch.buffer.data() + ch.fill, p, room);
+        ch.fill = kBufferSize;
+        p += room;
+        n -= room;
+        write_out(ch);
+    }
+    std::memcpy(ch.buffer.data() + ch.fill, p, n);
+    ch.fill += static_cast<int>(n);
+    assert(ch.fill <= kBufferSize);
+}
+
+// Accepts `count` spaces (no-op for count <= 0).
+void accept_spaces(Channel& ch, int count) {
+    static constexpr char kSpaces[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (count > 0) {
+        int n = count < 32 ? count : 32;
+        accept(ch, kSpaces, static_cast<std::size_t>(n));
+        count -= n;
+    }
+}
+
+// Accepts a text right-aligned in `width`.
+void accept_padded(Channel& ch, std::string_view text, int width) {
+    if (!accepting(ch)) return;
+    if (width > static_cast<int>(text.size())) accept_spaces(ch, width - static_cast<int>(text.size()));
+    accept(ch, text.data(), text.size());
+}
+
+} // namespace
+
+Channel& console_output() { return g_console; }
+
+void open_console() {
+    g_console.handle = platform::std_handle(platform::Std::Output);
+    g_console.mode = Mode::Output;
+    g_console.fill = 0;
+    g_console.writes_out_at_end = true;
+}
+
+void write_text(Channel& ch, std::string_view text, int width) { accept_padded(ch, text, width); }
+
+void write_char(Channel& ch, char c, int width) { accept_padded(ch, std::string_view(&c, 1), width); }
+
+void write_integer(Channel& ch, std::int32_t value, int width) {
+    FieldText t = integer_text(value);
+    accept_padded(ch, t.view(), width);
+}
+
+void write_real(Channel& ch, double value, int width, int decimals) {
+    FieldText t = real_text(value, decimals);
+    accept_padded(ch, t.view(), width);
+}
+
+void end_line(Channel& ch) {
+    if (!accepting(ch)) return;
+    accept(ch, "\r\n", 2);
+    end_write(ch);
+}
+
+void end_write(Channel& ch) {
+    if (ch.mode == Mode::Output && ch.writes_out_at_end) write_out(ch);
+}
+
+void bind(Channel& ch, std::string_view name) {
+    if (name.size() > 255) name = name.substr(0, 255);
+    ch.name.fill(0);
+    std::memcpy(ch.name.data(), name.data(), name.size());
+    ch.handle = platform::kInvalidHandle;
+    ch.mode = Mode::Closed;
+    ch.fill = 0;
+    ch.writes_out_at_end = false;
+}
+
+void create(Channel& ch) {
+    if (ch.mode != Mode::Closed) close(ch);
+    ch.fill = 0;
+    platform::CreateResult r = platform::create_always(ch.name.data());
+    if (r.error != 0) {
+        set_pending_error(r.error);
+        ch.mode = Mode::Closed;
+        ch.handle = platform::kInvalidHandle;
+        return;
+    }
+    ch.handle = r.handle;
+    ch.mode = Mode::Output;
+    ch.writes_out_at_end = platform::is_std_handle(r.handle);
+}
+
+void close(Channel& ch) {
+    if (ch.mode == Mode::Closed) {
+        set_pending_error(103);
+        return;
+    }
+    if (ch.mode == Mode::Output) write_out(ch);
+    if (!platform::is_std_handle(ch.handle)) platform::close(ch.handle);
+    ch.handle = platform::kInvalidHandle;
+    ch.mode = Mode::Closed;
+    ch.fill = 0;
+}
+
+void flush_console() {
+    if (g_console.mode == Mode::Output) write_out(g_console);
+}
+
+} // namespace textio

@@ -1,0 +1,59 @@
+// fpenv.cpp - the x87 environment and fault polling.
+//
+// The faults are polled from the status word instead of trapped: a poll is
+// deterministic, needs no signal handler and names its own place, and the
+// flags are sticky, so a fault raised by a store (a typed value too large
+// for a double) is still seen by the next poll, which is exactly the delayed
+// report the program must give.
+//
+// This file must stay a separate translation unit: a call the optimiser
+// cannot see into forces every store before it to happen before the poll.
+#include "textio/textio.h"
+
+namespace textio {
+namespace {
+
+// x87 control word: bits 0-5 exception masks (all set: polled, not
+// trapped), bits 8-9 precision control 11 (64-bit significand), bits 10-11
+// rounding control 00 (nearest even), bit 12 infinity control (ignored).
+constexpr std::uint16_t kControlWord = 0x037F;
+
+// x87 status word exception flags.
+constexpr std::uint16_t kInvalid = 0x0001;
+constexpr std::uint16_t kZeroDivide = 0x0004;
+constexpr std::uint16_t kOverflow = 0x0008;
+
+std::uint16_t status_word() {
+    std::uint16_t sw;
+    __asm__ __volatile__("fnstsw %0" : "=m"(sw));
+    return sw;
+}
+
+} // namespace
+
+void fp_init() {
+    std::uint16_t cw = kControlWord;
+    __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(cw));
+}
+
+std::uint16_t fp_control_word() {
+    std::uint16_t cw;
+    __asm__ __volatile__("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+
+std::uint16_t fp_fault() {
+    std::uint16_t sw = status_word();
+    if (sw & kZeroDivide) return 200;
+    if (sw & kOverflow) return 205;
+    if (sw & kInvalid) return 207;
+    return 0;
+}
+
+void fp_check(Site site) {
+    if (std::uint16_t f = fp_fault()) run_time_stop(f, site);
+}
+
+void fp_clear() { __asm__ __volatile__("fnclex"); }
+
+} // namespace textio

@@ -1,0 +1,64 @@
+// stop.cpp - pending I/O error, checks and the run-time stop block.
+#include "textio/textio.h"
+
+namespace textio {
+namespace {
+
+std::uint16_t g_pending = 0;
+
+// Fixed return addresses: the return into main after the call of BALANS
+// and of OUT1, and the return from main into the start-up code.
+constexpr std::uint32_t kReturnFromBalans = 0x00401B2E;
+constexpr std::uint32_t kReturnFromOut1 = 0x00401F7A;
+constexpr std::uint32_t kReturnFromMain = 0x0040A6C5;
+
+// Appends "$" and eight upper-case hex digits of `address`.
+void write_address(Channel& ch, std::uint32_t address) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char text[9];
+    text[0] = '$';
+    for (int i = 0; i < 8; ++i) text[1 + i] = kHex[(address >> (28 - 4 * i)) & 0xF];
+    write_text(ch, std::string_view(text, 9));
+}
+
+// "  $XXXXXXXX" CR LF.
+void write_return_line(Channel& ch, std::uint32_t address) {
+    write_text(ch, "  ");
+    write_address(ch, address);
+    end_line(ch);
+}
+
+} // namespace
+
+void set_pending_error(std::uint16_t number) { g_pending = number; }
+std::uint16_t pending_error() { return g_pending; }
+
+void io_check(Site site) {
+    if (g_pending == 0) return;
+    std::uint16_t number = g_pending;
+    g_pending = 0;
+    run_time_stop(number, site);
+}
+
+void range_check(std::int32_t value, std::int32_t lo, std::int32_t hi, Site site) {
+    if (value < lo || value > hi) run_time_stop(201, site);
+}
+
+void run_time_stop(std::uint16_t number, Site site) {
+    // Whatever fails while the block goes out, the exit status still tells.
+    Channel& con = console_output();
+    write_text(con, "Runtime error ");
+    write_integer(con, number, 0);
+    write_text(con, " at ");
+    write_address(con, site.address);
+    end_line(con);
+    write_return_line(con, site.address);
+    if (site.routine == Routine::Balans) write_return_line(con, kReturnFromBalans);
+    if (site.routine == Routine::Out1) write_return_line(con, kReturnFromOut1);
+    write_return_line(con, kReturnFromMain);
+    end_line(con);
+    flush_console();
+    platform::exit_process(number);
+}
+
+} // namespace textio

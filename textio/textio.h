@@ -1,0 +1,186 @@
+// textio.h - text channels, number fields, console number input, run-time
+// stops and the floating-point environment.
+//
+// Everything the program writes or reads passes through here.  Bytes are
+// written exactly as given (code page 866 texts, no conversion), every line
+// ends in CR LF, and every failure becomes a *pending error* that the caller
+// turns into a run-time stop with io_check() right after the operation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace textio {
+
+// ---------------------------------------------------------------------------
+// Run-time stops
+//
+// A stop writes this block to standard output and exits with `number`:
+//     Runtime error 106 at $00401234\r\n
+//       $00401234\r\n
+//       $<return address>\r\n        one line per active routine
+//     \r\n
+// A stop raised in main has one return line (the return from main); one
+// raised in BALANS or OUT1 has two (the return into main, then from main).
+// ---------------------------------------------------------------------------
+
+enum class Routine : std::uint8_t { Main, Balans, Out1 };
+
+// The place of a stop: a fixed code address naming it, and the routine it
+// lies in (which decides the return lines).
+struct Site {
+    std::uint32_t address;
+    Routine routine;
+};
+
+[[noreturn]] void run_time_stop(std::uint16_t number, Site site);
+
+// Pending I/O error: 0 when none.  Operations set it, io_check clears it.
+void set_pending_error(std::uint16_t number);
+std::uint16_t pending_error();
+
+// Stops with the pending error if there is one (and clears it).
+void io_check(Site site);
+
+// Stops with 201 unless lo <= value <= hi.
+void range_check(std::int32_t value, std::int32_t lo, std::int32_t hi, Site site);
+
+// ---------------------------------------------------------------------------
+// Floating-point environment
+//
+// All arithmetic is x87 extended (64-bit significand, round to nearest even).
+// Faults are detected by reading the sticky exception flags, not by traps:
+// invalid operation -> 207, division by zero -> 200, overflow -> 205.  Call
+// fp_check right after each step that may fault; if more than one flag is up
+// the one that the step can raise first wins (zero divide, then overflow,
+// then invalid), which is the order in which this program's formulas can
+// raise them.
+// ---------------------------------------------------------------------------
+
+// Sets the control word: 64-bit precision, round to nearest, all exceptions
+// masked (they are polled), and clears the flags.
+void fp_init();
+
+// The x87 control word now in force (for tests).
+std::uint16_t fp_control_word();
+
+// 0, or 200/205/207 for the fault flags now raised.
+std::uint16_t fp_fault();
+
+// Stops with fp_fault() if it is not 0.
+void fp_check(Site site);
+
+// Clears the exception flags (tests only: a stop never returns).
+void fp_clear();
+
+// ---------------------------------------------------------------------------
+// Number fields (texts without the padding that a width adds)
+// ---------------------------------------------------------------------------
+
+// Longest text of a real field: sign, 309 integer digits, point, 15 decimals.
+inline constexpr int kFieldCapacity = 336;
+
+struct FieldText {
+    std::array<char, kFieldCapacity> bytes;
+    int length;
+    std::string_view view() const { return {bytes.data(), static_cast<std::size_t>(length)}; }
+};
+
+// Decimal integer: "-" for negatives, no plus, no leading zeros.
+//   integer_text(-32768) -> "-32768"
+FieldText integer_text(std::int32_t value);
+
+// The real field's text for `decimals` (>= 0; above 15 counts as 15):
+// fixed point with at most 15 significant digits, halfway cases away from
+// zero after a relative lift of 2.2204460493e-16, sign shown whenever the
+// sign bit is set; "+Inf", "-Inf", "Nan"; scientific form at 1e36 and above.
+//   real_text(2.5, 0)    -> "3"          real_text(0.015, 2) -> "0.02"
+//   real_text(-0.0, 3)   -> "-0.000"     real_text(1e36, 0)  -> " 1.00000000000000E+036"
+FieldText real_text(double value, int decimals);
+
+// ---------------------------------------------------------------------------
+// Output channels (256-byte buffer each)
+// ---------------------------------------------------------------------------
+
+enum class Mode : std::uint8_t { Closed, Input, Output };
+
+inline constexpr int kBufferSize = 256;
+
+struct Channel {
+    platform::Handle handle = platform::kInvalidHandle;
+    Mode mode = Mode::Closed;
+    std::array<char, 256> name{};   // zero-terminated, up to 255 bytes
+    std::array<char, kBufferSize> buffer{};
+    int fill = 0;
+    bool writes_out_at_end = false; // set for the standard handles
+};
+
+// Console output on standard output; opened by open_console().
+Channel& console_output();
+void open_console();
+
+// Each write accepts its bytes into the buffer and writes the buffer out
+// only when a byte does not fit (or at end_write on a standard channel).
+void write_text(Channel& ch, std::string_view text, int width = 0);
+void write_char(Channel& ch, char c, int width = 0);
+void write_integer(Channel& ch, std::int32_t value, int width);
+void write_real(Channel& ch, double value, int width, int decimals);
+void end_line(Channel& ch);  // CR LF, then end_write
+void end_write(Channel& ch); // writes out the buffer on a standard channel
+
+// Binds a closed channel to a file name (no platform call, cannot fail).
+void bind(Channel& ch, std::string_view name);
+// Creates the bound file empty (create-always) and opens it for output.
+void create(Channel& ch);
+// Writes out the buffer, releases a file handle, marks the channel closed.
+void close(Channel& ch);
+
+// Writes out console output; used at the normal end and by a stop.
+void flush_console();
+
+// ---------------------------------------------------------------------------
+// Console number input (standard input, 256-byte refills)
+// ---------------------------------------------------------------------------
+
+struct InputChannel {
+    platform::Handle handle = platform::kInvalidHandle;
+    std::array<unsigned char, kBufferSize> buffer{};
+    int pos = 0;
+    int len = 0;
+};
+
+InputChannel& console_input();
+void open_console_input();
+
+// Result of converting a number text.
+struct RealConversion {
+    long double value;    // 0 when rejected
+    std::uint16_t error;  // 0, 106 (rejected) or 205 (overflow)
+};
+struct IntegerConversion {
+    std::int32_t value;   // 0 when rejected
+    std::uint16_t error;  // 0 or 106
+};
+
+// Converts a whole number text (no blanks) by the program's own rules:
+// digits accumulate as V = V*10 + d in extended precision, the power of ten
+// is built by successive multiplications.
+RealConversion convert_real_text(std::string_view text);
+// Integer with optional sign and base prefix ($ 0x 0X x X hex, % binary,
+// & octal); 32-bit limits.
+IntegerConversion convert_integer_text(std::string_view text);
+
+// Reads: skip blanks, collect up to 255 text bytes, convert.  They set the
+// pending error (106 or a platform number) instead of stopping, except for
+// overflow of the extended range, which stops at once with 205 at `site`.
+// read_real first reports a fault left pending by an earlier store (a typed
+// value too large for a double) through fp_check(site).
+long double read_real(InputChannel& in, Site site);
+std::int32_t read_integer(InputChannel& in);
+// Consumes bytes up to and including the next line end (CR LF, LF or CR).
+void discard_line(InputChannel& in);
+
+} // namespace textio
