@@ -1,18 +1,321 @@
 // input.cpp - console number input.
+//
+// Standard input is read in blocks of up to 256 bytes, and only when a byte
+// is needed and the block is used up, so a console read waits for the line
+// being typed and a pipe delivers several lines at once (type-ahead stays in
+// the block for the next read).  An empty refill is end of input but is not
+// remembered: the next byte needed asks the platform again.  A failed refill
+// leaves its error pending and stands for end of input until the operation
+// that met it ends.
+//
+// Byte classes: 0x1A is the end mark, which acts as end of input and is
+// never consumed, so every later read meets it again; the other bytes up to
+// 0x20 are blanks; 0x21-0xFF make up number texts (at most 255 bytes).
+//
+// Invariant of every InputChannel: 0 <= pos <= len <= kBufferSize.
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <string_view>
+
 #include "textio/textio.h"
 
 namespace textio {
 namespace {
+
 InputChannel g_input;
+
+constexpr int kEndMark = 0x1A;
+constexpr int kLineFeed = 0x0A;
+constexpr int kCarriageReturn = 0x0D;
+constexpr int kEnded = -1;        // what peek() gives once input has ended
+constexpr int kTextCapacity = 255; // longest number text; the rest stays unread
+
+// The extended format overflows at 10^4933 (its largest finite value is about
+// 1.19e4932), and a power is never formed in one go beyond this many steps.
+constexpr std::int64_t kPowerStep = 4930;
+// 10^4932 is the last power of ten in the extended range: the 4933rd
+// multiplication overflows and P then stays infinite, so more steps change
+// neither P nor the flags and a huge exponent needs no more time than this.
+constexpr std::int64_t kFirstOverflowingPower = 4933;
+
+constexpr std::uint16_t kRejected = 106;
+constexpr std::uint16_t kOverflow = 205;
+
+// True for bytes that separate numbers: controls and space, not the end mark.
+constexpr bool is_blank(int b) { return b >= 0 && b <= 0x20 && b != kEndMark; }
+// True for bytes that make up number texts.
+constexpr bool is_text(int b) { return b > 0x20; }
+// True for the decimal digits 0-9 (kEnded is none).
+constexpr bool is_digit(int b) { return b >= '0' && b <= '9'; }
+
+// One input operation's view of a channel.
+class Cursor {
+public:
+    explicit Cursor(InputChannel& in) : in_(in) {
+        assert(0 <= in.pos && in.pos <= in.len && in.len <= kBufferSize);
+    }
+    // The current byte (0..255), refilling first if the block is used up;
+    // kEnded if input has ended.
+    int peek() {
+        if (in_.pos == in_.len && !refill()) return kEnded;
+        return in_.buffer[static_cast<std::size_t>(in_.pos)];
+    }
+    // Passes over the current byte; peek() must have returned a byte.
+    void consume() {
+        assert(in_.pos < in_.len);
+        ++in_.pos;
+    }
+    // True once a refill failed during this operation.
+    bool refill_failed() const { return failed_; }
+
+private:
+    // Asks the platform for a new block; false if it brought no bytes.
+    bool refill() {
+        if (failed_) return false;
+        platform::ReadResult r = platform::read(in_.handle, in_.buffer.data(), kBufferSize);
+        in_.pos = 0;
+        in_.len = r.error != 0 ? 0 : static_cast<int>(r.bytes);
+        assert(in_.len <= kBufferSize);
+        if (r.error != 0) {
+            set_pending_error(r.error);
+            failed_ = true;
+        }
+        return in_.len > 0;
+    }
+
+    InputChannel& in_;
+    bool failed_ = false;
+};
+
+// How the skip of leading blanks ended.
+enum class Start : std::uint8_t {
+    Text,             // a text byte is current
+    EndedAtOnce,      // end of input or the end mark before any blank
+    EndedAfterBlanks, // blanks, then end of input
+    MarkAfterBlanks,  // blanks, then the end mark
+};
+
+// Consumes blanks up to the first text byte, end of input or end mark.
+Start skip_blanks(Cursor& c) {
+    int b = c.peek();
+    if (b == kEnded || b == kEndMark) return Start::EndedAtOnce;
+    while (is_blank(b)) {
+        c.consume();
+        b = c.peek();
+        if (b == kEnded) return Start::EndedAfterBlanks;
+        if (b == kEndMark) return Start::MarkAfterBlanks;
+    }
+    assert(is_text(b));
+    return Start::Text;
+}
+
+struct NumberText {
+    char bytes[kTextCapacity];
+    int length;
+    std::string_view view() const { return {bytes, static_cast<std::size_t>(length)}; }
+};
+
+// Consumes the run of text bytes at the current (text) byte, at most 255;
+// the byte that ends the run stays.  The length is tested before the next
+// byte is asked for, so a full text never waits for more input.
+NumberText collect_text(Cursor& c) {
+    NumberText t;
+    t.length = 0;
+    int b = c.peek();
+    assert(is_text(b));
+    do {
+        t.bytes[t.length++] = static_cast<char>(b);
+        c.consume();
+    } while (t.length < kTextCapacity && is_text(b = c.peek()));
+    return t;
+}
+
+// Keeps the optimiser from moving the computation of `x` past this point,
+// so that a poll of the fault flags right after it sees its faults.
+inline void settle(long double& x) { __asm__ __volatile__("" : "+m"(x) : : "memory"); }
+
+// True if the overflow flag is up (the flags were clear at the conversion's
+// start, so it was raised by the conversion).
+bool overflowed() { return fp_fault() == kOverflow; }
+
+// Appends decimal digit d to v: v*10, then +d, each rounded on its own.
+long double append_digit(long double v, int d) {
+    v = v * 10.0L;
+    v = v + static_cast<long double>(d);
+    return v;
+}
+
+// Scales v by 10^count (multiplied, or divided if `divide`), the power being
+// built by successive multiplications by 10 from 1.  False if the power or
+// the product overflowed.
+bool scale_by_ten_to(long double& v, std::int64_t count, bool divide) {
+    assert(count >= 0);
+    long double p = 1.0L;
+    for (std::int64_t k = std::min(count, kFirstOverflowingPower); k > 0; --k) p = p * 10.0L;
+    settle(p);
+    if (overflowed()) return false;
+    v = divide ? v / p : v * p;
+    settle(v);
+    return !overflowed();
+}
+
+// Value of a digit in bases up to 16 (A-F either case), or 16 for a byte
+// that is no digit.
+constexpr unsigned digit_value(unsigned char b) {
+    if (b >= '0' && b <= '9') return b - '0';
+    if (b >= 'A' && b <= 'F') return b - 'A' + 10u;
+    if (b >= 'a' && b <= 'f') return b - 'a' + 10u;
+    return 16;
+}
+
 } // namespace
 
 InputChannel& console_input() { return g_input; }
-void open_console_input() { g_input.handle = platform::std_handle(platform::Std::Input); }
 
-RealConversion convert_real_text(std::string_view) { return {0, 106}; }
-IntegerConversion convert_integer_text(std::string_view) { return {0, 106}; }
-long double read_real(InputChannel&, Site site) { fp_check(site); return 0; }
-std::int32_t read_integer(InputChannel&) { return 0; }
-void discard_line(InputChannel&) {}
+void open_console_input() {
+    g_input.handle = platform::std_handle(platform::Std::Input);
+    g_input.pos = 0;
+    g_input.len = 0;
+}
+
+RealConversion convert_real_text(std::string_view text) {
+    constexpr RealConversion kBad{0.0L, kRejected};
+    assert(fp_fault() == 0);
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto at = [&](std::size_t k) -> int { return k < n ? static_cast<unsigned char>(text[k]) : kEnded; };
+
+    bool negative = false;
+    if (at(i) == '+' || at(i) == '-') negative = at(i++) == '-';
+
+    long double v = 0.0L;
+    bool any_digit = false;
+    for (; is_digit(at(i)); ++i, any_digit = true) v = append_digit(v, at(i) - '0');
+    std::int64_t fraction_digits = 0;
+    if (at(i) == '.') {
+        for (++i; is_digit(at(i)); ++i, ++fraction_digits, any_digit = true) v = append_digit(v, at(i) - '0');
+    }
+    if (!any_digit) return kBad;
+
+    // Exponent digits wrap modulo 2^32, so an absurd exponent still gives an
+    // orderly result (almost always the overflow stop).
+    std::uint32_t exponent = 0;
+    bool exponent_negative = false;
+    if (at(i) == 'E' || at(i) == 'e') {
+        ++i;
+        if (at(i) == '+' || at(i) == '-') exponent_negative = at(i++) == '-';
+        if (!is_digit(at(i))) return kBad;
+        for (; is_digit(at(i)); ++i) exponent = exponent * 10u + static_cast<std::uint32_t>(at(i) - '0');
+    }
+
+    // Net power of ten; the fraction digits count against a positive exponent.
+    bool divide = exponent_negative;
+    std::int64_t count = exponent_negative ? std::int64_t{exponent} + fraction_digits
+                                           : std::int64_t{exponent} - fraction_digits;
+    if (count < 0) {
+        divide = true;
+        count = -count;
+    }
+
+    // The sign is applied to the digits' value (exact), so a typed -0 is a
+    // negative zero and the power of ten then scales a signed value.
+    if (negative) v = v * -1.0L;
+
+    if (count > kPowerStep) {
+        if (!scale_by_ten_to(v, kPowerStep, divide)) return {0.0L, kOverflow};
+        count -= kPowerStep;
+    }
+    if (!scale_by_ten_to(v, count, divide)) return {0.0L, kOverflow};
+
+    // Trailing bytes are judged only now: an overflow stops first.
+    if (i != n) return kBad;
+    return {v, 0};
+}
+
+IntegerConversion convert_integer_text(std::string_view text) {
+    constexpr IntegerConversion kBad{0, kRejected};
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto at = [&](std::size_t k) -> int { return k < n ? static_cast<unsigned char>(text[k]) : kEnded; };
+
+    bool negative = false;
+    if (at(i) == '+' || at(i) == '-') negative = at(i++) == '-';
+
+    unsigned base = 10;
+    if (at(i) == '$' || at(i) == 'x' || at(i) == 'X') {
+        base = 16;
+        i += 1;
+    } else if (at(i) == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X')) {
+        base = 16;
+        i += 2;
+    } else if (at(i) == '%') {
+        base = 2;
+        i += 1;
+    } else if (at(i) == '&') {
+        base = 8;
+        i += 1;
+    }
+    if (i == n) return kBad;
+
+    // Decimal texts are signed 32-bit values; the other bases give 32 bits.
+    const std::uint64_t limit = base != 10 ? 0xFFFFFFFFu : negative ? 2147483648u : 2147483647u;
+    std::uint64_t magnitude = 0;
+    for (; i < n; ++i) {
+        unsigned d = digit_value(static_cast<unsigned char>(text[i]));
+        if (d >= base) return kBad;
+        magnitude = magnitude * base + d;
+        if (magnitude > limit) return kBad;
+    }
+
+    std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
+    if (negative) bits = 0u - bits;
+    return {static_cast<std::int32_t>(bits), 0};
+}
+
+long double read_real(InputChannel& in, Site site) {
+    fp_check(site);
+    Cursor c(in);
+    switch (skip_blanks(c)) {
+    case Start::EndedAfterBlanks:
+        return 0.0L;
+    case Start::EndedAtOnce:
+    case Start::MarkAfterBlanks:
+        set_pending_error(kRejected);
+        return 0.0L;
+    case Start::Text:
+        break;
+    }
+    RealConversion r = convert_real_text(collect_text(c).view());
+    if (r.error == kOverflow) run_time_stop(kOverflow, site);
+    if (r.error != 0) set_pending_error(r.error);
+    return r.value;
+}
+
+std::int32_t read_integer(InputChannel& in) {
+    Cursor c(in);
+    if (skip_blanks(c) != Start::Text) return 0;
+    IntegerConversion r = convert_integer_text(collect_text(c).view());
+    // A refill failure that cut the text short is the error to report.
+    if (r.error != 0 && !c.refill_failed()) set_pending_error(r.error);
+    return r.value;
+}
+
+void discard_line(InputChannel& in) {
+    Cursor c(in);
+    int b = c.peek();
+    if (b == kEnded || b == kEndMark) return;
+    for (;;) {
+        c.consume();
+        if (b == kLineFeed) return;
+        int next = c.peek();
+        if (next == kEnded || next == kEndMark) return;
+        if (b == kCarriageReturn) {
+            if (next == kLineFeed) c.consume();
+            return;
+        }
+        b = next;
+    }
+}
 
 } // namespace textio
