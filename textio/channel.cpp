@@ -143,3 +143,41 @@ void flush_console() {
 }
 
 } // namespace textio
+
+namespace textio {
+
+Statement& Statement::text(std::string_view t, int width) {
+    write_text(ch_, t, width);
+    io_check(site_);
+    return *this;
+}
+
+Statement& Statement::character(char c, int width) {
+    write_char(ch_, c, width);
+    io_check(site_);
+    return *this;
+}
+
+Statement& Statement::integer(std::int32_t v, int width) {
+    write_integer(ch_, v, width);
+    io_check(site_);
+    return *this;
+}
+
+Statement& Statement::real(double v, int width, int decimals) {
+    write_real(ch_, v, width, decimals);
+    io_check(site_);
+    return *this;
+}
+
+void Statement::line() {
+    end_line(ch_);
+    io_check(site_);
+}
+
+void Statement::prompt() {
+    end_write(ch_);
+    io_check(site_);
+}
+
+} // namespace textio

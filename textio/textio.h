@@ -141,6 +141,23 @@ void close(Channel& ch);
 // Writes out console output; used at the normal end and by a stop.
 void flush_console();
 
+// One output statement: items written in turn, each followed by the I/O
+// check, ended by line() (CR LF) or prompt() (no line end, before a read).
+class Statement {
+public:
+    Statement(Channel& ch, Site site) : ch_(ch), site_(site) {}
+    Statement& text(std::string_view t, int width = 0);
+    Statement& character(char c, int width = 0);
+    Statement& integer(std::int32_t v, int width);
+    Statement& real(double v, int width, int decimals);
+    void line();
+    void prompt();
+
+private:
+    Channel& ch_;
+    Site site_;
+};
+
 // ---------------------------------------------------------------------------
 // Console number input (standard input, 256-byte refills)
 // ---------------------------------------------------------------------------
