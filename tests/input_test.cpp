@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "textio/textio.h"
 
@@ -158,7 +161,38 @@ void run_steps(InputChannel& in, const std::vector<Step>& steps) {
     }
 }
 
-// A pipe already holding `bytes`, written in chunks with the write end then
+// Bytes already in the block, then a refill that fails (invalid handle: 6).
+struct FailCase {
+    const char* block;
+    Step step;
+};
+
+const FailCase kFailCases[] = {
+    {"", {Op::Real, 0, 106}},     // empty text: the rejection replaces the platform error
+    {"", {Op::Integer, 0, 6}},
+    {"", {Op::Discard, 0, 6}},
+    {"  ", {Op::Real, 0, 6}},     // blanks skipped: the platform error stands
+    {"1.5", {Op::Real, 1.5L, 6}},  // valid text: the platform error stands
+    {"1,5", {Op::Real, 0, 106}},
+    {"1x", {Op::Integer, 0, 6}},
+    {"ab", {Op::Discard, 0, 6}},
+};
+
+TEST_F(FpEnv, FailedRefill) {
+    for (const FailCase& c : kFailCases) {
+        SCOPED_TRACE(c.block);
+        InputChannel in;
+        std::string_view block = c.block;
+        block.copy(reinterpret_cast<char*>(in.buffer.data()), block.size());
+        in.len = static_cast<int>(block.size());
+        ASSERT_EQ(in.handle, platform::kInvalidHandle);
+        run_steps(in, {c.step});
+    }
+}
+
+#if !defined(_WIN32) // pipes and child processes
+
+// A pipe already holding `chunks`, written one by one with the write end then
 // closed, so reading it gives the bytes and then end of input.
 class FilledPipe {
 public:
@@ -222,35 +256,6 @@ TEST_F(FpEnv, ReadsOverPipe) {
         InputChannel in;
         in.handle = pipe.fd();
         run_steps(in, c.steps);
-    }
-}
-
-// Bytes already in the block, then a refill that fails (invalid handle: 6).
-struct FailCase {
-    const char* block;
-    Step step;
-};
-
-const FailCase kFailCases[] = {
-    {"", {Op::Real, 0, 106}},     // empty text: the rejection replaces the platform error
-    {"", {Op::Integer, 0, 6}},
-    {"", {Op::Discard, 0, 6}},
-    {"  ", {Op::Real, 0, 6}},     // blanks skipped: the platform error stands
-    {"1.5", {Op::Real, 1.5L, 6}},  // valid text: the platform error stands
-    {"1,5", {Op::Real, 0, 106}},
-    {"1x", {Op::Integer, 0, 6}},
-    {"ab", {Op::Discard, 0, 6}},
-};
-
-TEST_F(FpEnv, FailedRefill) {
-    for (const FailCase& c : kFailCases) {
-        SCOPED_TRACE(c.block);
-        InputChannel in;
-        std::string_view block = c.block;
-        block.copy(reinterpret_cast<char*>(in.buffer.data()), block.size());
-        in.len = static_cast<int>(block.size());
-        ASSERT_EQ(in.handle, platform::kInvalidHandle);
-        run_steps(in, {c.step});
     }
 }
 
@@ -322,5 +327,7 @@ TEST(ReadRealStop, OverflowStopsAtOnce) {
         EXPECT_EQ(r.output.substr(0, r.output.find('\n') + 1), "Runtime error 205 at $00401234\r\n");
     }
 }
+
+#endif // !_WIN32
 
 } // namespace
