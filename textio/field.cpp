@@ -1,5 +1,20 @@
 // field.cpp - integer and real number fields.
+//
+// The real field is produced digit by digit in x87 extended arithmetic, one
+// rounded operation at a time and in a fixed order: the roundings of the
+// successive quotients and the lift added before rounding decide the last
+// digit near a halfway point, so only this order gives the same text every
+// time.  No library formatting is used for the digits: library conversions
+// round the exact binary value with ties to even (2.5 -> "2", 0.015 -> "0.01").
+#include <algorithm>
+#include <cassert>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
 #include "textio/textio.h"
+
+static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 extended format");
 
 namespace textio {
 
@@ -20,9 +35,222 @@ FieldText integer_text(std::int32_t value) {
     return t;
 }
 
-FieldText real_text(double, int) {
+namespace {
+
+// Significant digits a real field carries, and the most decimals it shows.
+constexpr int kSignificantDigits = 15;
+constexpr int kMaxDecimals = 15;
+// Above this power of ten of the first digit the field turns scientific.
+constexpr int kLargestFixedExponent = 35;
+// Quotients x/10^k above the lift threshold: at most 309 for a finite double.
+constexpr int kMaxQuotients = 310;
+
+// An extended real from its 16-bit sign/biased exponent and 64-bit
+// significand (explicit leading bit), as the x87 stores it in memory.
+long double extended_from_fields(std::uint16_t sign_exponent, std::uint64_t significand) {
+    long double v = 0.0L;
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &significand, 8);
+    std::memcpy(bytes + 8, &sign_exponent, 2);
+    std::memcpy(&v, bytes, sizeof v);
+    return v;
+}
+
+// The rounding lift 2.2204460493e-16 (one double ulp of 1 written with ten
+// digits, so slightly above 2^-52) and 0.1, both as rounded extended values.
+const long double kLift = extended_from_fields(0x3FCB, 0x800000000C4D485BULL);
+const long double kTenth = extended_from_fields(0x3FFB, 0xCCCCCCCCCCCCCCCDULL);
+
+long double integer_part(long double v) { return std::trunc(v); }
+long double fraction_part(long double v) { return v - std::trunc(v); }
+
+// A decimal digit held in an extended value known to lie in [0, 10).
+int as_digit(long double v) {
+    int d = static_cast<int>(v);
+    assert(d >= 0 && d <= 9);
+    return d;
+}
+
+// The digit string: element 0 is the carry digit that takes a carry out of
+// the first real digit.  At most 15 digits follow it.
+struct DigitString {
+    std::array<std::int8_t, 1 + kSignificantDigits> d{};
+    int size = 1;
+
+    void append(int digit) {
+        assert(digit >= 0 && digit <= 9);
+        assert(size < static_cast<int>(d.size()));
+        d[static_cast<std::size_t>(size++)] = static_cast<std::int8_t>(digit);
+    }
+    // Adds one to the last digit, rippling tens toward the carry digit.
+    void carry() {
+        for (int i = size - 1; i >= 0; --i) {
+            if (++d[static_cast<std::size_t>(i)] < 10) return;
+            d[static_cast<std::size_t>(i)] = 0;
+        }
+        assert(false && "carry out of the carry digit");
+    }
+    int at(int i) const { return i < size ? d[static_cast<std::size_t>(i)] : 0; }
+};
+
+// Accumulates the field text within the capacity of a FieldText.
+struct TextBuilder {
     FieldText t{};
-    return t; // TODO: algorithm pending
+    void put(char c) {
+        assert(t.length < kFieldCapacity);
+        t.bytes[static_cast<std::size_t>(t.length++)] = c;
+    }
+    void put(std::string_view s) {
+        for (char c : s) put(c);
+    }
+    void put_digit(int digit) { put(static_cast<char>('0' + digit)); }
+};
+
+// Digit k of the integer digits: q[k] less ten times the integer part of
+// the next quotient (nothing for the leading quotient q[n-1]).
+int integer_digit(const long double* q, int n, int k) {
+    long double above = (k == n - 1) ? 0.0L : 10.0L * integer_part(q[k + 1]);
+    return as_digit(integer_part(q[k] - above));
+}
+
+// Sign, first digit, point, the other digits, "E+" and a 3-digit exponent.
+FieldText scientific_text(bool negative, const DigitString& s, int exponent) {
+    TextBuilder b;
+    b.put(negative ? '-' : ' ');
+    b.put_digit(s.at(0));
+    b.put('.');
+    for (int i = 1; i < s.size; ++i) b.put_digit(s.at(i));
+    b.put("E+");
+    FieldText e = integer_text(exponent);
+    for (int i = e.length; i < 3; ++i) b.put('0');
+    b.put(e.view());
+    return b.t;
+}
+
+// The first exponent+1 digits of s (zero-filled), then a point and the
+// next `decimals` digits.
+FieldText fixed_text_from_integer_digits(bool negative, const DigitString& s, int exponent, int decimals) {
+    assert(s.size <= exponent + 1 + decimals);
+    TextBuilder b;
+    if (negative) b.put('-');
+    for (int i = 0; i <= exponent; ++i) b.put_digit(s.at(i));
+    if (decimals > 0) {
+        b.put('.');
+        for (int i = 0; i < decimals; ++i) b.put_digit(s.at(exponent + 1 + i));
+    }
+    return b.t;
+}
+
+// "0", then a point and the first `decimals` digits of (-exponent-1)
+// zeros followed by s.
+FieldText fixed_text_below_one(bool negative, const DigitString& s, int exponent, int decimals) {
+    int zeros = -exponent - 1;
+    assert(zeros >= 0 && zeros + s.size >= decimals);
+    TextBuilder b;
+    if (negative) b.put('-');
+    b.put('0');
+    if (decimals > 0) {
+        b.put('.');
+        for (int i = 0; i < decimals; ++i) b.put_digit(i < zeros ? 0 : s.at(i - zeros));
+    }
+    return b.t;
+}
+
+FieldText text_of(std::string_view s) {
+    TextBuilder b;
+    b.put(s);
+    return b.t;
+}
+
+} // namespace
+
+FieldText real_text(double value, int decimals) {
+    assert(decimals >= 0);
+    // Infinities and NaNs are told apart on the bits: loading a signalling
+    // NaN onto the x87 stack, or comparing a NaN, would raise the invalid
+    // flag that the caller polls.
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const bool all_ones_exponent = ((bits >> 52) & 0x7FF) == 0x7FF;
+    const bool zero_fraction = (bits & 0x000FFFFFFFFFFFFFULL) == 0;
+    if (all_ones_exponent) return text_of(!zero_fraction ? "Nan" : negative ? "-Inf" : "+Inf");
+
+    const std::uint64_t magnitude_bits = bits & ~(1ULL << 63);
+    double magnitude;
+    std::memcpy(&magnitude, &magnitude_bits, sizeof magnitude);
+    long double x = magnitude;
+
+    const long double below_one = 1.0L - kLift;       // L: "at least one" threshold
+    const long double below_tenth = kTenth - kLift;   // T: scaling threshold
+    const int shown_decimals = std::min(decimals, kMaxDecimals);
+    int budget = kSignificantDigits;
+    int exponent = 0;
+    DigitString s;
+
+    // Integer digits from the successive quotients x, x/10, x/100, ...
+    const bool has_integer_digits = x > below_one;
+    if (has_integer_digits) {
+        long double q[kMaxQuotients];
+        int n = 0;
+        q[n++] = x;
+        for (long double next = x / 10.0L; next > below_one; next = next / 10.0L) {
+            assert(n < kMaxQuotients);
+            q[n++] = next;
+        }
+        exponent = n - 1;
+        int k = n - 1;
+        for (; k >= 0 && budget > 0; --k, --budget) s.append(integer_digit(q, n, k));
+        if (k >= 0) {
+            // Budget spent with places left: round on the next digit.
+            if (integer_digit(q, n, k) >= 5) s.carry();
+            budget = -1;
+        }
+        x = fraction_part(x);
+    }
+
+    if (budget >= 0) budget = std::min(budget, shown_decimals);
+
+    // Scale a pure fraction up to its first significant digit.
+    if (!has_integer_digits && x != 0.0L) {
+        while (x < below_tenth) {
+            x = x * 10.0L;
+            --exponent;
+            --budget;
+        }
+        --exponent;
+    }
+
+    if (budget >= 0) {
+        assert(budget <= kSignificantDigits);
+        long double p = 1.0L;
+        for (int i = 0; i < budget; ++i) p = p * 10.0L;
+        const long double half_unit = 0.5L / p;
+        x = x + kLift * x;
+        if (x >= half_unit) x = x + half_unit;
+        const long double whole = integer_part(x);
+        assert(whole == 0.0L || whole == 1.0L);
+        if (whole == 1.0L) {
+            s.carry();
+            x = fraction_part(x);
+        }
+        for (int i = 0; i < budget; ++i) {
+            x = fraction_part(x) * 10.0L;
+            s.append(as_digit(integer_part(x)));
+        }
+    }
+
+    // Drop an unused carry digit; a used one is a new leading digit.
+    if (s.d[0] == 0) {
+        std::copy(s.d.begin() + 1, s.d.begin() + s.size, s.d.begin());
+        --s.size;
+    } else {
+        ++exponent;
+    }
+
+    if (exponent > kLargestFixedExponent) return scientific_text(negative, s, exponent);
+    if (exponent >= 0) return fixed_text_from_integer_digits(negative, s, exponent, shown_decimals);
+    return fixed_text_below_one(negative, s, exponent, shown_decimals);
 }
 
 } // namespace textio
