@@ -1,9 +1,12 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
-# and runs every test.
+# and runs every test: the Linux suite, then the Windows suite (tarvel.exe
+# cross-built with MinGW-w64 and tested under Wine).
 BUILD ?= build
+BUILD_WIN ?= build-win
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+WIN_TOOLCHAIN := cmake/mingw-w64-x86_64.cmake
 
-.PHONY: all build run test clean
+.PHONY: all build build-windows run test test-linux test-windows clean
 
 all: build
 
@@ -13,18 +16,27 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# On a UTF-8 terminal the code page 866 output goes through cp866run, which
-# converts it chunk by chunk and keeps the program's exit status; anywhere
-# else (a pipe, a file, another code page) the program runs as it is.
-run: build
-	@if [ -t 1 ] && [ "$$(locale charmap 2>/dev/null)" = "UTF-8" ]; then \
-	  ./$(BUILD)/cp866run ./$(BUILD)/tarvel; \
-	else \
-	  ./$(BUILD)/tarvel; \
-	fi
+# The Windows build also reruns the Linux build's end-to-end test programs
+# against tarvel.exe, so it is told where that build is.
+$(BUILD_WIN)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release -DTARVEL_HOST_BUILD_DIR=$(abspath $(BUILD))
 
-test: build
+build-windows: $(BUILD_WIN)/CMakeCache.txt
+	cmake --build $(BUILD_WIN) -j $(JOBS)
+
+run: build
+	./$(BUILD)/tarvel
+
+test: test-linux test-windows
+
+test-linux: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# wine-session initialises the build's Wine prefix once and keeps Wine up
+# for the whole ctest run.
+test-windows: build build-windows
+	$(BUILD_WIN)/wine-session ctest --test-dir $(BUILD_WIN) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD_WIN)

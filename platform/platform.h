@@ -14,6 +14,13 @@
 //   EROFS                         -> 150  write-protected medium
 //   EBADF                         -> 6    invalid handle
 //   anything else                 -> 162  general failure
+// Error numbers this layer hands out (Windows build, from GetLastError):
+//   19 .. 31 (write protect .. general failure)  -> the code + 131
+//   32 sharing violation, 145 directory not empty,
+//   183 already exists                           -> 5
+//   112 disk full                                -> 101
+//   109 broken pipe while reading                -> end of input, no error
+//   any other code                               -> the code itself
 // A write that does not complete (failed or short) is always 101.
 #pragma once
 
@@ -28,9 +35,10 @@ inline constexpr Handle kInvalidHandle = -1;
 
 enum class Std { Input, Output, Error };
 
-// Takes the standard handles once, ignores SIGPIPE (a write to a vanished
-// reader must fail with 101, not kill the process) and makes sure a file
-// created later can never land on a standard descriptor.  Call first.
+// Takes the standard handles once and, on POSIX, ignores SIGPIPE (a write
+// to a vanished reader must fail with 101, not kill the process) and makes
+// sure a file created later can never land on a standard descriptor.  Call
+// first.
 void init();
 
 // The standard handle as taken by init(); kInvalidHandle if it was closed
@@ -46,8 +54,11 @@ struct ReadResult {
 // broken pipe counts as end of input.
 ReadResult read(Handle h, void* buffer, std::size_t capacity);
 
-// Writes all `size` bytes (partial writes are continued, interrupted calls
-// retried).  Returns 0, or 101 if the bytes could not all be written.
+// Writes all `size` bytes.  Returns 0, or 101 if the bytes could not all
+// be written.  POSIX: partial writes are continued, interrupted calls
+// retried.  Windows: exactly one WriteFile call; a short count is 101,
+// except on a console with a Unicode output code page (1200, 1201, 12000,
+// 12001, 65000, 65001), which counts characters, not bytes.
 std::uint16_t write_all(Handle h, const void* data, std::size_t size);
 
 struct CreateResult {

@@ -1,0 +1,115 @@
+// win32.cpp - the platform services over the Win32 API.
+//
+// Every service is a single Win32 call (plus GetLastError on failure), so
+// what reaches the operating system is exactly what the channels decided:
+// one ReadFile per refill, one WriteFile per write-out.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+// Standard handles as found at start; kInvalidHandle where one is missing.
+Handle g_std[3] = {kInvalidHandle, kInvalidHandle, kInvalidHandle};
+
+// Error numbers used when a call fails without telling why.
+constexpr std::uint16_t kInvalidHandleError = 6; // ERROR_INVALID_HANDLE
+constexpr std::uint16_t kGeneralFailure = 162;   // ERROR_GEN_FAILURE + 131
+constexpr std::uint16_t kWriteIncomplete = 101;
+
+// Largest block one ReadFile asks for; a refill never needs more.
+constexpr DWORD kMaxRead = 256;
+
+HANDLE to_native(Handle h) { return reinterpret_cast<HANDLE>(h); }
+
+Handle from_native(HANDLE h) {
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return kInvalidHandle;
+    return reinterpret_cast<Handle>(h);
+}
+
+// Maps a Win32 error code to the program's error numbers (table in
+// platform.h).
+std::uint16_t map_error(DWORD e) {
+    if (e >= 19 && e <= 31) return static_cast<std::uint16_t>(e + 131);
+    switch (e) {
+    case ERROR_SHARING_VIOLATION: // 32
+    case ERROR_DIR_NOT_EMPTY:     // 145
+    case ERROR_ALREADY_EXISTS:    // 183
+        return 5;
+    case ERROR_DISK_FULL: // 112
+        return 101;
+    default:
+        return static_cast<std::uint16_t>(e);
+    }
+}
+
+// The mapped error of the call that just failed; never 0, so a failure can
+// never pass for success.
+std::uint16_t last_error_number() {
+    std::uint16_t n = map_error(GetLastError());
+    return n != 0 ? n : kGeneralFailure;
+}
+
+// True if `h` is an interactive console whose output code page is one of
+// the Unicode ones, where WriteFile may count characters instead of bytes.
+bool is_unicode_console(HANDLE h) {
+    DWORD mode;
+    if (!GetConsoleMode(h, &mode)) return false;
+    switch (GetConsoleOutputCP()) {
+    case 1200: case 1201: case 12000: case 12001: case 65000: case 65001: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void init() {
+    static constexpr DWORD kIds[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (int i = 0; i < 3; ++i) g_std[i] = from_native(GetStdHandle(kIds[i]));
+}
+
+Handle std_handle(Std which) { return g_std[static_cast<int>(which)]; }
+
+bool is_std_handle(Handle h) {
+    return h != kInvalidHandle && (h == g_std[0] || h == g_std[1] || h == g_std[2]);
+}
+
+ReadResult read(Handle h, void* buffer, std::size_t capacity) {
+    if (h == kInvalidHandle) return {0, kInvalidHandleError};
+    DWORD want = capacity < kMaxRead ? static_cast<DWORD>(capacity) : kMaxRead;
+    DWORD got = 0;
+    if (ReadFile(to_native(h), buffer, want, &got, nullptr)) return {got, 0};
+    if (GetLastError() == ERROR_BROKEN_PIPE) return {0, 0}; // writer gone: end of input
+    return {0, last_error_number()};
+}
+
+std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
+    if (size == 0) return 0;
+    if (h == kInvalidHandle) return kWriteIncomplete;
+    DWORD written = 0;
+    if (!WriteFile(to_native(h), data, static_cast<DWORD>(size), &written, nullptr)) return kWriteIncomplete;
+    if (written == size || is_unicode_console(to_native(h))) return 0;
+    return kWriteIncomplete;
+}
+
+CreateResult create_always(const char* name) {
+    HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {kInvalidHandle, last_error_number()};
+    return {from_native(h), 0};
+}
+
+void close(Handle h) {
+    if (h != kInvalidHandle) CloseHandle(to_native(h));
+}
+
+void exit_process(int status) { ExitProcess(static_cast<UINT>(status)); }
+
+} // namespace platform
