@@ -25,8 +25,15 @@ $(BUILD_WIN)/CMakeCache.txt:
 build-windows: $(BUILD_WIN)/CMakeCache.txt
 	cmake --build $(BUILD_WIN) -j $(JOBS)
 
+# On a UTF-8 terminal the code page 866 output goes through cp866run, which
+# converts it chunk by chunk and keeps the program's exit status; anywhere
+# else (a pipe, a file, another code page) the program runs as it is.
 run: build
-	./$(BUILD)/tarvel
+	@if [ -t 1 ] && [ "$$(locale charmap 2>/dev/null)" = "UTF-8" ]; then \
+	  ./$(BUILD)/cp866run ./$(BUILD)/tarvel; \
+	else \
+	  ./$(BUILD)/tarvel; \
+	fi
 
 test: test-linux test-windows
 
