@@ -1,4 +1,6 @@
 // balans.cpp - the energy balance search.
+#include <cstring>
+
 #include "model/point.h"
 
 namespace model {
@@ -16,30 +18,85 @@ constexpr textio::Site kAtAdvance{0x0040220E, kIn};
 constexpr int kAdvancesToEnd = 30;
 
 // Evaluates the working fields at Y, with the tyre bottoming out at DMD.
+template <Poll P>
 void evaluate_point(CalcState& st) {
-    spring_load(st, kPoint);
-    tyre_work(st, kPoint);
-    tyre_deflection(st, kPoint);
+    spring_load(st, kPoint, P);
+    tyre_work(st, kPoint, P);
+    tyre_deflection(st, kPoint, P);
     if (st.DPN > st.DMD) { // the tyre is fully compressed: load beyond it goes to the spring
         st.DPN = st.DMD;
         st.APN = st.AMD;
     }
-    spring_work(st, kPoint);
-    leg_work(st, kPoint);
-    travel(st, kPoint);
-    norm_work(st, kPoint);
+    spring_work(st, kPoint, P);
+    leg_work(st, kPoint, P);
+    travel(st, kPoint, P);
+    norm_work(st, kPoint, P);
+}
+
+// The point is worked out with a single poll at its end.  No fault flag is
+// up when a point starts (every step before it was polled), and the flags
+// are sticky, so a clear poll at the end means that every step's own poll
+// would have passed.  If one is up, the point is worked out again from
+// clear flags with a poll after each step: the same inputs give the same
+// results and flags, and the run stops at the step that faulted first.
+void evaluate_point(CalcState& st) {
+    evaluate_point<Poll::Deferred>(st);
+    if (textio::fp_fault() == 0) return;
+    textio::fp_clear();
+    evaluate_point<Poll::Each>(st);
+}
+
+// The working fields of one point, and the deflection they belong to.
+struct PointFields {
+    std::uint64_t y_bits;
+    double PY, APN, DPN, AR, AST, YCT, ANORM;
+};
+
+std::uint64_t bits_of(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+PointFields save_point(const CalcState& st) {
+    return {bits_of(st.Y), st.PY, st.APN, st.DPN, st.AR, st.AST, st.YCT, st.ANORM};
+}
+
+void restore_point(CalcState& st, const PointFields& f) {
+    st.PY = f.PY;
+    st.APN = f.APN;
+    st.DPN = f.DPN;
+    st.AR = f.AR;
+    st.AST = f.AST;
+    st.YCT = f.YCT;
+    st.ANORM = f.ANORM;
 }
 
 } // namespace
 
 BalanceOutcome BALANS(CalcState& st) {
     BalanceOutcome out{true, 0, 0};
+    // The course comes back to points it has already worked out: every
+    // restart steps back onto the last point that did not overshoot, and
+    // the final pass stays on one point for thirty advances.  The fields of
+    // that point are kept and reused (bit for bit the same deflection,
+    // everything else unchanged since), which spares about half the work.
+    PointFields last_fit{};
+    bool have_fit = false;
     st.Y = 0.1;
     st.DY = 0.02;
 restart:
     st.I = 1;
     for (;;) {
-        evaluate_point(st);
+        if (have_fit && bits_of(st.Y) == last_fit.y_bits) {
+            restore_point(st, last_fit);
+        } else {
+            evaluate_point(st);
+            if (!(st.AST > st.ANORM)) {
+                last_fit = save_point(st);
+                have_fit = true;
+            }
+        }
         ++out.evaluations;
         if (st.AST > st.ANORM) { // overshoot: step back, halve the step
             ++out.restarts;

@@ -13,52 +13,60 @@ struct PointSites {
     textio::Site load, tyre_ratio, tyre_work, tyre_deflection, spring_work, leg_work, travel, norm_work;
 };
 
+// Whether a step polls the fault flags right after itself (Each), or leaves
+// them to one poll after the whole point (Deferred, see BALANS).
+enum class Poll : bool { Deferred, Each };
+
+inline void poll(Poll p, textio::Site site) {
+    if (p == Poll::Each) textio::fp_check(site);
+}
+
 // PY = (Y*A2)*Y + Y*A1: the spring load at Y.
-inline void spring_load(CalcState& st, const PointSites& at) {
+inline void spring_load(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
     st.PY = static_cast<double>((X(st.Y) * X(st.A2)) * X(st.Y) + X(st.Y) * X(st.A1));
-    textio::fp_check(at.load);
+    poll(p, at.load);
 }
 
 // APN = (PY/PMD)^2 * AMD.  The ratio is polled on its own: with PMD = 0 the
 // division by zero comes first, before inf * 0 turns invalid.
-inline void tyre_work(CalcState& st, const PointSites& at) {
+inline void tyre_work(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
     X ratio = X(st.PY) / X(st.PMD);
-    textio::fp_check(at.tyre_ratio);
+    poll(p, at.tyre_ratio);
     st.APN = static_cast<double>((ratio * ratio) * X(st.AMD));
-    textio::fp_check(at.tyre_work);
+    poll(p, at.tyre_work);
 }
 
 // DPN = (PY*DMD)/PMD: the tyre deflection, linear in the load.
-inline void tyre_deflection(CalcState& st, const PointSites& at) {
+inline void tyre_deflection(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
     st.DPN = static_cast<double>((X(st.PY) * X(st.DMD)) / X(st.PMD));
-    textio::fp_check(at.tyre_deflection);
+    poll(p, at.tyre_deflection);
 }
 
 // AR = ((Y*A2)*Y)*Y/3 + ((Y*A1)*Y)/2: the integral of the load curve.
-inline void spring_work(CalcState& st, const PointSites& at) {
+inline void spring_work(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
     X y = st.Y;
     st.AR = static_cast<double>(((y * X(st.A2)) * y) * y / X(3) + ((y * X(st.A1)) * y) / X(2));
-    textio::fp_check(at.spring_work);
+    poll(p, at.spring_work);
 }
 
 // AST = (AR + APN)*2: the leg has two wheels' worth of spring and tyre.
-inline void leg_work(CalcState& st, const PointSites& at) {
+inline void leg_work(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
     st.AST = static_cast<double>((X(st.AR) + X(st.APN)) * X(2));
-    textio::fp_check(at.leg_work);
+    poll(p, at.leg_work);
 }
 
 // YCT = DPN + Y: the travel of the centre of gravity.
-inline void travel(CalcState& st, const PointSites& at) {
+inline void travel(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
     st.YCT = static_cast<double>(X(st.DPN) + X(st.Y));
-    textio::fp_check(at.travel);
+    poll(p, at.travel);
 }
 
 // ANORM = (((1-L)*YCT)*MC)*GG + ((VY*MC)*VY)/2: the work of the weight not
 // carried by lift over the travel plus the kinetic energy of the sink rate.
-inline void norm_work(CalcState& st, const PointSites& at) {
+inline void norm_work(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
     st.ANORM = static_cast<double>((((X(1) - X(st.L)) * X(st.YCT)) * X(st.MC)) * X(st.GG) +
                                    ((X(st.VY) * X(st.MC)) * X(st.VY)) / X(2));
-    textio::fp_check(at.norm_work);
+    poll(p, at.norm_work);
 }
 
 } // namespace model::detail

@@ -73,7 +73,8 @@ std::uint16_t fp_fault();
 // Stops with fp_fault() if it is not 0.
 void fp_check(Site site);
 
-// Clears the exception flags (tests only: a stop never returns).
+// Clears the exception flags: for tests, and for a caller that works a step
+// out again with polls after a deferred poll found a fault.
 void fp_clear();
 
 // ---------------------------------------------------------------------------
