@@ -56,7 +56,8 @@ ReadResult read(Handle h, void* buffer, std::size_t capacity);
 
 // Writes all `size` bytes.  Returns 0, or 101 if the bytes could not all
 // be written.  POSIX: partial writes are continued, interrupted calls
-// retried.  Windows: exactly one WriteFile call; a short count is 101,
+// retried, and on a handle that is not a standard one a write that fails
+// part-way is cut back to where it began (all or nothing).  Windows: exactly one WriteFile call; a short count is 101,
 // except on a console with a Unicode output code page (1200, 1201, 12000,
 // 12001, 65000, 65001), which counts characters, not bytes.
 std::uint16_t write_all(Handle h, const void* data, std::size_t size);

@@ -70,13 +70,25 @@ ReadResult read(Handle h, void* buffer, std::size_t capacity) {
 
 std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
     if (h == kInvalidHandle) return 101;
+    const int fd = static_cast<int>(h);
+    // A file's block goes in whole or not at all, as one write call does on
+    // a full Windows disk: POSIX stores the part that fits under a size
+    // limit or on a full disk, so a failed block is cut back off again and
+    // the report keeps holding only whole blocks.  Standard handles may be
+    // shared with other writers and are left as they are.
+    const off_t block_start = is_std_handle(h) ? -1 : ::lseek(fd, 0, SEEK_CUR);
     auto p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::write(static_cast<int>(h), p, size);
+    std::size_t left = size;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return 101;
+        if (n <= 0) {
+            if (block_start >= 0 && left < size && ::ftruncate(fd, block_start) == 0)
+                ::lseek(fd, block_start, SEEK_SET);
+            return 101;
+        }
         p += n;
-        size -= static_cast<std::size_t>(n);
+        left -= static_cast<std::size_t>(n);
     }
     return 0;
 }

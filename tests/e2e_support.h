@@ -64,6 +64,7 @@ struct Run {
     bool report_exists = false;
     int status = -1;         // exit status, or -1 if killed
     int signal = 0;          // terminating signal, 0 if it exited
+    bool timed_out = false;  // killed after Options::timeout_seconds
     std::string dir;         // the working directory (removed by the caller's Scratch)
 };
 
@@ -73,6 +74,21 @@ struct Options {
     std::function<void(const std::string& dir)> prepare; // runs before the child starts
     std::function<void()> in_child;    // runs in the child just before exec
     int timeout_seconds = 60;
+    // Standard input opened read-only from this path instead of the pipe
+    // (a relative path names something in the run directory, "." the
+    // directory itself).
+    std::string stdin_path;
+    // Standard output opened write-only from this path (for example
+    // /dev/full) instead of the pipe; nothing is collected then.
+    std::string stdout_path;
+    bool close_stdout = false;         // start with descriptor 1 closed
+    bool close_stderr = false;         // start with descriptor 2 closed
+    // Standard output is a pipe whose reading end is closed before the
+    // program starts: every write meets a vanished reader.
+    bool stdout_reader_gone = false;
+    // The whole input is written into the pipe, in one write, before the
+    // program starts (type-ahead); at most a pipe's capacity (64 KiB).
+    bool input_before_start = false;
 };
 
 inline std::vector<std::string> program_argv() {
@@ -110,6 +126,51 @@ inline void remove_tree(const std::string& dir) {
     if (std::system(cmd.c_str()) != 0) { /* a leftover temp dir is harmless */ }
 }
 
+// Makes `fd` the child's descriptor `target` (or leaves `target` closed if
+// fd < 0); false if that could not be arranged.
+inline bool place_descriptor(int fd, int target) {
+    if (fd < 0) return false;
+    if (fd == target) return true;
+    bool ok = dup2(fd, target) == target;
+    close(fd);
+    return ok;
+}
+
+// In the child: arranges descriptors 0, 1 and 2 as the options ask.
+inline bool arrange_std_descriptors(const Options& opt, int in_read, int out_write) {
+    bool ok = true;
+    if (opt.close_stdout) close(1);
+    else if (!opt.stdout_path.empty()) ok = place_descriptor(open(opt.stdout_path.c_str(), O_WRONLY), 1) && ok;
+    else ok = dup2(out_write, 1) == 1 && ok;
+    if (opt.close_stdin) close(0);
+    else if (opt.stdin_from_devnull) ok = place_descriptor(open("/dev/null", O_RDONLY), 0) && ok;
+    else if (!opt.stdin_path.empty()) ok = place_descriptor(open(opt.stdin_path.c_str(), O_RDONLY), 0) && ok;
+    else ok = dup2(in_read, 0) == 0 && ok;
+    if (opt.close_stderr) close(2);
+    return ok;
+}
+
+// Waits for the child for at most `ms_left` more milliseconds, then kills
+// it; fills status, signal and timed_out.
+inline void await_child(pid_t pid, int ms_left, Run& r) {
+    int st = 0;
+    for (;;) {
+        pid_t w = waitpid(pid, &st, WNOHANG);
+        if (w == pid) break;
+        if (w < 0 && errno != EINTR) return;
+        if (ms_left <= 0) {
+            r.timed_out = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &st, 0);
+            break;
+        }
+        usleep(2000);
+        ms_left -= 2;
+    }
+    if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
+}
+
 // Runs the program with `input` on standard input (closed after the last
 // byte) in a fresh directory; returns what it left.  The directory is
 // removed afterwards unless keep_dir is set.
@@ -118,25 +179,30 @@ inline Run run(std::string_view input, const Options& opt = {}, bool keep_dir = 
     r.dir = make_temp_dir();
     if (opt.prepare) opt.prepare(r.dir);
     int in_pipe[2], out_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return r;
+    if (pipe(in_pipe) != 0) return r;
+    if (pipe(out_pipe) != 0) {
+        close(in_pipe[0]);
+        close(in_pipe[1]);
+        return r;
+    }
+    const bool input_unused = opt.close_stdin || opt.stdin_from_devnull || !opt.stdin_path.empty();
+    void (*old_pipe)(int) = signal(SIGPIPE, SIG_IGN);
+    if (opt.input_before_start && !input_unused && !input.empty()) {
+        if (write(in_pipe[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+            /* larger than the pipe: the test's own mistake, seen as missing input */
+        }
+    }
+    if (opt.stdout_reader_gone) {
+        close(out_pipe[0]);
+        out_pipe[0] = -1;
+    }
     std::vector<std::string> args = program_argv();
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(r.dir.c_str()) != 0) _exit(127);
-        dup2(out_pipe[1], 1);
-        if (opt.close_stdin) {
-            close(0);
-        } else if (opt.stdin_from_devnull) {
-            int fd = open("/dev/null", O_RDONLY);
-            dup2(fd, 0);
-            close(fd);
-        } else {
-            dup2(in_pipe[0], 0);
-        }
-        close(in_pipe[0]);
-        close(in_pipe[1]);
-        close(out_pipe[0]);
-        close(out_pipe[1]);
+        if (!arrange_std_descriptors(opt, in_pipe[0], out_pipe[1])) _exit(127);
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]})
+            if (fd > 2) close(fd);
         signal(SIGPIPE, SIG_DFL);
         if (opt.in_child) opt.in_child();
         std::vector<char*> argv;
@@ -151,28 +217,40 @@ inline Run run(std::string_view input, const Options& opt = {}, bool keep_dir = 
     // other whatever the sizes.
     std::size_t written = 0;
     int to_child = in_pipe[1];
-    if (input.empty() || opt.close_stdin || opt.stdin_from_devnull) {
+    if (input.empty() || input_unused || opt.input_before_start) {
         close(to_child);
         to_child = -1;
     } else {
         fcntl(to_child, F_SETFL, O_NONBLOCK);
     }
-    void (*old_pipe)(int) = signal(SIGPIPE, SIG_IGN);
+    int from_child = out_pipe[0];
     char buf[4096];
     int waited_ms = 0;
-    for (;;) {
-        pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {to_child, POLLOUT, 0}};
-        int n = poll(fds, to_child >= 0 ? 2 : 1, 100);
+    const int limit_ms = opt.timeout_seconds * 1000;
+    while (from_child >= 0 || to_child >= 0) {
+        pollfd fds[2];
+        nfds_t nfds = 0;
+        pollfd* out_fd = nullptr;
+        pollfd* in_fd = nullptr;
+        if (from_child >= 0) {
+            out_fd = &fds[nfds++];
+            *out_fd = {from_child, POLLIN, 0};
+        }
+        if (to_child >= 0) {
+            in_fd = &fds[nfds++];
+            *in_fd = {to_child, POLLOUT, 0};
+        }
+        int n = poll(fds, nfds, 100);
         if (n == 0) {
             waited_ms += 100;
-            if (waited_ms > opt.timeout_seconds * 1000) {
-                kill(pid, SIGKILL);
-                break;
-            }
+            if (waited_ms > limit_ms) break;
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (to_child >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (in_fd && (in_fd->revents & (POLLOUT | POLLERR | POLLHUP))) {
             ssize_t w = write(to_child, input.data() + written, input.size() - written);
             if (w > 0) written += static_cast<std::size_t>(w);
             if (w < 0 && errno != EAGAIN) written = input.size();
@@ -181,19 +259,20 @@ inline Run run(std::string_view input, const Options& opt = {}, bool keep_dir = 
                 to_child = -1;
             }
         }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            ssize_t got = read(out_pipe[0], buf, sizeof buf);
-            if (got <= 0) break;
-            r.out.append(buf, static_cast<std::size_t>(got));
+        if (out_fd && (out_fd->revents & (POLLIN | POLLHUP | POLLERR))) {
+            ssize_t got = read(from_child, buf, sizeof buf);
+            if (got > 0) {
+                r.out.append(buf, static_cast<std::size_t>(got));
+            } else {
+                close(from_child);
+                from_child = -1;
+            }
         }
     }
     if (to_child >= 0) close(to_child);
-    close(out_pipe[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
+    if (from_child >= 0) close(from_child);
+    await_child(pid, limit_ms - waited_ms, r);
     signal(SIGPIPE, old_pipe);
-    if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
-    if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
     r.report = read_file(r.dir + "/tarvel.out", &r.report_exists);
     if (!keep_dir) remove_tree(r.dir);
     return r;
