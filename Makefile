@@ -16,13 +16,11 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The Windows build also reruns the Linux build's end-to-end test programs
-# against tarvel.exe, so it is told where that build is.
-$(BUILD_WIN)/CMakeCache.txt:
+# The Windows suite also reruns the Linux build's end-to-end test programs
+# against tarvel.exe, so every configure names the Linux build in use.
+build-windows:
 	cmake -S . -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=Release -DTARVEL_HOST_BUILD_DIR=$(abspath $(BUILD))
-
-build-windows: $(BUILD_WIN)/CMakeCache.txt
 	cmake --build $(BUILD_WIN) -j $(JOBS)
 
 # On a UTF-8 terminal the code page 866 output goes through cp866run, which
