@@ -50,10 +50,10 @@ std::uint16_t map_error(DWORD e) {
     }
 }
 
-// The mapped error of the call that just failed; never 0, so a failure can
-// never pass for success.
-std::uint16_t last_error_number() {
-    std::uint16_t n = map_error(GetLastError());
+// The mapped error of a failed call whose GetLastError was `e`; never 0, so
+// a failure can never pass for success.
+std::uint16_t failure_number(DWORD e) {
+    std::uint16_t n = map_error(e);
     return n != 0 ? n : kGeneralFailure;
 }
 
@@ -86,8 +86,9 @@ ReadResult read(Handle h, void* buffer, std::size_t capacity) {
     DWORD want = capacity < kMaxRead ? static_cast<DWORD>(capacity) : kMaxRead;
     DWORD got = 0;
     if (ReadFile(to_native(h), buffer, want, &got, nullptr)) return {got, 0};
-    if (GetLastError() == ERROR_BROKEN_PIPE) return {0, 0}; // writer gone: end of input
-    return {0, last_error_number()};
+    DWORD e = GetLastError();
+    if (e == ERROR_BROKEN_PIPE) return {0, 0}; // writer gone: end of input
+    return {0, failure_number(e)};
 }
 
 std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
@@ -102,7 +103,7 @@ std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
 CreateResult create_always(const char* name) {
     HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return {kInvalidHandle, last_error_number()};
+    if (h == INVALID_HANDLE_VALUE) return {kInvalidHandle, failure_number(GetLastError())};
     return {from_native(h), 0};
 }
 
