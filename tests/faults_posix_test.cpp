@@ -1,0 +1,543 @@
+// Faults arranged around the whole program: a report file that cannot be
+// created or written, standard output that fails, standard descriptors
+// closed at start, and standard input that fails or is odd.  Each run must
+// end with its stop number as exit status (never a signal or a hang), keep
+// standard output to what was written before the stop plus the stop block,
+// and leave the report empty unless the fault lies in writing it.
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <climits>
+#include <thread>
+
+#include "e2e_expect.h"
+
+namespace {
+
+using e2e::kTypical;
+
+const std::string kTypicalInput = e2e::inputs("1000", "15", "1", "2");
+
+// The uid and gid of "nobody": a user without rights on root's files.
+constexpr uid_t kNobody = 65534;
+
+// In the child: gives up root, so permission checks apply (root passes
+// them all).  A failure ends the child with 126 rather than run as root.
+void drop_to_nobody() {
+    if (geteuid() != 0) return;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
+}
+
+// The program copied where any user may run it, since the build tree may
+// lie below a directory closed to others; empty if the copy failed.
+const std::string& program_for_anyone() {
+    static const std::string path = [] {
+        std::string dir = e2e::make_temp_dir();
+        std::string exe = e2e::program_argv().back();
+        std::string copy = dir + "/tarvel";
+        std::string cmd = "cp '" + exe + "' '" + copy + "' && chmod 0755 '" + copy + "'";
+        return !dir.empty() && std::system(cmd.c_str()) == 0 ? copy : std::string();
+    }();
+    return path;
+}
+
+// Runs with the child as "nobody" (when the tests run as root).  Empty
+// `why_not` on success; otherwise the reason the arrangement is impossible.
+e2e::Run run_unprivileged(std::string_view input, e2e::Options opt, std::string& why_not) {
+    const std::string& exe = program_for_anyone();
+    if (exe.empty()) {
+        why_not = "could not copy the program to a place open to every user";
+        return {};
+    }
+    const char* old = std::getenv("TARVEL_EXE");
+    std::string saved = old ? old : "";
+    setenv("TARVEL_EXE", exe.c_str(), 1);
+    opt.in_child = drop_to_nobody;
+    e2e::Run r = e2e::run(input, opt);
+    if (old) setenv("TARVEL_EXE", saved.c_str(), 1);
+    else unsetenv("TARVEL_EXE");
+    if (r.status == 126) why_not = "this machine does not let root become an unprivileged user (setuid refused)";
+    if (r.status == 127) why_not = "an unprivileged user cannot reach the program or the temporary directory";
+    return r;
+}
+
+// Mounts made by this test process stay private to it (and vanish with
+// it).  Empty on success, else why mounting is impossible here.
+std::string private_mounts() {
+    static const std::string why_not = []() -> std::string {
+        if (unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("mounts cannot be made private: ") + std::strerror(errno);
+        return {};
+    }();
+    return why_not;
+}
+
+// A run whose working directory is a fresh tmpfs mounted with `flags` and
+// `data`; `fill` then runs in it before the program starts.
+e2e::Run run_on_tmpfs(std::string_view input, unsigned long flags, const char* data,
+                      std::function<void(const std::string&)> fill = {}) {
+    e2e::Options opt;
+    opt.prepare = [&](const std::string& dir) {
+        if (mount("tmpfs", dir.c_str(), "tmpfs", flags & ~MS_RDONLY, data) != 0) return;
+        chmod(dir.c_str(), 0777);
+        if (fill) fill(dir);
+        if (flags & MS_RDONLY) mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, data);
+    };
+    e2e::Run r = e2e::run(input, opt, /*keep_dir=*/true);
+    umount(r.dir.c_str());
+    e2e::remove_tree(r.dir);
+    return r;
+}
+
+std::string block_of(int number, int returns) {
+    return "(stop block " + std::to_string(number) + " with " + std::to_string(returns) + " return lines)";
+}
+
+// ---------------------------------------------------------------------------
+// The report file cannot be created: the mapped stop before the banner,
+// nothing on standard output but the stop block.
+// ---------------------------------------------------------------------------
+
+struct RefusedCase {
+    const char* fault;
+    int stop;
+    bool unprivileged;                               // needs permission checks
+    std::function<void(const std::string&)> prepare; // arranges the fault in the run directory
+    std::function<void()> in_child;                  // or in the child
+};
+
+void expect_refused_before_banner(const e2e::Run& r, int stop) {
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, stop);
+    EXPECT_TRUE(e2e::is_stop_block(r.out, stop, 1)) << block_of(stop, 1) << " expected, got:\n" << r.out;
+}
+
+TEST(ReportRefused, StopsBeforeTheBannerWithTheMappedNumber) {
+    const RefusedCase cases[] = {
+        {"read-only tarvel.out left from an earlier run", 5, true,
+         [](const std::string& dir) {
+             std::ofstream(dir + "/tarvel.out") << "earlier report";
+             chmod((dir + "/tarvel.out").c_str(), 0444);
+         }, {}},
+        {"a directory named tarvel.out", 5, false,
+         [](const std::string& dir) { mkdir((dir + "/tarvel.out").c_str(), 0777); }, {}},
+        {"working directory without write permission", 5, true,
+         [](const std::string& dir) { chmod(dir.c_str(), 0555); }, {}},
+        // The child removes its own (empty) working directory: nothing can be
+        // created in it any more.
+        {"working directory removed", 3, false, {},
+         [] {
+             char here[PATH_MAX];
+             if (getcwd(here, sizeof here) == nullptr || rmdir(here) != 0) _exit(125);
+         }},
+        // Only the three standard descriptors may be open.
+        {"no descriptor left for the file", 4, false, {},
+         [] {
+             rlimit lim{3, 3};
+             if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(125);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        e2e::Options opt;
+        opt.prepare = c.prepare;
+        opt.in_child = c.in_child;
+        std::string why_not;
+        e2e::Run r = c.unprivileged ? run_unprivileged(kTypicalInput, opt, why_not) : e2e::run(kTypicalInput, opt);
+        if (!why_not.empty()) {
+            std::cout << "[  SKIPPED ] " << c.fault << ": " << why_not << "\n";
+            continue;
+        }
+        expect_refused_before_banner(r, c.stop);
+    }
+}
+
+TEST(ReportRefused, ReadOnlyReportKeepsItsBytes) {
+    e2e::Options opt;
+    opt.prepare = [](const std::string& dir) {
+        std::ofstream(dir + "/tarvel.out") << "earlier report";
+        chmod((dir + "/tarvel.out").c_str(), 0444);
+    };
+    std::string why_not;
+    e2e::Run r = run_unprivileged(kTypicalInput, opt, why_not);
+    if (!why_not.empty()) GTEST_SKIP() << why_not;
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.report, "earlier report");
+}
+
+TEST(ReportRefused, FileSystemFaults) {
+    if (std::string why_not = private_mounts(); !why_not.empty()) GTEST_SKIP() << why_not;
+    struct Case {
+        const char* fault;
+        unsigned long flags;
+        const char* data;
+        int stop;
+    } cases[] = {
+        {"read-only file system", MS_RDONLY, "size=4k", 150},
+        {"file system without a free file slot", 0, "size=4k,nr_inodes=1", 101},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        e2e::Run r = run_on_tmpfs(kTypicalInput, c.flags, c.data);
+        expect_refused_before_banner(r, c.stop);
+        EXPECT_FALSE(r.report_exists);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The report cannot be written completely
+// ---------------------------------------------------------------------------
+
+// The typical report is 1762 bytes: six whole 256-byte blocks (1536 bytes)
+// go out while OUT1 writes, the last 226 bytes at the close in main.
+constexpr std::size_t kBlock = 256;
+constexpr std::size_t kBlocksWrittenByOut1 = 6;
+
+TEST(ReportIncomplete, FileSizeLimitStopsWith101AndKeepsWholeBlocks) {
+    const std::string full = e2e::expected_report(kTypical);
+    ASSERT_EQ(full.size(), kBlocksWrittenByOut1 * kBlock + 226);
+    const std::size_t limits[] = {0, 1, 255, 256, 300, 511, 1000, 1535, 1536, 1600, 1761};
+    for (std::size_t limit : limits) {
+        SCOPED_TRACE(testing::Message() << "file size limit " << limit);
+        e2e::Options opt;
+        opt.in_child = [limit] {
+            signal(SIGXFSZ, SIG_IGN); // exceeding the limit is then an error, not a death
+            rlimit lim{limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(125);
+        };
+        e2e::Run r = e2e::run(kTypicalInput, opt);
+        const std::size_t whole_blocks = std::min(limit / kBlock, kBlocksWrittenByOut1);
+        // A block that fails while OUT1 writes stops there (two return
+        // lines); once all six are out, the tail fails at the close in main.
+        const int returns = limit / kBlock < kBlocksWrittenByOut1 ? 2 : 1;
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 101);
+        EXPECT_TRUE(e2e::stopped_after(r.out, e2e::expected_screen(kTypical), 101, returns))
+            << block_of(101, returns) << " expected after the screen, got:\n" << r.out;
+        EXPECT_EQ(r.report, full.substr(0, whole_blocks * kBlock));
+    }
+}
+
+TEST(ReportIncomplete, FileSizeLimitOfTheWholeReportIsEnough) {
+    e2e::Options opt;
+    opt.in_child = [] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{1762, 1762};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(125);
+    };
+    e2e::Run r = e2e::run(kTypicalInput, opt);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, e2e::expected_report(kTypical));
+}
+
+TEST(ReportIncomplete, FullDiskStopsAtTheFirstBlock) {
+    if (std::string why_not = private_mounts(); !why_not.empty()) GTEST_SKIP() << why_not;
+    // One page of space, taken by another file: the report is created, and
+    // its first block finds no room.
+    e2e::Run r = run_on_tmpfs(kTypicalInput, 0, "size=4k", [](const std::string& dir) {
+        std::ofstream(dir + "/filler", std::ios::binary) << std::string(4096, 'f');
+    });
+    EXPECT_EQ(r.status, 101);
+    EXPECT_TRUE(e2e::stopped_after(r.out, e2e::expected_screen(kTypical), 101, 2)) << r.out;
+    EXPECT_TRUE(r.report_exists);
+    EXPECT_EQ(r.report, "");
+}
+
+// ---------------------------------------------------------------------------
+// Standard output fails: 101 from the first write, and the process ends
+// with that status, not by a signal; the report stays empty.
+// ---------------------------------------------------------------------------
+
+TEST(StandardOutputFails, FirstWriteStopsWith101) {
+    struct Case {
+        const char* fault;
+        e2e::Options opt;
+    };
+    std::vector<Case> cases(5);
+    cases[0].fault = "standard output is /dev/full";
+    cases[0].opt.stdout_path = "/dev/full";
+    cases[1].fault = "standard output closed at start";
+    cases[1].opt.close_stdout = true;
+    cases[2].fault = "standard output a pipe whose reader has gone";
+    cases[2].opt.stdout_reader_gone = true;
+    cases[3].fault = "all three standard descriptors closed at start";
+    cases[3].opt.close_stdin = cases[3].opt.close_stdout = cases[3].opt.close_stderr = true;
+    cases[4].fault = "standard output open for reading only";
+    cases[4].opt.in_child = [] {
+        int fd = open("/dev/null", O_RDONLY);
+        if (fd < 0 || dup2(fd, 1) != 1) _exit(125);
+        close(fd);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        e2e::Run r = e2e::run(kTypicalInput, c.opt);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 101);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.report_exists);
+        EXPECT_EQ(r.report, "");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A child with hand-arranged descriptors, for the faults that need the
+// program stopped part-way: a reader that leaves in the middle of the run,
+// and a look at the descriptors while the program is blocked.
+// ---------------------------------------------------------------------------
+
+class Child {
+public:
+    // stdin: our pipe, or closed; stdout: `out_fd`; stderr kept or closed.
+    Child(const std::string& dir, bool close_stdin, int out_fd, bool close_stderr) {
+        int in[2];
+        if (pipe(in) != 0) return;
+        std::vector<std::string> args = e2e::program_argv();
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            if (dup2(out_fd, 1) != 1) _exit(127);
+            if (close_stdin) close(0);
+            else if (dup2(in[0], 0) != 0) _exit(127);
+            if (close_stderr) close(2);
+            close_range(3, ~0u, 0); // no stray copy of a pipe end may outlive the test's own
+            signal(SIGPIPE, SIG_DFL);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        to_child_ = in[1];
+    }
+    ~Child() {
+        if (to_child_ >= 0) close(to_child_);
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return pid_; }
+    void write_input(std::string_view s) {
+        signal(SIGPIPE, SIG_IGN);
+        if (write(to_child_, s.data(), s.size()) != static_cast<ssize_t>(s.size())) { /* child gone */ }
+    }
+    void close_input() {
+        close(to_child_);
+        to_child_ = -1;
+    }
+    e2e::Run wait(int seconds = 60) {
+        e2e::Run r;
+        e2e::await_child(pid_, seconds * 1000, r);
+        waited_ = true;
+        return r;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_child_ = -1;
+    bool waited_ = false;
+};
+
+// Reads from `fd` until what was read ends with `tail` (true) or `seconds` pass.
+bool read_until(int fd, std::string& got, const std::string& tail, double seconds = 30) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (got.size() < tail.size() || got.compare(got.size() - tail.size(), tail.size(), tail) != 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buf[4096];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::string read_all(int fd) {
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    return got;
+}
+
+struct Scratch {
+    std::string dir = e2e::make_temp_dir();
+    ~Scratch() { e2e::remove_tree(dir); }
+};
+
+TEST(StandardOutputFails, ReaderLeavesAfterTheFirstPrompt) {
+    // Like piping into a program that reads one screenful and quits.
+    Scratch s;
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    Child child(s.dir, false, out[1], false);
+    close(out[1]);
+    std::string got;
+    ASSERT_TRUE(read_until(out[0], got, e2e::expected_banner() + e2e::prompt_weight()));
+    close(out[0]);
+    child.write_input(kTypicalInput);
+    child.close_input();
+    e2e::Run r = child.wait();
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 101); // the wing-area prompt finds no reader
+    EXPECT_EQ(e2e::read_file(s.dir + "/tarvel.out"), "");
+}
+
+// The target of descriptor `fd` of process `pid` ("" if it is not open).
+std::string descriptor_target(pid_t pid, int fd) {
+    char link[PATH_MAX];
+    std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+    return n > 0 ? std::string(link, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool names_report(const std::string& target) {
+    const std::string name = "/tarvel.out";
+    return target.size() >= name.size() && target.compare(target.size() - name.size(), name.size(), name) == 0;
+}
+
+// The descriptor of `pid` that holds the report, or -1 once `seconds` pass.
+int wait_for_report_descriptor(pid_t pid, double seconds = 30) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (int fd = 0; fd < 64; ++fd)
+            if (names_report(descriptor_target(pid, fd))) return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+}
+
+TEST(StandardDescriptors, ReportNeverLandsOnAClosedStandardDescriptor) {
+    // Standard output is a full pipe, so the program blocks in its first
+    // banner write with the report already created: its descriptors can be
+    // looked at in that state.  A closed standard descriptor must hold the
+    // null device, and the report a descriptor above 2.
+    struct Case {
+        const char* fault;
+        bool close_stdin, close_stderr;
+    } cases[] = {
+        {"standard input closed", true, false},
+        {"standard error closed", false, true},
+        {"standard input and error closed", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Scratch s;
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        int capacity = fcntl(out[1], F_SETPIPE_SZ, 4096);
+        ASSERT_GT(capacity, 0);
+        const std::string filler(static_cast<std::size_t>(capacity), '#');
+        ASSERT_EQ(write(out[1], filler.data(), filler.size()), capacity);
+        Child child(s.dir, c.close_stdin, out[1], c.close_stderr);
+        close(out[1]);
+
+        int report_fd = wait_for_report_descriptor(child.pid());
+        EXPECT_GT(report_fd, 2);
+        EXPECT_EQ(e2e::read_file(s.dir + "/tarvel.out"), "");
+        if (c.close_stdin) {
+            EXPECT_EQ(descriptor_target(child.pid(), 0), "/dev/null");
+        }
+        if (c.close_stderr) {
+            EXPECT_EQ(descriptor_target(child.pid(), 2), "/dev/null");
+        }
+
+        child.close_input();
+        std::string got = read_all(out[0]);
+        close(out[0]);
+        e2e::Run r = child.wait();
+        // No input either way: the weight read meets end of input at once.
+        EXPECT_EQ(r.status, 106);
+        EXPECT_TRUE(e2e::stopped_after(got, filler + e2e::expected_banner() + e2e::prompt_weight(), 106, 1)) << got;
+        EXPECT_EQ(e2e::read_file(s.dir + "/tarvel.out"), "");
+    }
+}
+
+TEST(StandardDescriptors, ClosedStandardErrorChangesNothing) {
+    e2e::Options opt;
+    opt.close_stderr = true;
+    e2e::Run r = e2e::run(kTypicalInput, opt);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, e2e::expected_screen(kTypical));
+    EXPECT_EQ(r.report, e2e::expected_report(kTypical));
+}
+
+// ---------------------------------------------------------------------------
+// Standard input fails or is odd
+// ---------------------------------------------------------------------------
+
+TEST(StandardInputFaults, FailedOrEmptyInputStopsTheWeightReadWith106) {
+    // A refill that fails counts as end of input; a real read that finds
+    // no text then stops with 106 whatever the platform's reason was.
+    struct Case {
+        const char* fault;
+        e2e::Options opt;
+    };
+    std::vector<Case> cases(5);
+    cases[0].fault = "standard input closed at start";
+    cases[0].opt.close_stdin = true;
+    cases[1].fault = "standard input a directory";
+    cases[1].opt.stdin_path = ".";
+    cases[2].fault = "standard input an empty file";
+    cases[2].opt.stdin_path = "empty";
+    cases[2].opt.prepare = [](const std::string& dir) { std::ofstream(dir + "/empty"); };
+    cases[3].fault = "standard input open for writing only";
+    cases[3].opt.in_child = [] {
+        int fd = open("/dev/null", O_WRONLY);
+        if (fd < 0 || dup2(fd, 0) != 0) _exit(125);
+        close(fd);
+    };
+    cases[4].fault = "standard input /dev/null";
+    cases[4].opt.stdin_from_devnull = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        e2e::Run r = e2e::run(kTypicalInput, c.opt);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 106);
+        EXPECT_TRUE(e2e::stopped_after(r.out, e2e::expected_banner() + e2e::prompt_weight(), 106, 1)) << r.out;
+        EXPECT_TRUE(r.report_exists);
+        EXPECT_EQ(r.report, "");
+    }
+}
+
+TEST(StandardInputFaults, InputFromAFile) {
+    const std::string banner = e2e::expected_banner();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int status;
+        std::string shown; // screen before the stop block (status != 0)
+    } cases[] = {
+        {"no line end after the pressure", "1000\n15\n1\n2", 0, {}},
+        {"CR LF line ends", "1000\r\n15\r\n1\r\n2\r\n\r\n", 0, {}},
+        // Only the weight line: the wing-area read finds nothing.
+        {"only the weight line", "1000\n", 106, banner + e2e::prompt_weight() + e2e::prompt_area()},
+        // One more empty line: the wing area is read as 0 after a blank, the
+        // flag as 0 at end of input, and the pressure read stops.
+        {"weight line and an empty line", "1000\n\n", 106, e2e::expected_dialogue()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Options opt;
+        opt.stdin_path = "input";
+        opt.prepare = [&](const std::string& dir) { std::ofstream(dir + "/input", std::ios::binary) << c.bytes; };
+        e2e::Run r = e2e::run("", opt);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(r.out, e2e::expected_screen(kTypical));
+            EXPECT_EQ(r.report, e2e::expected_report(kTypical));
+        } else {
+            EXPECT_TRUE(e2e::stopped_after(r.out, c.shown, c.status, 1)) << r.out;
+            EXPECT_EQ(r.report, "");
+        }
+    }
+}
+
+} // namespace
