@@ -61,10 +61,76 @@ void accept_spaces(Channel& ch, int count) {
 
 // Accepts a text right-aligned in `width`.
 void accept_padded(Channel& ch, std::string_view text, int width) {
+    if (accept_in_place(ch, text, width)) return;
     if (!accepting(ch)) return;
     if (width > static_cast<int>(text.size())) accept_spaces(ch, width - static_cast<int>(text.size()));
     accept(ch, text.data(), text.size());
 }
+
+// The screen and the report show the same figures with the same decimals,
+// and a real field is the dearest thing a run writes: each (value,
+// decimals) pair is worked out once and its text kept.  Open addressing on
+// the value's bits, a few probes at most; a text too long for an entry, or
+// one that finds no free slot near its own, is simply not kept.  The text
+// is kept right-aligned behind spaces, so that a field padded to a width up
+// to the entry's is one copy.
+struct CachedField {
+    static constexpr std::size_t kWidth = 22;
+    std::uint64_t bits;
+    std::uint8_t decimals;
+    std::uint8_t length;   // 0: empty (a real field is never empty)
+    char padded[kWidth];   // spaces, then the text in the last `length` bytes
+    // The text padded to `width` if that fits here, else the bare text.
+    std::string_view field(int width) const {
+        std::size_t n = width > length && static_cast<std::size_t>(width) <= kWidth ? static_cast<std::size_t>(width) : length;
+        return {padded + kWidth - n, n};
+    }
+};
+
+class FieldCache {
+public:
+    const CachedField* find(double value, int decimals) const {
+        const std::uint64_t bits = bits_of(value);
+        for (std::size_t i = home(bits, decimals), k = 0; k < kProbes; ++k, i = (i + 1) % kSlots) {
+            const CachedField& e = slots_[i];
+            if (e.length == 0) return nullptr;
+            if (e.bits == bits && e.decimals == decimals) return &e;
+        }
+        return nullptr;
+    }
+    void keep(double value, int decimals, const FieldText& t) {
+        if (decimals < 0 || decimals > 255 || t.length > static_cast<int>(CachedField::kWidth)) return;
+        const std::uint64_t bits = bits_of(value);
+        for (std::size_t i = home(bits, decimals), k = 0; k < kProbes; ++k, i = (i + 1) % kSlots) {
+            CachedField& e = slots_[i];
+            if (e.length != 0) continue;
+            e.bits = bits;
+            e.decimals = static_cast<std::uint8_t>(decimals);
+            e.length = static_cast<std::uint8_t>(t.length);
+            const std::size_t n = static_cast<std::size_t>(t.length);
+            std::memset(e.padded, ' ', CachedField::kWidth - n);
+            std::memcpy(e.padded + CachedField::kWidth - n, t.bytes.data(), n);
+            return;
+        }
+    }
+
+private:
+    static constexpr std::size_t kSlots = 256; // a run has 68 distinct fields
+    static constexpr std::size_t kProbes = 8;
+    static std::uint64_t bits_of(double v) {
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
+    static std::size_t home(std::uint64_t bits, int decimals) {
+        const std::uint64_t h = (bits ^ static_cast<std::uint64_t>(decimals)) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(h >> 56) % kSlots;
+    }
+
+    CachedField slots_[kSlots] = {};
+};
+
+FieldCache g_fields;
 
 } // namespace
 
@@ -87,7 +153,12 @@ void write_integer(Channel& ch, std::int32_t value, int width) {
 }
 
 void write_real(Channel& ch, double value, int width, int decimals) {
+    if (const CachedField* f = g_fields.find(value, decimals)) {
+        accept_padded(ch, f->field(width), width);
+        return;
+    }
     FieldText t = real_text(value, decimals);
+    g_fields.keep(value, decimals, t);
     accept_padded(ch, t.view(), width);
 }
 
@@ -146,16 +217,14 @@ void flush_console() {
 
 namespace textio {
 
-Statement& Statement::text(std::string_view t, int width) {
+void Statement::checked_text(std::string_view t, int width) {
     write_text(ch_, t, width);
     io_check(site_);
-    return *this;
 }
 
-Statement& Statement::character(char c, int width) {
+void Statement::checked_char(char c, int width) {
     write_char(ch_, c, width);
     io_check(site_);
-    return *this;
 }
 
 Statement& Statement::integer(std::int32_t v, int width) {
@@ -165,6 +234,11 @@ Statement& Statement::integer(std::int32_t v, int width) {
 }
 
 Statement& Statement::real(double v, int width, int decimals) {
+    // A figure shown before, going into a buffer with room: one copy.
+    if (pending_error() == 0) {
+        const CachedField* f = g_fields.find(v, decimals);
+        if (f != nullptr && accept_in_place(ch_, f->field(width), width)) return *this;
+    }
     write_real(ch_, v, width, decimals);
     io_check(site_);
     return *this;

@@ -19,7 +19,8 @@ static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 extended format"
 namespace textio {
 
 FieldText integer_text(std::int32_t value) {
-    FieldText t{};
+    FieldText t; // only the first `length` bytes are ever read
+    t.length = 0;
     // Magnitude in 64 bits so that -2147483648 needs no special case.
     std::int64_t v = value;
     bool negative = v < 0;
@@ -45,21 +46,12 @@ constexpr int kLargestFixedExponent = 35;
 // Quotients x/10^k above the lift threshold: at most 309 for a finite double.
 constexpr int kMaxQuotients = 310;
 
-// An extended real from its 16-bit sign/biased exponent and 64-bit
-// significand (explicit leading bit), as the x87 stores it in memory.
-long double extended_from_fields(std::uint16_t sign_exponent, std::uint64_t significand) {
-    long double v = 0.0L;
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &significand, 8);
-    std::memcpy(bytes + 8, &sign_exponent, 2);
-    std::memcpy(&v, bytes, sizeof v);
-    return v;
-}
-
 // The rounding lift 2.2204460493e-16 (one double ulp of 1 written with ten
-// digits, so slightly above 2^-52) and 0.1, both as rounded extended values.
-const long double kLift = extended_from_fields(0x3FCB, 0x800000000C4D485BULL);
-const long double kTenth = extended_from_fields(0x3FFB, 0xCCCCCCCCCCCCCCCDULL);
+// digits, so slightly above 2^-52) and 0.1, both as rounded extended values,
+// written as their exact 64-bit significands and binary exponents (biased
+// exponents 0x3FCB and 0x3FFB) so that they are constants, not start-up work.
+constexpr long double kLift = 0x800000000C4D485Bp-115L;
+constexpr long double kTenth = 0xCCCCCCCCCCCCCCCDp-67L;
 
 long double integer_part(long double v) { return std::trunc(v); }
 long double fraction_part(long double v) { return v - std::trunc(v); }
@@ -93,17 +85,20 @@ struct DigitString {
     int at(int i) const { return i < size ? d[static_cast<std::size_t>(i)] : 0; }
 };
 
-// Accumulates the field text within the capacity of a FieldText.
+// Accumulates the field text in place, within the capacity of a FieldText;
+// the length is counted here and stored once at the end.
 struct TextBuilder {
-    FieldText t{};
+    FieldText& t;
+    int n = 0;
     void put(char c) {
-        assert(t.length < kFieldCapacity);
-        t.bytes[static_cast<std::size_t>(t.length++)] = c;
+        assert(n < kFieldCapacity);
+        t.bytes[static_cast<std::size_t>(n++)] = c;
     }
     void put(std::string_view s) {
         for (char c : s) put(c);
     }
     void put_digit(int digit) { put(static_cast<char>('0' + digit)); }
+    void finish() { t.length = n; }
 };
 
 // Digit k of the integer digits: q[k] less ten times the integer part of
@@ -114,8 +109,7 @@ int integer_digit(const long double* q, int n, int k) {
 }
 
 // Sign, first digit, point, the other digits, "E+" and a 3-digit exponent.
-FieldText scientific_text(bool negative, const DigitString& s, int exponent) {
-    TextBuilder b;
+void scientific_text(TextBuilder& b, bool negative, const DigitString& s, int exponent) {
     b.put(negative ? '-' : ' ');
     b.put_digit(s.at(0));
     b.put('.');
@@ -124,48 +118,42 @@ FieldText scientific_text(bool negative, const DigitString& s, int exponent) {
     FieldText e = integer_text(exponent);
     for (int i = e.length; i < 3; ++i) b.put('0');
     b.put(e.view());
-    return b.t;
 }
 
 // The first exponent+1 digits of s (zero-filled), then a point and the
 // next `decimals` digits.
-FieldText fixed_text_from_integer_digits(bool negative, const DigitString& s, int exponent, int decimals) {
+void fixed_text_from_integer_digits(TextBuilder& b, bool negative, const DigitString& s, int exponent,
+                                    int decimals) {
     assert(s.size <= exponent + 1 + decimals);
-    TextBuilder b;
     if (negative) b.put('-');
     for (int i = 0; i <= exponent; ++i) b.put_digit(s.at(i));
     if (decimals > 0) {
         b.put('.');
         for (int i = 0; i < decimals; ++i) b.put_digit(s.at(exponent + 1 + i));
     }
-    return b.t;
 }
 
 // "0", then a point and the first `decimals` digits of (-exponent-1)
 // zeros followed by s.
-FieldText fixed_text_below_one(bool negative, const DigitString& s, int exponent, int decimals) {
+void fixed_text_below_one(TextBuilder& b, bool negative, const DigitString& s, int exponent, int decimals) {
     int zeros = -exponent - 1;
     assert(zeros >= 0 && zeros + s.size >= decimals);
-    TextBuilder b;
     if (negative) b.put('-');
     b.put('0');
     if (decimals > 0) {
         b.put('.');
         for (int i = 0; i < decimals; ++i) b.put_digit(i < zeros ? 0 : s.at(i - zeros));
     }
-    return b.t;
-}
-
-FieldText text_of(std::string_view s) {
-    TextBuilder b;
-    b.put(s);
-    return b.t;
 }
 
 } // namespace
 
 FieldText real_text(double value, int decimals) {
     assert(decimals >= 0);
+    // Built in place in the returned object: a field text is 340 bytes, and
+    // there are a hundred and more fields in a run.
+    FieldText t;
+    TextBuilder b{t};
     // Infinities and NaNs are told apart on the bits: loading a signalling
     // NaN onto the x87 stack, or comparing a NaN, would raise the invalid
     // flag that the caller polls.
@@ -174,7 +162,11 @@ FieldText real_text(double value, int decimals) {
     const bool negative = (bits >> 63) != 0;
     const bool all_ones_exponent = ((bits >> 52) & 0x7FF) == 0x7FF;
     const bool zero_fraction = (bits & 0x000FFFFFFFFFFFFFULL) == 0;
-    if (all_ones_exponent) return text_of(!zero_fraction ? "Nan" : negative ? "-Inf" : "+Inf");
+    if (all_ones_exponent) {
+        b.put(!zero_fraction ? "Nan" : negative ? "-Inf" : "+Inf");
+        b.finish();
+        return t;
+    }
 
     const std::uint64_t magnitude_bits = bits & ~(1ULL << 63);
     double magnitude;
@@ -248,9 +240,14 @@ FieldText real_text(double value, int decimals) {
         ++exponent;
     }
 
-    if (exponent > kLargestFixedExponent) return scientific_text(negative, s, exponent);
-    if (exponent >= 0) return fixed_text_from_integer_digits(negative, s, exponent, shown_decimals);
-    return fixed_text_below_one(negative, s, exponent, shown_decimals);
+    if (exponent > kLargestFixedExponent)
+        scientific_text(b, negative, s, exponent);
+    else if (exponent >= 0)
+        fixed_text_from_integer_digits(b, negative, s, exponent, shown_decimals);
+    else
+        fixed_text_below_one(b, negative, s, exponent, shown_decimals);
+    b.finish();
+    return t;
 }
 
 } // namespace textio

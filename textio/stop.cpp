@@ -4,8 +4,6 @@
 namespace textio {
 namespace {
 
-std::uint16_t g_pending = 0;
-
 // Fixed return addresses: the return into main after the call of BALANS
 // and of OUT1, and the return from main into the start-up code.
 constexpr std::uint32_t kReturnFromBalans = 0x00401B2E;
@@ -30,13 +28,10 @@ void write_return_line(Channel& ch, std::uint32_t address) {
 
 } // namespace
 
-void set_pending_error(std::uint16_t number) { g_pending = number; }
-std::uint16_t pending_error() { return g_pending; }
-
 void io_check(Site site) {
-    if (g_pending == 0) return;
-    std::uint16_t number = g_pending;
-    g_pending = 0;
+    std::uint16_t number = pending_error();
+    if (number == 0) return;
+    set_pending_error(0);
     run_time_stop(number, site);
 }
 

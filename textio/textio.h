@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -39,8 +40,12 @@ struct Site {
 [[noreturn]] void run_time_stop(std::uint16_t number, Site site);
 
 // Pending I/O error: 0 when none.  Operations set it, io_check clears it.
-void set_pending_error(std::uint16_t number);
-std::uint16_t pending_error();
+// Inline: every output item looks at it.
+namespace detail {
+inline std::uint16_t g_pending_error = 0;
+}
+inline void set_pending_error(std::uint16_t number) { detail::g_pending_error = number; }
+inline std::uint16_t pending_error() { return detail::g_pending_error; }
 
 // Stops with the pending error if there is one (and clears it).
 void io_check(Site site);
@@ -142,19 +147,46 @@ void close(Channel& ch);
 // Writes out console output; used at the normal end and by a stop.
 void flush_console();
 
+// The common case of a write, inline: the channel is open for output and
+// the text, right-aligned in `width`, fits into the buffer as it stands.
+// Then nothing but the copy can happen (no write-out, no error), so the
+// bytes go in and true comes back; otherwise nothing is done and false
+// tells the caller to take the full path (write_text and the like).
+inline bool accept_in_place(Channel& ch, std::string_view text, int width) {
+    const std::size_t n = text.size();
+    const std::size_t pad = width > static_cast<int>(n) ? static_cast<std::size_t>(width) - n : 0;
+    if (ch.mode != Mode::Output || pad + n > static_cast<std::size_t>(kBufferSize - ch.fill)) return false;
+    char* p = ch.buffer.data() + ch.fill;
+    if (pad != 0) std::memset(p, ' ', pad);
+    std::memcpy(p + pad, text.data(), n);
+    ch.fill += static_cast<int>(pad + n);
+    return true;
+}
+
 // One output statement: items written in turn, each followed by the I/O
 // check, ended by line() (CR LF) or prompt() (no line end, before a read).
+// Texts and characters that fit, with no error pending, take the inline
+// path: the check after them could find nothing.
 class Statement {
 public:
     Statement(Channel& ch, Site site) : ch_(ch), site_(site) {}
-    Statement& text(std::string_view t, int width = 0);
-    Statement& character(char c, int width = 0);
+    Statement& text(std::string_view t, int width = 0) {
+        if (pending_error() != 0 || !accept_in_place(ch_, t, width)) checked_text(t, width);
+        return *this;
+    }
+    Statement& character(char c, int width = 0) {
+        if (pending_error() != 0 || !accept_in_place(ch_, std::string_view(&c, 1), width)) checked_char(c, width);
+        return *this;
+    }
     Statement& integer(std::int32_t v, int width);
     Statement& real(double v, int width, int decimals);
     void line();
     void prompt();
 
 private:
+    void checked_text(std::string_view t, int width);
+    void checked_char(char c, int width);
+
     Channel& ch_;
     Site site_;
 };
