@@ -48,8 +48,9 @@ void evaluate_point(CalcState& st) {
 
 // The working fields of one point, and the deflection they belong to.
 struct PointFields {
-    std::uint64_t y_bits;
-    double PY, APN, DPN, AR, AST, YCT, ANORM;
+    bool held = false;
+    std::uint64_t y_bits = 0;
+    double PY = 0, APN = 0, DPN = 0, AR = 0, AST = 0, YCT = 0, ANORM = 0;
 };
 
 std::uint64_t bits_of(double v) {
@@ -59,8 +60,10 @@ std::uint64_t bits_of(double v) {
 }
 
 PointFields save_point(const CalcState& st) {
-    return {bits_of(st.Y), st.PY, st.APN, st.DPN, st.AR, st.AST, st.YCT, st.ANORM};
+    return {true, bits_of(st.Y), st.PY, st.APN, st.DPN, st.AR, st.AST, st.YCT, st.ANORM};
 }
+
+bool holds(const PointFields& f, double y) { return f.held && f.y_bits == bits_of(y); }
 
 void restore_point(CalcState& st, const PointFields& f) {
     st.PY = f.PY;
@@ -77,25 +80,25 @@ void restore_point(CalcState& st, const PointFields& f) {
 BalanceOutcome BALANS(CalcState& st) {
     BalanceOutcome out{true, 0, 0};
     // The course comes back to points it has already worked out: every
-    // restart steps back onto the last point that did not overshoot, and
-    // the final pass stays on one point for thirty advances.  The fields of
-    // that point are kept and reused (bit for bit the same deflection,
-    // everything else unchanged since), which spares about half the work.
-    PointFields last_fit{};
-    bool have_fit = false;
+    // restart steps back onto the last point that did not overshoot, the
+    // second advance after it (two half steps) lands again on the point
+    // that overshot, and the final pass stays on one point.  A point is a
+    // function of its deflection alone here, so the fields of the last
+    // point on either side are kept and reused when the deflection is bit
+    // for bit the same; a typical course of 171 points works out about 70.
+    PointFields last_fit, last_over;
     st.Y = 0.1;
     st.DY = 0.02;
 restart:
     st.I = 1;
     for (;;) {
-        if (have_fit && bits_of(st.Y) == last_fit.y_bits) {
+        if (holds(last_fit, st.Y)) {
             restore_point(st, last_fit);
+        } else if (holds(last_over, st.Y)) {
+            restore_point(st, last_over);
         } else {
             evaluate_point(st);
-            if (!(st.AST > st.ANORM)) {
-                last_fit = save_point(st);
-                have_fit = true;
-            }
+            (st.AST > st.ANORM ? last_over : last_fit) = save_point(st);
         }
         ++out.evaluations;
         if (st.AST > st.ANORM) { // overshoot: step back, halve the step
@@ -110,11 +113,19 @@ restart:
             st.DY = static_cast<double>(X(st.DY) / X(2));
             goto restart;
         }
+        const double before = st.Y;
         st.Y = static_cast<double>(X(st.Y) + X(st.DY));
         textio::fp_check(kAtAdvance);
         st.PYMAX = st.PY; // the load of the point just evaluated ...
         st.YMAX = st.Y;   // ... but the advanced deflection
         if (st.I >= kAdvancesToEnd) return out;
+        if (bits_of(st.Y) == bits_of(before)) {
+            // The step no longer moves Y: the rest of the pass would be the
+            // same point, the same advance and the same fields every time.
+            out.evaluations += kAdvancesToEnd - st.I;
+            st.I = kAdvancesToEnd;
+            return out;
+        }
         ++st.I;
     }
 }

@@ -63,6 +63,15 @@ int as_digit(long double v) {
     return d;
 }
 
+// Powers of ten up to the largest digit budget; all exact in extended, so
+// each equals the product of that many successive multiplications by 10.
+constexpr long double kPowerOfTen[kSignificantDigits + 1] = {1e0L, 1e1L, 1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
+                                                             1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L};
+
+// Below this the integer digits are those of the integer part (see
+// integer_digits_exactly).
+constexpr double kTwoTo53 = 9007199254740992.0;
+
 // The digit string: element 0 is the carry digit that takes a carry out of
 // the first real digit.  At most 15 digits follow it.
 struct DigitString {
@@ -82,7 +91,13 @@ struct DigitString {
         }
         assert(false && "carry out of the carry digit");
     }
-    int at(int i) const { return i < size ? d[static_cast<std::size_t>(i)] : 0; }
+};
+
+// The digits a text is made of: the digit string less an unused carry digit.
+struct Digits {
+    const std::int8_t* d;
+    int size;
+    int at(int i) const { return i < size ? d[i] : 0; }
 };
 
 // Accumulates the field text in place, within the capacity of a FieldText;
@@ -108,8 +123,29 @@ int integer_digit(const long double* q, int n, int k) {
     return as_digit(integer_part(q[k] - above));
 }
 
+// The integer digits of x, n of them from the top (digit[k] goes with
+// 10^k), as the quotients give them; for x below 2^53 only.
+//
+// There they are the decimal digits of the integer part m.  Quotient q[k]
+// is x/10^k within a relative k*2^-64 (k rounded divisions), while x/10^k
+// lies at least min(x*2^-53, 1)/10^k from every integer it is not (x is a
+// multiple of its own ulp, which is at least x*2^-53, or of 1): far more
+// than that error for k <= 16, so the integer part of q[k] is that of
+// x/10^k.  The same margin holds for q[k] less ten times the integer part
+// of q[k+1] (one more rounding of a value below 10), so each digit is
+// (m / 10^k) mod 10; a top quotient between the threshold and 1 gives 0.
+void integer_digits_exactly(double x, int n, int* digit) {
+    assert(x < kTwoTo53 && n <= 16);
+    std::int64_t m = static_cast<std::int64_t>(x);
+    for (int k = 0; k < n; ++k) {
+        digit[k] = static_cast<int>(m % 10);
+        m /= 10;
+    }
+    assert(m == 0);
+}
+
 // Sign, first digit, point, the other digits, "E+" and a 3-digit exponent.
-void scientific_text(TextBuilder& b, bool negative, const DigitString& s, int exponent) {
+void scientific_text(TextBuilder& b, bool negative, Digits s, int exponent) {
     b.put(negative ? '-' : ' ');
     b.put_digit(s.at(0));
     b.put('.');
@@ -122,8 +158,7 @@ void scientific_text(TextBuilder& b, bool negative, const DigitString& s, int ex
 
 // The first exponent+1 digits of s (zero-filled), then a point and the
 // next `decimals` digits.
-void fixed_text_from_integer_digits(TextBuilder& b, bool negative, const DigitString& s, int exponent,
-                                    int decimals) {
+void fixed_text_from_integer_digits(TextBuilder& b, bool negative, Digits s, int exponent, int decimals) {
     assert(s.size <= exponent + 1 + decimals);
     if (negative) b.put('-');
     for (int i = 0; i <= exponent; ++i) b.put_digit(s.at(i));
@@ -135,7 +170,7 @@ void fixed_text_from_integer_digits(TextBuilder& b, bool negative, const DigitSt
 
 // "0", then a point and the first `decimals` digits of (-exponent-1)
 // zeros followed by s.
-void fixed_text_below_one(TextBuilder& b, bool negative, const DigitString& s, int exponent, int decimals) {
+void fixed_text_below_one(TextBuilder& b, bool negative, Digits s, int exponent, int decimals) {
     int zeros = -exponent - 1;
     assert(zeros >= 0 && zeros + s.size >= decimals);
     if (negative) b.put('-');
@@ -183,22 +218,39 @@ FieldText real_text(double value, int decimals) {
     // Integer digits from the successive quotients x, x/10, x/100, ...
     const bool has_integer_digits = x > below_one;
     if (has_integer_digits) {
-        long double q[kMaxQuotients];
-        int n = 0;
-        q[n++] = x;
-        for (long double next = x / 10.0L; next > below_one; next = next / 10.0L) {
-            assert(n < kMaxQuotients);
-            q[n++] = next;
+        if (magnitude < kTwoTo53) {
+            // Only the number of quotients is needed from the divisions.
+            int n = 1;
+            for (long double next = x / 10.0L; next > below_one; next = next / 10.0L) ++n;
+            int digit[16];
+            integer_digits_exactly(magnitude, n, digit);
+            exponent = n - 1;
+            int k = n - 1;
+            for (; k >= 0 && budget > 0; --k, --budget) s.append(digit[k]);
+            if (k >= 0) {
+                // Budget spent with places left: round on the next digit.
+                if (digit[k] >= 5) s.carry();
+                budget = -1;
+            }
+            x = x - static_cast<long double>(static_cast<std::int64_t>(magnitude)); // the fraction, exactly
+        } else {
+            long double q[kMaxQuotients];
+            int n = 0;
+            q[n++] = x;
+            for (long double next = x / 10.0L; next > below_one; next = next / 10.0L) {
+                assert(n < kMaxQuotients);
+                q[n++] = next;
+            }
+            exponent = n - 1;
+            int k = n - 1;
+            for (; k >= 0 && budget > 0; --k, --budget) s.append(integer_digit(q, n, k));
+            if (k >= 0) {
+                // Budget spent with places left: round on the next digit.
+                if (integer_digit(q, n, k) >= 5) s.carry();
+                budget = -1;
+            }
+            x = fraction_part(x);
         }
-        exponent = n - 1;
-        int k = n - 1;
-        for (; k >= 0 && budget > 0; --k, --budget) s.append(integer_digit(q, n, k));
-        if (k >= 0) {
-            // Budget spent with places left: round on the next digit.
-            if (integer_digit(q, n, k) >= 5) s.carry();
-            budget = -1;
-        }
-        x = fraction_part(x);
     }
 
     if (budget >= 0) budget = std::min(budget, shown_decimals);
@@ -215,37 +267,36 @@ FieldText real_text(double value, int decimals) {
 
     if (budget >= 0) {
         assert(budget <= kSignificantDigits);
-        long double p = 1.0L;
-        for (int i = 0; i < budget; ++i) p = p * 10.0L;
-        const long double half_unit = 0.5L / p;
+        const long double half_unit = 0.5L / kPowerOfTen[budget];
         x = x + kLift * x;
         if (x >= half_unit) x = x + half_unit;
-        const long double whole = integer_part(x);
-        assert(whole == 0.0L || whole == 1.0L);
-        if (whole == 1.0L) {
+        // x lies in [0, 2) here: its integer part is 0 or 1.
+        if (x >= 1.0L) {
             s.carry();
-            x = fraction_part(x);
+            x = x - 1.0L;
         }
+        // x lies in [0, 1) from here on, and so is its own fraction part;
+        // x*10 lies in [0, 10), and taking its digit off leaves the next
+        // fraction exactly.
         for (int i = 0; i < budget; ++i) {
-            x = fraction_part(x) * 10.0L;
-            s.append(as_digit(integer_part(x)));
+            x = x * 10.0L;
+            const int d = as_digit(x);
+            s.append(d);
+            x = x - static_cast<long double>(d);
         }
     }
 
     // Drop an unused carry digit; a used one is a new leading digit.
-    if (s.d[0] == 0) {
-        std::copy(s.d.begin() + 1, s.d.begin() + s.size, s.d.begin());
-        --s.size;
-    } else {
-        ++exponent;
-    }
+    const int unused_carry = s.d[0] == 0 ? 1 : 0;
+    if (!unused_carry) ++exponent;
+    const Digits digits{s.d.data() + unused_carry, s.size - unused_carry};
 
     if (exponent > kLargestFixedExponent)
-        scientific_text(b, negative, s, exponent);
+        scientific_text(b, negative, digits, exponent);
     else if (exponent >= 0)
-        fixed_text_from_integer_digits(b, negative, s, exponent, shown_decimals);
+        fixed_text_from_integer_digits(b, negative, digits, exponent, shown_decimals);
     else
-        fixed_text_below_one(b, negative, s, exponent, shown_decimals);
+        fixed_text_below_one(b, negative, digits, exponent, shown_decimals);
     b.finish();
     return t;
 }
