@@ -45,3 +45,13 @@ test-windows: build build-windows
 
 clean:
 	rm -rf $(BUILD) $(BUILD_WIN)
+
+# What a whole typical run costs next to the floor of starting a process at
+# all (bench/run.sh): instructions, wall time and peak memory of each, and
+# the ratios against their targets.  Not a test: nothing here is timed by
+# `make test`.
+BUILD_BENCH ?= build-bench
+
+.PHONY: bench
+bench:
+	bash bench/run.sh $(BUILD_BENCH)
