@@ -89,32 +89,39 @@ struct CachedField {
 
 class FieldCache {
 public:
-    const CachedField* find(double value, int decimals) const {
+    // The field's text, padded to `width` when it comes from an entry and
+    // fits there: found, or worked out now and kept; a text that cannot be
+    // kept is worked out into `scratch`.
+    std::string_view text(double value, int decimals, int width, FieldText& scratch) {
         const std::uint64_t bits = bits_of(value);
-        for (std::size_t i = home(bits, decimals), k = 0; k < kProbes; ++k, i = (i + 1) % kSlots) {
-            const CachedField& e = slots_[i];
-            if (e.length == 0) return nullptr;
-            if (e.bits == bits && e.decimals == decimals) return &e;
+        if (decimals >= 0 && decimals <= 255) {
+            for (std::size_t i = home(bits, decimals), k = 0; k < kProbes; ++k, i = (i + 1) % kSlots) {
+                CachedField& e = slots_[i];
+                if (e.length == 0) return keep(e, bits, value, decimals, width, scratch);
+                if (e.bits == bits && e.decimals == decimals) return e.field(width);
+            }
         }
-        return nullptr;
-    }
-    void keep(double value, int decimals, const FieldText& t) {
-        if (decimals < 0 || decimals > 255 || t.length > static_cast<int>(CachedField::kWidth)) return;
-        const std::uint64_t bits = bits_of(value);
-        for (std::size_t i = home(bits, decimals), k = 0; k < kProbes; ++k, i = (i + 1) % kSlots) {
-            CachedField& e = slots_[i];
-            if (e.length != 0) continue;
-            e.bits = bits;
-            e.decimals = static_cast<std::uint8_t>(decimals);
-            e.length = static_cast<std::uint8_t>(t.length);
-            const std::size_t n = static_cast<std::size_t>(t.length);
-            std::memset(e.padded, ' ', CachedField::kWidth - n);
-            std::memcpy(e.padded + CachedField::kWidth - n, t.bytes.data(), n);
-            return;
-        }
+        scratch = real_text(value, decimals);
+        return scratch.view();
     }
 
 private:
+    static std::string_view keep(CachedField& e, std::uint64_t bits, double value, int decimals, int width,
+                                 FieldText& scratch) {
+        const FieldText t = real_text(value, decimals);
+        const std::size_t n = static_cast<std::size_t>(t.length);
+        if (n > CachedField::kWidth) {
+            scratch = t; // rare: a huge value in fixed form
+            return scratch.view();
+        }
+        e.bits = bits;
+        e.decimals = static_cast<std::uint8_t>(decimals);
+        e.length = static_cast<std::uint8_t>(n);
+        std::memset(e.padded, ' ', CachedField::kWidth);
+        std::memcpy(e.padded + CachedField::kWidth - n, t.bytes.data(), n);
+        return e.field(width);
+    }
+
     static constexpr std::size_t kSlots = 256; // a run has 68 distinct fields
     static constexpr std::size_t kProbes = 8;
     static std::uint64_t bits_of(double v) {
@@ -153,13 +160,8 @@ void write_integer(Channel& ch, std::int32_t value, int width) {
 }
 
 void write_real(Channel& ch, double value, int width, int decimals) {
-    if (const CachedField* f = g_fields.find(value, decimals)) {
-        accept_padded(ch, f->field(width), width);
-        return;
-    }
-    FieldText t = real_text(value, decimals);
-    g_fields.keep(value, decimals, t);
-    accept_padded(ch, t.view(), width);
+    FieldText scratch;
+    accept_padded(ch, g_fields.text(value, decimals, width, scratch), width);
 }
 
 void end_line(Channel& ch) {
@@ -234,12 +236,10 @@ Statement& Statement::integer(std::int32_t v, int width) {
 }
 
 Statement& Statement::real(double v, int width, int decimals) {
-    // A figure shown before, going into a buffer with room: one copy.
-    if (pending_error() == 0) {
-        const CachedField* f = g_fields.find(v, decimals);
-        if (f != nullptr && accept_in_place(ch_, f->field(width), width)) return *this;
-    }
-    write_real(ch_, v, width, decimals);
+    FieldText scratch;
+    const std::string_view t = g_fields.text(v, decimals, width, scratch);
+    if (pending_error() == 0 && accept_in_place(ch_, t, width)) return *this;
+    write_text(ch_, t, width);
     io_check(site_);
     return *this;
 }
