@@ -35,6 +35,22 @@ void root_stress(CalcState& st) {
     textio::fp_check(kAtStress);
 }
 
+// One row's deflection and point: the accumulated step, then the steps of
+// the point in the table's order, polled after each one or, deferred, not
+// at all (the caller polls once after the row).
+template <Poll P>
+void row_point(CalcState& st) {
+    // Accumulated, not I * DY: row k is the k-fold sum of the step.
+    st.Y = static_cast<double>(X(st.Y) + X(st.DY));
+    spring_load(st, kPoint, P);
+    tyre_work(st, kPoint, P);
+    spring_work(st, kPoint, P);
+    leg_work(st, kPoint, P);
+    tyre_deflection(st, kPoint, P); // no cap: the table shows the uncapped tyre
+    travel(st, kPoint, P);
+    norm_work(st, kPoint, P);
+}
+
 } // namespace
 
 void SWEEP(CalcState& st) {
@@ -43,15 +59,16 @@ void SWEEP(CalcState& st) {
     st.DY = static_cast<double>(X(st.YMAX) / X(10));
     textio::fp_check(kAtStep);
     for (st.I = 1; st.I <= kRows; ++st.I) {
-        // Accumulated, not I * DY: row k is the k-fold sum of the step.
-        st.Y = static_cast<double>(X(st.Y) + X(st.DY));
-        spring_load(st, kPoint);
-        tyre_work(st, kPoint);
-        spring_work(st, kPoint);
-        leg_work(st, kPoint);
-        tyre_deflection(st, kPoint); // no cap: the table shows the uncapped tyre
-        travel(st, kPoint);
-        norm_work(st, kPoint);
+        // As in the balance search: one poll for the row's point, which is
+        // worked out again from the same deflection with a poll after each
+        // step only if a fault flag is up (none is when a row starts).
+        const double y = st.Y;
+        row_point<Poll::Deferred>(st);
+        if (textio::fp_fault() != 0) {
+            st.Y = y;
+            textio::fp_clear();
+            row_point<Poll::Each>(st);
+        }
         textio::range_check(st.I, kColumnFirst, kColumnLast, kAtRow);
         st.MY[st.I] = st.Y;
         st.MPY[st.I] = static_cast<double>(X(st.PY) / X(st.GG));

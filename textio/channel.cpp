@@ -122,7 +122,7 @@ private:
         return e.field(width);
     }
 
-    static constexpr std::size_t kSlots = 256; // a run has 68 distinct fields
+    static constexpr std::size_t kSlots = 512; // a run has 70 distinct fields
     static constexpr std::size_t kProbes = 8;
     static std::uint64_t bits_of(double v) {
         std::uint64_t b;
@@ -131,7 +131,7 @@ private:
     }
     static std::size_t home(std::uint64_t bits, int decimals) {
         const std::uint64_t h = (bits ^ static_cast<std::uint64_t>(decimals)) * 0x9E3779B97F4A7C15ULL;
-        return static_cast<std::size_t>(h >> 56) % kSlots;
+        return static_cast<std::size_t>(h >> 55) % kSlots;
     }
 
     CachedField slots_[kSlots] = {};
@@ -244,8 +244,13 @@ Statement& Statement::real(double v, int width, int decimals) {
     return *this;
 }
 
-void Statement::line() {
+void Statement::checked_line() {
     end_line(ch_);
+    io_check(site_);
+}
+
+void Statement::checked_write_out() {
+    end_write(ch_);
     io_check(site_);
 }
 

@@ -72,48 +72,27 @@ constexpr long double kPowerOfTen[kSignificantDigits + 1] = {1e0L, 1e1L, 1e2L,  
 // integer_digits_exactly).
 constexpr double kTwoTo53 = 9007199254740992.0;
 
-// The digit string: element 0 is the carry digit that takes a carry out of
-// the first real digit.  At most 15 digits follow it.
+// The digit string, held as the characters '0' to '9': element 0 is the
+// carry digit that takes a carry out of the first real digit.  At most 15
+// digits follow it.  Only the first `size` elements are ever read.
 struct DigitString {
-    std::array<std::int8_t, 1 + kSignificantDigits> d{};
+    char d[1 + kSignificantDigits];
     int size = 1;
 
+    DigitString() { d[0] = '0'; }
     void append(int digit) {
         assert(digit >= 0 && digit <= 9);
-        assert(size < static_cast<int>(d.size()));
-        d[static_cast<std::size_t>(size++)] = static_cast<std::int8_t>(digit);
+        assert(size < 1 + kSignificantDigits);
+        d[size++] = static_cast<char>('0' + digit);
     }
     // Adds one to the last digit, rippling tens toward the carry digit.
     void carry() {
         for (int i = size - 1; i >= 0; --i) {
-            if (++d[static_cast<std::size_t>(i)] < 10) return;
-            d[static_cast<std::size_t>(i)] = 0;
+            if (++d[i] <= '9') return;
+            d[i] = '0';
         }
         assert(false && "carry out of the carry digit");
     }
-};
-
-// The digits a text is made of: the digit string less an unused carry digit.
-struct Digits {
-    const std::int8_t* d;
-    int size;
-    int at(int i) const { return i < size ? d[i] : 0; }
-};
-
-// Accumulates the field text in place, within the capacity of a FieldText;
-// the length is counted here and stored once at the end.
-struct TextBuilder {
-    FieldText& t;
-    int n = 0;
-    void put(char c) {
-        assert(n < kFieldCapacity);
-        t.bytes[static_cast<std::size_t>(n++)] = c;
-    }
-    void put(std::string_view s) {
-        for (char c : s) put(c);
-    }
-    void put_digit(int digit) { put(static_cast<char>('0' + digit)); }
-    void finish() { t.length = n; }
 };
 
 // Digit k of the integer digits: q[k] less ten times the integer part of
@@ -144,41 +123,60 @@ void integer_digits_exactly(double x, int n, int* digit) {
     assert(m == 0);
 }
 
-// Sign, first digit, point, the other digits, "E+" and a 3-digit exponent.
-void scientific_text(TextBuilder& b, bool negative, Digits s, int exponent) {
-    b.put(negative ? '-' : ' ');
-    b.put_digit(s.at(0));
-    b.put('.');
-    for (int i = 1; i < s.size; ++i) b.put_digit(s.at(i));
-    b.put("E+");
-    FieldText e = integer_text(exponent);
-    for (int i = e.length; i < 3; ++i) b.put('0');
-    b.put(e.view());
+// Writes `count` digits of d, then `zeros` zeros.
+char* put_digits(char* out, const char* d, int count, int zeros) {
+    std::memcpy(out, d, static_cast<std::size_t>(count));
+    out += count;
+    for (int i = 0; i < zeros; ++i) *out++ = '0';
+    return out;
 }
 
-// The first exponent+1 digits of s (zero-filled), then a point and the
+// Sign, first digit, point, the other digits, "E+" and a 3-digit exponent.
+char* scientific_text(char* out, bool negative, const char* d, int size, int exponent) {
+    *out++ = negative ? '-' : ' ';
+    *out++ = size > 0 ? d[0] : '0';
+    *out++ = '.';
+    if (size > 1) out = put_digits(out, d + 1, size - 1, 0);
+    *out++ = 'E';
+    *out++ = '+';
+    FieldText e = integer_text(exponent);
+    for (int i = e.length; i < 3; ++i) *out++ = '0';
+    std::memcpy(out, e.bytes.data(), static_cast<std::size_t>(e.length));
+    return out + e.length;
+}
+
+// The first exponent+1 digits of d (zero-filled), then a point and the
 // next `decimals` digits.
-void fixed_text_from_integer_digits(TextBuilder& b, bool negative, Digits s, int exponent, int decimals) {
-    assert(s.size <= exponent + 1 + decimals);
-    if (negative) b.put('-');
-    for (int i = 0; i <= exponent; ++i) b.put_digit(s.at(i));
+char* fixed_text_from_integer_digits(char* out, bool negative, const char* d, int size, int exponent,
+                                     int decimals) {
+    assert(size <= exponent + 1 + decimals);
+    if (negative) *out++ = '-';
+    const int whole = exponent + 1;
+    const int in_whole = size < whole ? size : whole;
+    out = put_digits(out, d, in_whole, whole - in_whole);
     if (decimals > 0) {
-        b.put('.');
-        for (int i = 0; i < decimals; ++i) b.put_digit(s.at(exponent + 1 + i));
+        *out++ = '.';
+        const int in_fraction = size - in_whole;
+        out = put_digits(out, d + in_whole, in_fraction, decimals - in_fraction);
     }
+    return out;
 }
 
 // "0", then a point and the first `decimals` digits of (-exponent-1)
-// zeros followed by s.
-void fixed_text_below_one(TextBuilder& b, bool negative, Digits s, int exponent, int decimals) {
-    int zeros = -exponent - 1;
-    assert(zeros >= 0 && zeros + s.size >= decimals);
-    if (negative) b.put('-');
-    b.put('0');
+// zeros followed by d.
+char* fixed_text_below_one(char* out, bool negative, const char* d, [[maybe_unused]] int size, int exponent,
+                           int decimals) {
+    const int zeros = -exponent - 1;
+    assert(zeros >= 0 && zeros + size >= decimals);
+    if (negative) *out++ = '-';
+    *out++ = '0';
     if (decimals > 0) {
-        b.put('.');
-        for (int i = 0; i < decimals; ++i) b.put_digit(i < zeros ? 0 : s.at(i - zeros));
+        *out++ = '.';
+        const int leading = zeros < decimals ? zeros : decimals;
+        for (int i = 0; i < leading; ++i) *out++ = '0';
+        out = put_digits(out, d, decimals - leading, 0);
     }
+    return out;
 }
 
 } // namespace
@@ -188,7 +186,7 @@ FieldText real_text(double value, int decimals) {
     // Built in place in the returned object: a field text is 340 bytes, and
     // there are a hundred and more fields in a run.
     FieldText t;
-    TextBuilder b{t};
+    char* const begin = t.bytes.data();
     // Infinities and NaNs are told apart on the bits: loading a signalling
     // NaN onto the x87 stack, or comparing a NaN, would raise the invalid
     // flag that the caller polls.
@@ -198,8 +196,9 @@ FieldText real_text(double value, int decimals) {
     const bool all_ones_exponent = ((bits >> 52) & 0x7FF) == 0x7FF;
     const bool zero_fraction = (bits & 0x000FFFFFFFFFFFFFULL) == 0;
     if (all_ones_exponent) {
-        b.put(!zero_fraction ? "Nan" : negative ? "-Inf" : "+Inf");
-        b.finish();
+        const std::string_view s = !zero_fraction ? "Nan" : negative ? "-Inf" : "+Inf";
+        std::memcpy(begin, s.data(), s.size());
+        t.length = static_cast<int>(s.size());
         return t;
     }
 
@@ -209,8 +208,7 @@ FieldText real_text(double value, int decimals) {
     long double x = magnitude;
 
     const long double below_one = 1.0L - kLift;       // L: "at least one" threshold
-    const long double below_tenth = kTenth - kLift;   // T: scaling threshold
-    const int shown_decimals = std::min(decimals, kMaxDecimals);
+    const int shown_decimals = decimals < kMaxDecimals ? decimals : kMaxDecimals;
     int budget = kSignificantDigits;
     int exponent = 0;
     DigitString s;
@@ -253,10 +251,11 @@ FieldText real_text(double value, int decimals) {
         }
     }
 
-    if (budget >= 0) budget = std::min(budget, shown_decimals);
+    if (budget > shown_decimals) budget = shown_decimals;
 
     // Scale a pure fraction up to its first significant digit.
     if (!has_integer_digits && x != 0.0L) {
+        const long double below_tenth = kTenth - kLift; // T: scaling threshold
         while (x < below_tenth) {
             x = x * 10.0L;
             --exponent;
@@ -287,17 +286,20 @@ FieldText real_text(double value, int decimals) {
     }
 
     // Drop an unused carry digit; a used one is a new leading digit.
-    const int unused_carry = s.d[0] == 0 ? 1 : 0;
+    const int unused_carry = s.d[0] == '0' ? 1 : 0;
     if (!unused_carry) ++exponent;
-    const Digits digits{s.d.data() + unused_carry, s.size - unused_carry};
+    const char* d = s.d + unused_carry;
+    const int size = s.size - unused_carry;
 
+    char* end;
     if (exponent > kLargestFixedExponent)
-        scientific_text(b, negative, digits, exponent);
+        end = scientific_text(begin, negative, d, size, exponent);
     else if (exponent >= 0)
-        fixed_text_from_integer_digits(b, negative, digits, exponent, shown_decimals);
+        end = fixed_text_from_integer_digits(begin, negative, d, size, exponent, shown_decimals);
     else
-        fixed_text_below_one(b, negative, digits, exponent, shown_decimals);
-    b.finish();
+        end = fixed_text_below_one(begin, negative, d, size, exponent, shown_decimals);
+    assert(end - begin <= kFieldCapacity);
+    t.length = static_cast<int>(end - begin);
     return t;
 }
 

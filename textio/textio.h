@@ -180,12 +180,22 @@ public:
     }
     Statement& integer(std::int32_t v, int width);
     Statement& real(double v, int width, int decimals);
-    void line();
+    // The line end fits, with no error pending: only a standard channel's
+    // write-out (and its check) is left to do.
+    void line() {
+        if (pending_error() == 0 && accept_in_place(ch_, std::string_view("\r\n", 2), 0)) {
+            if (ch_.writes_out_at_end) checked_write_out();
+            return;
+        }
+        checked_line();
+    }
     void prompt();
 
 private:
     void checked_text(std::string_view t, int width);
     void checked_char(char c, int width);
+    void checked_line();
+    void checked_write_out();
 
     Channel& ch_;
     Site site_;
