@@ -23,10 +23,21 @@ constexpr std::uint16_t kInvalid = 0x0001;
 constexpr std::uint16_t kZeroDivide = 0x0004;
 constexpr std::uint16_t kOverflow = 0x0008;
 
+// Straight into AX: a poll is a few instructions, and there are hundreds
+// in a run.
 std::uint16_t status_word() {
     std::uint16_t sw;
-    __asm__ __volatile__("fnstsw %0" : "=m"(sw));
+    __asm__ __volatile__("fnstsw %0" : "=a"(sw));
     return sw;
+}
+
+constexpr std::uint16_t kFaults = kInvalid | kZeroDivide | kOverflow;
+
+std::uint16_t fault_of(std::uint16_t sw) {
+    if (sw & kZeroDivide) return 200;
+    if (sw & kOverflow) return 205;
+    if (sw & kInvalid) return 207;
+    return 0;
 }
 
 } // namespace
@@ -43,15 +54,13 @@ std::uint16_t fp_control_word() {
 }
 
 std::uint16_t fp_fault() {
-    std::uint16_t sw = status_word();
-    if (sw & kZeroDivide) return 200;
-    if (sw & kOverflow) return 205;
-    if (sw & kInvalid) return 207;
-    return 0;
+    const std::uint16_t sw = status_word();
+    return (sw & kFaults) == 0 ? 0 : fault_of(sw);
 }
 
 void fp_check(Site site) {
-    if (std::uint16_t f = fp_fault()) run_time_stop(f, site);
+    const std::uint16_t sw = status_word();
+    if ((sw & kFaults) != 0) run_time_stop(fault_of(sw), site);
 }
 
 void fp_clear() { __asm__ __volatile__("fnclex"); }
