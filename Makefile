@@ -6,7 +6,7 @@ BUILD_WIN ?= build-win
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WIN_TOOLCHAIN := cmake/mingw-w64-x86_64.cmake
 
-.PHONY: all build build-windows run test test-linux test-windows clean
+.PHONY: all build build-windows run test test-linux test-windows test-sanitize fuzz clean
 
 all: build
 
@@ -43,8 +43,44 @@ test-linux: build
 test-windows: build build-windows
 	$(BUILD_WIN)/wine-session ctest --test-dir $(BUILD_WIN) --output-on-failure -j $(JOBS)
 
+# The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer
+# (gcc), invariant assertions on; a finding aborts the test program or the
+# program run under test.
+BUILD_ASAN ?= build-asan
+SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
+  UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+
+$(BUILD_ASAN)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DTARVEL_SANITIZE=ON
+
+test-sanitize: $(BUILD_ASAN)/CMakeCache.txt
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
+
+# libFuzzer harnesses (clang), each run for FUZZ_SECONDS from the seed
+# corpus in fuzz/corpus/NAME; what they learn stays in the build directory.
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 45
+FUZZERS := real_reader integer_reader real_field
+
+$(BUILD_FUZZ)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+	  -DTARVEL_FUZZ=ON -DTARVEL_TESTS=OFF
+
+fuzz: $(BUILD_FUZZ)/CMakeCache.txt
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	@for name in $(FUZZERS); do \
+	  mkdir -p $(BUILD_FUZZ)/corpus/$$name $(BUILD_FUZZ)/artifacts || exit 1; \
+	  echo "fuzz_$$name: $(FUZZ_SECONDS) s"; \
+	  $(SANITIZER_ENV) $(BUILD_FUZZ)/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=$(BUILD_FUZZ)/artifacts/$$name- -print_final_stats=1 \
+	    $(BUILD_FUZZ)/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(BUILD_WIN)
+	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_ASAN) $(BUILD_FUZZ)
 
 # What a whole typical run costs next to the floor of starting a process at
 # all (bench/run.sh): instructions, wall time and peak memory of each, and

@@ -103,13 +103,19 @@ std::string block_of(int number, int returns) {
 // nothing on standard output but the stop block.
 // ---------------------------------------------------------------------------
 
-struct RefusedCase {
-    const char* fault;
-    int stop;
-    bool unprivileged;                               // needs permission checks
-    std::function<void(const std::string&)> prepare; // arranges the fault in the run directory
-    std::function<void()> in_child;                  // or in the child
-};
+// True when this build carries the address sanitizer, whose run-time
+// cannot start without a free descriptor (it spins instead).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerRunTime = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerRunTime = true;
+#else
+constexpr bool kSanitizerRunTime = false;
+#endif
+#else
+constexpr bool kSanitizerRunTime = false;
+#endif
 
 void expect_refused_before_banner(const e2e::Run& r, int stop) {
     EXPECT_EQ(r.signal, 0);
@@ -118,28 +124,20 @@ void expect_refused_before_banner(const e2e::Run& r, int stop) {
 }
 
 TEST(ReportRefused, StopsBeforeTheBannerWithTheMappedNumber) {
-    const RefusedCase cases[] = {
-        {"read-only tarvel.out left from an earlier run", 5, true,
-         [](const std::string& dir) {
-             std::ofstream(dir + "/tarvel.out") << "earlier report";
-             chmod((dir + "/tarvel.out").c_str(), 0444);
-         }, {}},
-        {"a directory named tarvel.out", 5, false,
-         [](const std::string& dir) { mkdir((dir + "/tarvel.out").c_str(), 0777); }, {}},
-        {"working directory without write permission", 5, true,
-         [](const std::string& dir) { chmod(dir.c_str(), 0555); }, {}},
+    struct Case {
+        const char* fault;
+        int stop;
+        std::function<void(const std::string&)> prepare; // arranges the fault in the run directory
+        std::function<void()> in_child;                  // or in the child
+    } cases[] = {
+        {"a directory named tarvel.out", 5, [](const std::string& dir) { mkdir((dir + "/tarvel.out").c_str(), 0777); },
+         {}},
         // The child removes its own (empty) working directory: nothing can be
         // created in it any more.
-        {"working directory removed", 3, false, {},
+        {"working directory removed", 3, {},
          [] {
              char here[PATH_MAX];
              if (getcwd(here, sizeof here) == nullptr || rmdir(here) != 0) _exit(125);
-         }},
-        // Only the three standard descriptors may be open.
-        {"no descriptor left for the file", 4, false, {},
-         [] {
-             rlimit lim{3, 3};
-             if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(125);
          }},
     };
     for (const auto& c : cases) {
@@ -147,27 +145,54 @@ TEST(ReportRefused, StopsBeforeTheBannerWithTheMappedNumber) {
         e2e::Options opt;
         opt.prepare = c.prepare;
         opt.in_child = c.in_child;
-        std::string why_not;
-        e2e::Run r = c.unprivileged ? run_unprivileged(kTypicalInput, opt, why_not) : e2e::run(kTypicalInput, opt);
-        if (!why_not.empty()) {
-            std::cout << "[  SKIPPED ] " << c.fault << ": " << why_not << "\n";
-            continue;
-        }
-        expect_refused_before_banner(r, c.stop);
+        expect_refused_before_banner(e2e::run(kTypicalInput, opt), c.stop);
     }
 }
 
-TEST(ReportRefused, ReadOnlyReportKeepsItsBytes) {
-    e2e::Options opt;
-    opt.prepare = [](const std::string& dir) {
-        std::ofstream(dir + "/tarvel.out") << "earlier report";
-        chmod((dir + "/tarvel.out").c_str(), 0444);
+TEST(ReportRefused, WithoutWritePermission) {
+    struct Case {
+        const char* fault;
+        std::function<void(const std::string&)> prepare;
+        const char* report_after; // what tarvel.out holds afterwards
+    } cases[] = {
+        {"read-only tarvel.out left from an earlier run",
+         [](const std::string& dir) {
+             std::ofstream(dir + "/tarvel.out") << "earlier report";
+             chmod((dir + "/tarvel.out").c_str(), 0444);
+         },
+         "earlier report"},
+        {"working directory without write permission", [](const std::string& dir) { chmod(dir.c_str(), 0555); },
+         nullptr},
     };
-    std::string why_not;
-    e2e::Run r = run_unprivileged(kTypicalInput, opt, why_not);
-    if (!why_not.empty()) GTEST_SKIP() << why_not;
-    EXPECT_EQ(r.status, 5);
-    EXPECT_EQ(r.report, "earlier report");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        e2e::Options opt;
+        opt.prepare = c.prepare;
+        std::string why_not;
+        e2e::Run r = run_unprivileged(kTypicalInput, opt, why_not);
+        if (!why_not.empty()) GTEST_SKIP() << why_not;
+        expect_refused_before_banner(r, 5);
+        EXPECT_EQ(r.report_exists, c.report_after != nullptr);
+        if (c.report_after) {
+            EXPECT_EQ(r.report, c.report_after);
+        }
+    }
+}
+
+TEST(ReportRefused, NoDescriptorLeft) {
+    if (kSanitizerRunTime) GTEST_SKIP() << "the sanitizer run-time cannot start without a free descriptor";
+    // Only three descriptors may be open.  Standard error starts closed, so
+    // a dynamic loader still finds a descriptor to load libraries with; the
+    // null device that then plugs it takes the last one.
+    e2e::Options opt;
+    opt.in_child = [] {
+        close(2);
+        rlimit lim{3, 3};
+        if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(125);
+    };
+    e2e::Run r = e2e::run(kTypicalInput, opt);
+    expect_refused_before_banner(r, 4);
+    EXPECT_FALSE(r.report_exists);
 }
 
 TEST(ReportRefused, FileSystemFaults) {

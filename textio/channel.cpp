@@ -42,7 +42,7 @@ void accept(Channel& ch, const char* p, std::size_t n) {
         n -= room;
         write_out(ch);
     }
-    std::memcpy(ch.buffer.data() + ch.fill, p, n);
+    if (n != 0) std::memcpy(ch.buffer.data() + ch.fill, p, n); // an empty text may have no data pointer
     ch.fill += static_cast<int>(n);
     assert(ch.fill <= kBufferSize);
 }

@@ -158,7 +158,7 @@ inline bool accept_in_place(Channel& ch, std::string_view text, int width) {
     if (ch.mode != Mode::Output || pad + n > static_cast<std::size_t>(kBufferSize - ch.fill)) return false;
     char* p = ch.buffer.data() + ch.fill;
     if (pad != 0) std::memset(p, ' ', pad);
-    std::memcpy(p + pad, text.data(), n);
+    if (n != 0) std::memcpy(p + pad, text.data(), n); // an empty text may have no data pointer
     ch.fill += static_cast<int>(pad + n);
     return true;
 }
