@@ -179,20 +179,32 @@ TEST(ReportRefused, WithoutWritePermission) {
     }
 }
 
-TEST(ReportRefused, NoDescriptorLeft) {
+TEST(ReportRefused, NoDescriptorLeftAndNoneTakenFromAClosedStandardOne) {
     if (kSanitizerRunTime) GTEST_SKIP() << "the sanitizer run-time cannot start without a free descriptor";
-    // Only three descriptors may be open.  Standard error starts closed, so
-    // a dynamic loader still finds a descriptor to load libraries with; the
-    // null device that then plugs it takes the last one.
-    e2e::Options opt;
-    opt.in_child = [] {
-        close(2);
-        rlimit lim{3, 3};
-        if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(125);
-    };
-    e2e::Run r = e2e::run(kTypicalInput, opt);
-    expect_refused_before_banner(r, 4);
-    EXPECT_FALSE(r.report_exists);
+    // Only three descriptors may be open, and one standard descriptor starts
+    // closed (so a dynamic loader still finds one to load libraries with).
+    // The null device that plugs the closed one takes the last descriptor,
+    // so the report is refused: had the report taken the closed standard
+    // descriptor instead, it would have been created.
+    for (int closed : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "descriptor " << closed << " closed at start");
+        e2e::Options opt;
+        opt.in_child = [closed] {
+            close(closed);
+            rlimit lim{3, 3};
+            if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(125);
+        };
+        e2e::Run r = e2e::run(kTypicalInput, opt);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 4);
+        // With standard output closed the stop block has nowhere to go.
+        if (closed == 1) {
+            EXPECT_EQ(r.out, "");
+        } else {
+            EXPECT_TRUE(e2e::is_stop_block(r.out, 4, 1)) << r.out;
+        }
+        EXPECT_FALSE(r.report_exists);
+    }
 }
 
 TEST(ReportRefused, FileSystemFaults) {
