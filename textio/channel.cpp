@@ -67,6 +67,8 @@ void accept_padded(Channel& ch, std::string_view text, int width) {
     accept(ch, text.data(), text.size());
 }
 
+} // namespace
+
 // The screen and the report show the same figures with the same decimals,
 // and a real field is the dearest thing a run writes: each (value,
 // decimals) pair is worked out once and its text kept.  Open addressing on
@@ -74,7 +76,7 @@ void accept_padded(Channel& ch, std::string_view text, int width) {
 // one that finds no free slot near its own, is simply not kept.  The text
 // is kept right-aligned behind spaces, so that a field padded to a width up
 // to the entry's is one copy.
-struct CachedField {
+struct detail::CachedField {
     static constexpr std::size_t kWidth = 22;
     std::uint64_t bits;
     std::uint8_t decimals;
@@ -87,41 +89,40 @@ struct CachedField {
     }
 };
 
+namespace {
+
+using detail::CachedField;
+
 class FieldCache {
 public:
-    // The field's text, padded to `width` when it comes from an entry and
-    // fits there: found, or worked out now and kept; a text that cannot be
-    // kept is worked out into `scratch`.
-    std::string_view text(double value, int decimals, int width, FieldText& scratch) {
+    // The entry that holds the text of (value, decimals), or else the free
+    // one it is to go into (length 0); null when there is neither.
+    CachedField* slot(double value, int decimals) {
+        if (decimals < 0 || decimals > 255) return nullptr;
         const std::uint64_t bits = bits_of(value);
-        if (decimals >= 0 && decimals <= 255) {
-            for (std::size_t i = home(bits, decimals), k = 0; k < kProbes; ++k, i = (i + 1) % kSlots) {
-                CachedField& e = slots_[i];
-                if (e.length == 0) return keep(e, bits, value, decimals, width, scratch);
-                if (e.bits == bits && e.decimals == decimals) return e.field(width);
-            }
+        for (std::size_t i = home(bits, decimals), k = 0; k < kProbes; ++k, i = (i + 1) % kSlots) {
+            CachedField& e = slots_[i];
+            if (e.length == 0 || (e.bits == bits && e.decimals == decimals)) return &e;
         }
-        scratch = real_text(value, decimals);
-        return scratch.view();
+        return nullptr;
+    }
+
+    // Works the text of (value, decimals) out into its free entry `e`;
+    // false (and `e` left free) when it is too long to be kept.
+    static bool fill(CachedField& e, double value, int decimals) {
+        char text[CachedField::kWidth + kFieldCapacity];
+        std::memset(text, ' ', CachedField::kWidth);
+        const int n = real_text_into(text + CachedField::kWidth, value, decimals);
+        if (n > static_cast<int>(CachedField::kWidth)) return false; // rare: a huge value in fixed form
+        e.bits = bits_of(value);
+        e.decimals = static_cast<std::uint8_t>(decimals);
+        e.length = static_cast<std::uint8_t>(n);
+        // The entry's width of bytes that end with the text: spaces before it.
+        std::memcpy(e.padded, text + n, CachedField::kWidth);
+        return true;
     }
 
 private:
-    static std::string_view keep(CachedField& e, std::uint64_t bits, double value, int decimals, int width,
-                                 FieldText& scratch) {
-        const FieldText t = real_text(value, decimals);
-        const std::size_t n = static_cast<std::size_t>(t.length);
-        if (n > CachedField::kWidth) {
-            scratch = t; // rare: a huge value in fixed form
-            return scratch.view();
-        }
-        e.bits = bits;
-        e.decimals = static_cast<std::uint8_t>(decimals);
-        e.length = static_cast<std::uint8_t>(n);
-        std::memset(e.padded, ' ', CachedField::kWidth);
-        std::memcpy(e.padded + CachedField::kWidth - n, t.bytes.data(), n);
-        return e.field(width);
-    }
-
     static constexpr std::size_t kSlots = 512; // a run has 70 distinct fields
     static constexpr std::size_t kProbes = 8;
     static std::uint64_t bits_of(double v) {
@@ -160,8 +161,13 @@ void write_integer(Channel& ch, std::int32_t value, int width) {
 }
 
 void write_real(Channel& ch, double value, int width, int decimals) {
-    FieldText scratch;
-    accept_padded(ch, g_fields.text(value, decimals, width, scratch), width);
+    CachedField* e = g_fields.slot(value, decimals);
+    if (e != nullptr && (e->length != 0 || FieldCache::fill(*e, value, decimals))) {
+        accept_padded(ch, e->field(width), width);
+        return;
+    }
+    const FieldText t = real_text(value, decimals);
+    accept_padded(ch, t.view(), width);
 }
 
 void end_line(Channel& ch) {
@@ -219,14 +225,16 @@ void flush_console() {
 
 namespace textio {
 
-void Statement::checked_text(std::string_view t, int width) {
+Statement& Statement::checked_text(std::string_view t, int width) {
     write_text(ch_, t, width);
     io_check(site_);
+    return *this;
 }
 
-void Statement::checked_char(char c, int width) {
+Statement& Statement::checked_char(char c, int width) {
     write_char(ch_, c, width);
     io_check(site_);
+    return *this;
 }
 
 Statement& Statement::integer(std::int32_t v, int width) {
@@ -235,13 +243,26 @@ Statement& Statement::integer(std::int32_t v, int width) {
     return *this;
 }
 
-Statement& Statement::real(double v, int width, int decimals) {
-    FieldText scratch;
-    const std::string_view t = g_fields.text(v, decimals, width, scratch);
-    if (pending_error() == 0 && accept_in_place(ch_, t, width)) return *this;
-    write_text(ch_, t, width);
-    io_check(site_);
+// A kept field's text padded to a width the entry holds is one copy of
+// `width` bytes: no spaces to add.  Everything else goes by tail calls, so
+// that the common case saves no registers.
+inline Statement& Statement::kept_field(std::string_view t, int width) {
+    if (pending_error() != 0 || width > static_cast<int>(CachedField::kWidth) || !accept_in_place(ch_, t, 0))
+        return checked_text(t, width);
     return *this;
+}
+
+Statement& Statement::real(double v, int width, int decimals) {
+    CachedField* e = g_fields.slot(v, decimals);
+    if (e == nullptr || e->length == 0) return first_real(e, v, width, decimals);
+    return kept_field(e->field(width), width);
+}
+
+Statement& Statement::first_real(CachedField* free_entry, double v, int width, int decimals) {
+    if (free_entry != nullptr && FieldCache::fill(*free_entry, v, decimals))
+        return kept_field(free_entry->field(width), width);
+    const FieldText t = real_text(v, decimals);
+    return checked_text(t.view(), width);
 }
 
 void Statement::checked_line() {

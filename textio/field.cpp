@@ -7,6 +7,7 @@
 // time.  No library formatting is used for the digits: library conversions
 // round the exact binary value with ties to even (2.5 -> "2", 0.015 -> "0.01").
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
@@ -53,6 +54,13 @@ constexpr int kMaxQuotients = 310;
 constexpr long double kLift = 0x800000000C4D485Bp-115L;
 constexpr long double kTenth = 0xCCCCCCCCCCCCCCCDp-67L;
 
+// The thresholds "at least one" (L) and "at least a tenth" (T) as the
+// field's own rounded subtractions give them.  Constant expressions are
+// rounded to nearest in the extended format, which is the mode the run
+// works in, so these are the very values the subtractions give at run time.
+constexpr long double kBelowOne = 1.0L - kLift;
+constexpr long double kBelowTenth = kTenth - kLift;
+
 long double integer_part(long double v) { return std::trunc(v); }
 long double fraction_part(long double v) { return v - std::trunc(v); }
 
@@ -68,15 +76,45 @@ int as_digit(long double v) {
 constexpr long double kPowerOfTen[kSignificantDigits + 1] = {1e0L, 1e1L, 1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
                                                              1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L};
 
+// Half a unit of the last place shown, 0.5 / 10^B, for each budget B: the
+// rounded quotient, as a constant (see kBelowOne).
+constexpr std::array<long double, kSignificantDigits + 1> kHalfUnit = [] {
+    std::array<long double, kSignificantDigits + 1> h{};
+    for (int b = 0; b <= kSignificantDigits; ++b) h[static_cast<std::size_t>(b)] = 0.5L / kPowerOfTen[b];
+    return h;
+}();
+
 // Below this the integer digits are those of the integer part (see
-// integer_digits_exactly).
+// integer_digits_below_2_53).
 constexpr double kTwoTo53 = 9007199254740992.0;
+
+// 10^0 to 10^16 as integers: an integer part below 2^53 has at most 16
+// digits.
+constexpr std::uint64_t kPowerOfTenInt[17] = {1ULL,
+                                              10ULL,
+                                              100ULL,
+                                              1000ULL,
+                                              10000ULL,
+                                              100000ULL,
+                                              1000000ULL,
+                                              10000000ULL,
+                                              100000000ULL,
+                                              1000000000ULL,
+                                              10000000000ULL,
+                                              100000000000ULL,
+                                              1000000000000ULL,
+                                              10000000000000ULL,
+                                              100000000000000ULL,
+                                              1000000000000000ULL,
+                                              10000000000000000ULL};
 
 // The digit string, held as the characters '0' to '9': element 0 is the
 // carry digit that takes a carry out of the first real digit.  At most 15
-// digits follow it.  Only the first `size` elements are ever read.
+// digits follow it; one more place lets the integer digits be written
+// whole before the 16th is rounded off.  Only the first `size` elements
+// are ever read.
 struct DigitString {
-    char d[1 + kSignificantDigits];
+    char d[2 + kSignificantDigits];
     int size = 1;
 
     DigitString() { d[0] = '0'; }
@@ -102,30 +140,192 @@ int integer_digit(const long double* q, int n, int k) {
     return as_digit(integer_part(q[k] - above));
 }
 
-// The integer digits of x, n of them from the top (digit[k] goes with
-// 10^k), as the quotients give them; for x below 2^53 only.
-//
-// There they are the decimal digits of the integer part m.  Quotient q[k]
-// is x/10^k within a relative k*2^-64 (k rounded divisions), while x/10^k
-// lies at least min(x*2^-53, 1)/10^k from every integer it is not (x is a
-// multiple of its own ulp, which is at least x*2^-53, or of 1): far more
-// than that error for k <= 16, so the integer part of q[k] is that of
-// x/10^k.  The same margin holds for q[k] less ten times the integer part
-// of q[k+1] (one more rounding of a value below 10), so each digit is
-// (m / 10^k) mod 10; a top quotient between the threshold and 1 gives 0.
-void integer_digits_exactly(double x, int n, int* digit) {
-    assert(x < kTwoTo53 && n <= 16);
-    std::int64_t m = static_cast<std::int64_t>(x);
-    for (int k = 0; k < n; ++k) {
-        digit[k] = static_cast<int>(m % 10);
-        m /= 10;
+// The number of quotients x, x/10, x/100, ... above L, each the rounded
+// quotient of the one before: the field's own count of integer digits.
+int quotient_count(long double x) {
+    int n = 1;
+    for (long double next = x / 10.0L; next > kBelowOne; next = next / 10.0L) ++n;
+    return n;
+}
+
+// The digit pairs "00" to "99": two digits per division by 100.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
     }
-    assert(m == 0);
+    return t;
+}();
+
+// Writes m as exactly `count` decimal digits (m < 10^count; leading zeros
+// if it has fewer).
+void put_decimal(char* out, std::uint64_t m, int count) {
+    char* p = out + count;
+    for (; p - out >= 2; m /= 100) {
+        p -= 2;
+        std::memcpy(p, &kDigitPairs[static_cast<std::size_t>(m % 100) * 2], 2);
+    }
+    if (p != out) *--p = static_cast<char>('0' + m);
+}
+
+// The number of decimal digits of m (0 has one), m < 10^16.
+int decimal_length(std::uint64_t m) {
+    int nd = 1;
+    while (m >= kPowerOfTenInt[nd]) ++nd;
+    return nd;
+}
+
+// How the quotients x, x/10, x/100, ... (each the rounded quotient of the
+// one before) relate to the integer part m of an x with L < x < 2^53.
+//
+// Their integer digits are the decimal digits of m, with one more leading 0
+// when they count one more.  Quotient q[k] is x/10^k within a relative
+// k*2^-64 (k rounded divisions), while x/10^k lies at least min(x*2^-53,
+// 1)/10^k from every integer it is not (x is a multiple of its own ulp,
+// which is at least x*2^-53, or of 1): far more than that error for k <=
+// 16, so the integer part of q[k] is that of x/10^k.  The same margin holds
+// for q[k] less ten times the integer part of q[k+1] (one more rounding of
+// a value below 10), so each digit is (m / 10^k) mod 10, and a top quotient
+// between L and 1 gives 0.
+//
+// Their count: with nd the digits of m, q[nd-1] is within 2^-60 below
+// x/10^(nd-1) >= 1, above L = 1 - 2^-52.  Unless m is all nines, x < m + 1
+// <= 10^nd - 1, so x/10^nd < 1 - 10^-15 (below 0.91 for nd = 16, x being
+// below 2^53), and q[nd] falls below L: nd quotients.  Only an x just below
+// 10^nd can have one more, and there the quotients must be counted.
+bool count_is_that_of_integer_part(std::uint64_t m, int nd) { return m + 1 != kPowerOfTenInt[nd]; }
+
+// The integer digits of x, L < x < 2^53, into s as the quotients give them
+// (see count_is_that_of_integer_part), with rounding on the 16th if there
+// is one; returns the budget left (-1 when it was spent with places left)
+// and sets the exponent of the first.
+int integer_digits_below_2_53(double x, DigitString& s, int& exponent) {
+    assert(x < kTwoTo53);
+    const std::uint64_t m = static_cast<std::uint64_t>(x);
+    const int nd = decimal_length(m);
+    const int n = count_is_that_of_integer_part(m, nd) ? nd : quotient_count(x);
+    assert(n == nd || n == nd + 1);
+    exponent = n - 1;
+    s.d[1] = '0'; // the leading 0 of one more quotient, overwritten otherwise
+    put_decimal(s.d + 1 + (n - nd), m, nd);
+    if (n <= kSignificantDigits) {
+        s.size = 1 + n;
+        return kSignificantDigits - n;
+    }
+    // Budget spent with places left: round on the next digit.
+    s.size = 1 + kSignificantDigits;
+    if (s.d[1 + kSignificantDigits] >= '5') s.carry();
+    return -1;
+}
+
+// The whole text of an x with L < x < 10^15 whose quotients count as many
+// digits as its integer part m has (nd): the common case, worked out
+// without the digit string.  The integer digits are those of m and leave
+// 15 - nd places of the budget; the fraction rounded at the last place
+// shown either carries into them, making m + 1 (with one more digit at a
+// power of ten, as the carry digit would give), or not; then come the
+// fraction's digits and zeros up to `decimals`.  The steps on the fraction
+// are those of real_text_into, in its order.
+char* text_of_integer_part(char* out, bool negative, long double x, std::uint64_t m, int nd, int decimals) {
+    assert(nd <= kSignificantDigits && decimals <= kMaxDecimals);
+    const int budget = kSignificantDigits - nd < decimals ? kSignificantDigits - nd : decimals;
+    long double f = x - static_cast<long double>(static_cast<std::int64_t>(m)); // the fraction, exactly
+    const long double half_unit = kHalfUnit[static_cast<std::size_t>(budget)];
+    f = f + kLift * f;
+    if (f >= half_unit) f = f + half_unit;
+    if (f >= 1.0L) {
+        ++m;
+        if (m == kPowerOfTenInt[nd]) ++nd;
+        f = f - 1.0L;
+    }
+    if (negative) *out++ = '-';
+    put_decimal(out, m, nd);
+    out += nd;
+    if (decimals > 0) {
+        *out++ = '.';
+        for (int i = 0; i < budget; ++i) {
+            f = f * 10.0L;
+            const int d = as_digit(f);
+            *out++ = static_cast<char>('0' + d);
+            f = f - static_cast<long double>(d);
+        }
+        for (int i = budget; i < decimals; ++i) *out++ = '0';
+    }
+    return out;
+}
+
+// The integer digits of x >= 2^53 into s, from the quotients themselves;
+// returns the budget left (-1 when spent with places left) and sets the
+// exponent of the first digit.  Out of line: it holds 310 quotients.
+[[gnu::noinline]] int integer_digits_from_quotients(long double x, DigitString& s, int& exponent) {
+    long double q[kMaxQuotients];
+    int n = 0;
+    q[n++] = x;
+    for (long double next = x / 10.0L; next > kBelowOne; next = next / 10.0L) {
+        assert(n < kMaxQuotients);
+        q[n++] = next;
+    }
+    exponent = n - 1;
+    int budget = kSignificantDigits;
+    int k = n - 1;
+    for (; k >= 0 && budget > 0; --k, --budget) s.append(integer_digit(q, n, k));
+    if (k >= 0) {
+        // Budget spent with places left: round on the next digit.
+        if (integer_digit(q, n, k) >= 5) s.carry();
+        budget = -1;
+    }
+    return budget;
+}
+
+// The whole text of an x <= L (no integer digits), the other common case,
+// worked out without the digit string.  A fraction is scaled up to its
+// first significant digit, each scaling taking a place of the budget; then
+// rounded at the last place shown, which may carry into the place above the
+// first digit: a 1 before the point when there was no scaling, else the
+// last of the leading zeros turned 1.  Leading zeros and the fraction's
+// digits then fill the `decimals` places (at most 15, so the budget never
+// falls short of them).  The steps on x are those of real_text_into, in
+// its order.
+char* text_below_one(char* out, bool negative, long double x, int decimals) {
+    assert(decimals <= kMaxDecimals);
+    int budget = decimals;
+    int scalings = 0;
+    if (x != 0.0L) {
+        for (; x < kBelowTenth; ++scalings, --budget) x = x * 10.0L;
+    }
+    bool carried = false;
+    if (budget >= 0) {
+        const long double half_unit = kHalfUnit[static_cast<std::size_t>(budget)];
+        x = x + kLift * x;
+        if (x >= half_unit) x = x + half_unit;
+        if (x >= 1.0L) {
+            carried = true;
+            x = x - 1.0L;
+        }
+    }
+    if (negative) *out++ = '-';
+    *out++ = carried && scalings == 0 ? '1' : '0';
+    if (decimals == 0) return out;
+    *out++ = '.';
+    if (budget < 0) { // too small to reach the places shown
+        for (int i = 0; i < decimals; ++i) *out++ = '0';
+        return out;
+    }
+    for (int i = 0; i < scalings; ++i) *out++ = '0';
+    if (carried && scalings > 0) out[-1] = '1';
+    for (int i = 0; i < budget; ++i) {
+        x = x * 10.0L;
+        const int d = as_digit(x);
+        *out++ = static_cast<char>('0' + d);
+        x = x - static_cast<long double>(d);
+    }
+    return out;
 }
 
 // Writes `count` digits of d, then `zeros` zeros.
 char* put_digits(char* out, const char* d, int count, int zeros) {
-    std::memcpy(out, d, static_cast<std::size_t>(count));
+    detail::copy_bytes(out, d, static_cast<std::size_t>(count));
     out += count;
     for (int i = 0; i < zeros; ++i) *out++ = '0';
     return out;
@@ -162,111 +362,29 @@ char* fixed_text_from_integer_digits(char* out, bool negative, const char* d, in
     return out;
 }
 
-// "0", then a point and the first `decimals` digits of (-exponent-1)
-// zeros followed by d.
-char* fixed_text_below_one(char* out, bool negative, const char* d, [[maybe_unused]] int size, int exponent,
-                           int decimals) {
-    const int zeros = -exponent - 1;
-    assert(zeros >= 0 && zeros + size >= decimals);
-    if (negative) *out++ = '-';
-    *out++ = '0';
-    if (decimals > 0) {
-        *out++ = '.';
-        const int leading = zeros < decimals ? zeros : decimals;
-        for (int i = 0; i < leading; ++i) *out++ = '0';
-        out = put_digits(out, d, decimals - leading, 0);
-    }
-    return out;
-}
-
-} // namespace
-
-FieldText real_text(double value, int decimals) {
-    assert(decimals >= 0);
-    // Built in place in the returned object: a field text is 340 bytes, and
-    // there are a hundred and more fields in a run.
-    FieldText t;
-    char* const begin = t.bytes.data();
-    // Infinities and NaNs are told apart on the bits: loading a signalling
-    // NaN onto the x87 stack, or comparing a NaN, would raise the invalid
-    // flag that the caller polls.
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const bool negative = (bits >> 63) != 0;
-    const bool all_ones_exponent = ((bits >> 52) & 0x7FF) == 0x7FF;
-    const bool zero_fraction = (bits & 0x000FFFFFFFFFFFFFULL) == 0;
-    if (all_ones_exponent) {
-        const std::string_view s = !zero_fraction ? "Nan" : negative ? "-Inf" : "+Inf";
-        std::memcpy(begin, s.data(), s.size());
-        t.length = static_cast<int>(s.size());
-        return t;
-    }
-
-    const std::uint64_t magnitude_bits = bits & ~(1ULL << 63);
-    double magnitude;
-    std::memcpy(&magnitude, &magnitude_bits, sizeof magnitude);
+// The text of an x > L that takes the digit string: one just below a power
+// of ten, whose quotients may count a digit more than its integer part, or
+// one of 10^15 and above.  The integer digits come from the integer part or
+// from the quotients themselves, then the fraction is rounded at the last
+// place shown and gives its digits, all into the digit string; then the
+// text, in fixed or scientific form.  Out of line: it holds the quotients.
+[[gnu::noinline]] char* text_from_digit_string(char* out, bool negative, double magnitude, int decimals) {
     long double x = magnitude;
-
-    const long double below_one = 1.0L - kLift;       // L: "at least one" threshold
-    const int shown_decimals = decimals < kMaxDecimals ? decimals : kMaxDecimals;
-    int budget = kSignificantDigits;
     int exponent = 0;
     DigitString s;
-
-    // Integer digits from the successive quotients x, x/10, x/100, ...
-    const bool has_integer_digits = x > below_one;
-    if (has_integer_digits) {
-        if (magnitude < kTwoTo53) {
-            // Only the number of quotients is needed from the divisions.
-            int n = 1;
-            for (long double next = x / 10.0L; next > below_one; next = next / 10.0L) ++n;
-            int digit[16];
-            integer_digits_exactly(magnitude, n, digit);
-            exponent = n - 1;
-            int k = n - 1;
-            for (; k >= 0 && budget > 0; --k, --budget) s.append(digit[k]);
-            if (k >= 0) {
-                // Budget spent with places left: round on the next digit.
-                if (digit[k] >= 5) s.carry();
-                budget = -1;
-            }
-            x = x - static_cast<long double>(static_cast<std::int64_t>(magnitude)); // the fraction, exactly
-        } else {
-            long double q[kMaxQuotients];
-            int n = 0;
-            q[n++] = x;
-            for (long double next = x / 10.0L; next > below_one; next = next / 10.0L) {
-                assert(n < kMaxQuotients);
-                q[n++] = next;
-            }
-            exponent = n - 1;
-            int k = n - 1;
-            for (; k >= 0 && budget > 0; --k, --budget) s.append(integer_digit(q, n, k));
-            if (k >= 0) {
-                // Budget spent with places left: round on the next digit.
-                if (integer_digit(q, n, k) >= 5) s.carry();
-                budget = -1;
-            }
-            x = fraction_part(x);
-        }
+    int budget;
+    if (magnitude < kTwoTo53) {
+        budget = integer_digits_below_2_53(magnitude, s, exponent);
+        x = x - static_cast<long double>(static_cast<std::int64_t>(magnitude)); // the fraction, exactly
+    } else {
+        budget = integer_digits_from_quotients(x, s, exponent);
+        x = fraction_part(x);
     }
-
-    if (budget > shown_decimals) budget = shown_decimals;
-
-    // Scale a pure fraction up to its first significant digit.
-    if (!has_integer_digits && x != 0.0L) {
-        const long double below_tenth = kTenth - kLift; // T: scaling threshold
-        while (x < below_tenth) {
-            x = x * 10.0L;
-            --exponent;
-            --budget;
-        }
-        --exponent;
-    }
+    if (budget > decimals) budget = decimals;
 
     if (budget >= 0) {
         assert(budget <= kSignificantDigits);
-        const long double half_unit = 0.5L / kPowerOfTen[budget];
+        const long double half_unit = kHalfUnit[static_cast<std::size_t>(budget)];
         x = x + kLift * x;
         if (x >= half_unit) x = x + half_unit;
         // x lies in [0, 2) here: its integer part is 0 or 1.
@@ -290,17 +408,59 @@ FieldText real_text(double value, int decimals) {
     if (!unused_carry) ++exponent;
     const char* d = s.d + unused_carry;
     const int size = s.size - unused_carry;
+    if (exponent > kLargestFixedExponent) return scientific_text(out, negative, d, size, exponent);
+    return fixed_text_from_integer_digits(out, negative, d, size, exponent, decimals);
+}
+
+// The special texts of the infinities and NaNs.
+int special_text(char* out, bool negative, bool zero_fraction) {
+    const std::string_view s = !zero_fraction ? "Nan" : negative ? "-Inf" : "+Inf";
+    std::memcpy(out, s.data(), s.size());
+    return static_cast<int>(s.size());
+}
+
+} // namespace
+
+FieldText real_text(double value, int decimals) {
+    // Built in place in the returned object: a field text is 340 bytes.
+    FieldText t;
+    t.length = real_text_into(t.bytes.data(), value, decimals);
+    return t;
+}
+
+// The field procedure on |value|: integer digits from the successive
+// quotients x, x/10, x/100, ... above L, at most 15 significant digits in
+// all, the rest rounded with the lift at the last place shown.  Each common
+// case is worked out on its own path, the rest on the digit string.
+int real_text_into(char* const begin, double value, int decimals) {
+    assert(decimals >= 0);
+    // Infinities and NaNs are told apart on the bits: loading a signalling
+    // NaN onto the x87 stack, or comparing a NaN, would raise the invalid
+    // flag that the caller polls.
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    if (((bits >> 52) & 0x7FF) == 0x7FF) return special_text(begin, negative, (bits & 0x000FFFFFFFFFFFFFULL) == 0);
+
+    const std::uint64_t magnitude_bits = bits & ~(1ULL << 63);
+    double magnitude;
+    std::memcpy(&magnitude, &magnitude_bits, sizeof magnitude);
+    const long double x = magnitude;
+    const int shown_decimals = decimals < kMaxDecimals ? decimals : kMaxDecimals;
 
     char* end;
-    if (exponent > kLargestFixedExponent)
-        end = scientific_text(begin, negative, d, size, exponent);
-    else if (exponent >= 0)
-        end = fixed_text_from_integer_digits(begin, negative, d, size, exponent, shown_decimals);
-    else
-        end = fixed_text_below_one(begin, negative, d, size, exponent, shown_decimals);
+    if (!(x > kBelowOne)) {
+        end = text_below_one(begin, negative, x, shown_decimals);
+    } else if (magnitude < 1e15) {
+        const std::uint64_t m = static_cast<std::uint64_t>(magnitude);
+        const int nd = decimal_length(m);
+        end = count_is_that_of_integer_part(m, nd) ? text_of_integer_part(begin, negative, x, m, nd, shown_decimals)
+                                                   : text_from_digit_string(begin, negative, magnitude, shown_decimals);
+    } else {
+        end = text_from_digit_string(begin, negative, magnitude, shown_decimals);
+    }
     assert(end - begin <= kFieldCapacity);
-    t.length = static_cast<int>(end - begin);
-    return t;
+    return static_cast<int>(end - begin);
 }
 
 } // namespace textio

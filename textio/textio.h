@@ -107,6 +107,10 @@ FieldText integer_text(std::int32_t value);
 //   real_text(-0.0, 3)   -> "-0.000"     real_text(1e36, 0)  -> " 1.00000000000000E+036"
 FieldText real_text(double value, int decimals);
 
+// The same text written to `out` (room for kFieldCapacity bytes); returns
+// its length.
+int real_text_into(char* out, double value, int decimals);
+
 // ---------------------------------------------------------------------------
 // Output channels (256-byte buffer each)
 // ---------------------------------------------------------------------------
@@ -147,6 +151,36 @@ void close(Channel& ch);
 // Writes out console output; used at the normal end and by a stop.
 void flush_console();
 
+namespace detail {
+// Copies n bytes.  The texts a line is made of are short, and a library
+// call with its size dispatch costs more than the copy: up to 16 bytes go
+// as two overlapping moves of 8, 4 or 1 bytes; a constant n folds to its
+// case.
+inline void copy_bytes(char* dst, const char* src, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(dst, src, n);
+    } else if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else if (n != 0) {
+        dst[0] = src[0];
+        dst[n / 2] = src[n / 2];
+        dst[n - 1] = src[n - 1];
+    }
+}
+
+// Writes n spaces, the same way.
+inline void fill_spaces(char* dst, std::size_t n) {
+    static constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    if (n > 16) std::memset(dst, ' ', n);
+    else copy_bytes(dst, kSpaces, n);
+}
+} // namespace detail
+
 // The common case of a write, inline: the channel is open for output and
 // the text, right-aligned in `width`, fits into the buffer as it stands.
 // Then nothing but the copy can happen (no write-out, no error), so the
@@ -157,11 +191,15 @@ inline bool accept_in_place(Channel& ch, std::string_view text, int width) {
     const std::size_t pad = width > static_cast<int>(n) ? static_cast<std::size_t>(width) - n : 0;
     if (ch.mode != Mode::Output || pad + n > static_cast<std::size_t>(kBufferSize - ch.fill)) return false;
     char* p = ch.buffer.data() + ch.fill;
-    if (pad != 0) std::memset(p, ' ', pad);
-    if (n != 0) std::memcpy(p + pad, text.data(), n); // an empty text may have no data pointer
+    detail::fill_spaces(p, pad);
+    detail::copy_bytes(p + pad, text.data(), n); // an empty text may have no data pointer: n = 0 reads none
     ch.fill += static_cast<int>(pad + n);
     return true;
 }
+
+namespace detail {
+struct CachedField; // a kept real field (channel.cpp)
+} // namespace detail
 
 // One output statement: items written in turn, each followed by the I/O
 // check, ended by line() (CR LF) or prompt() (no line end, before a read).
@@ -192,8 +230,12 @@ public:
     void prompt();
 
 private:
-    void checked_text(std::string_view t, int width);
-    void checked_char(char c, int width);
+    // The paths past the common case, kept out of line so that the common
+    // case saves no registers.
+    [[gnu::noinline]] Statement& checked_text(std::string_view t, int width);
+    [[gnu::noinline]] Statement& first_real(detail::CachedField* free_entry, double v, int width, int decimals);
+    [[gnu::noinline]] Statement& checked_char(char c, int width);
+    Statement& kept_field(std::string_view t, int width);
     void checked_line();
     void checked_write_out();
 
