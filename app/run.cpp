@@ -83,17 +83,18 @@ void show_banner(textio::Channel& con) {
     Statement(con, at(6)).line();
 }
 
-// Prompts, reads a real, stores it (rounding to a double; an overflow of
-// the store is reported by the next floating-point operation) and throws
-// away the rest of the line.
-double ask_real(textio::Channel& con, textio::InputChannel& in, std::string_view prompt, int place) {
+// Prompts, reads a real, stores it in `field` (rounding to a double) and
+// throws away the rest of the line.  An overflow of the store is reported
+// by the next poll, so its flag is held right after the store, before the
+// system calls of the discard and of the next prompt.
+void ask_real(textio::Channel& con, textio::InputChannel& in, std::string_view prompt, int place, double& field) {
     Statement(con, at(place)).text(prompt).prompt();
     long double v = textio::read_real(in, at(place + 1));
     textio::io_check(at(place + 1));
-    double stored = static_cast<double>(v);
+    field = static_cast<double>(v); // a store to the state: done before the call below
+    textio::fp_hold();
     textio::discard_line(in);
     textio::io_check(at(place + 2));
-    return stored;
 }
 
 std::int16_t ask_flag(textio::Channel& con, textio::InputChannel& in) {
@@ -109,10 +110,10 @@ std::int16_t ask_flag(textio::Channel& con, textio::InputChannel& in) {
 }
 
 void dialogue(model::CalcState& st, textio::Channel& con, textio::InputChannel& in) {
-    st.GS = ask_real(con, in, kPromptWeight, 7);
-    st.SKR = ask_real(con, in, kPromptArea, 10);
+    ask_real(con, in, kPromptWeight, 7, st.GS);
+    ask_real(con, in, kPromptArea, 10, st.SKR);
     st.PRPOS = ask_flag(con, in);
-    st.PO = ask_real(con, in, kPromptPressure, 18);
+    ask_real(con, in, kPromptPressure, 18, st.PO);
 }
 
 void show_echo_and_result(const model::CalcState& st, textio::Channel& con) {

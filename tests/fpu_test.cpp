@@ -42,4 +42,19 @@ TEST(FpuEnvironment, ExtendedSumsHaveA64BitSignificand) {
     }
 }
 
+// A fault held after the store that raised it is still reported when the
+// status word has since been cleared behind the program's back, as a
+// system call on some platforms does.
+TEST(FpuEnvironment, HeldFaultSurvivesAClearedStatusWord) {
+    textio::fp_init();
+    volatile long double huge = 1e400L;
+    volatile double stored = static_cast<double>(huge); // overflows the double range
+    (void)stored;
+    textio::fp_hold();
+    __asm__ __volatile__("fnclex"); // what such a platform does
+    EXPECT_EQ(textio::fp_fault(), 205);
+    textio::fp_clear();
+    EXPECT_EQ(textio::fp_fault(), 0);
+}
+
 } // namespace

@@ -33,6 +33,9 @@ std::uint16_t status_word() {
 
 constexpr std::uint16_t kFaults = kInvalid | kZeroDivide | kOverflow;
 
+// Fault flags kept by fp_hold(), polled together with the status word.
+std::uint16_t g_held = 0;
+
 std::uint16_t fault_of(std::uint16_t sw) {
     if (sw & kZeroDivide) return 200;
     if (sw & kOverflow) return 205;
@@ -54,15 +57,20 @@ std::uint16_t fp_control_word() {
 }
 
 std::uint16_t fp_fault() {
-    const std::uint16_t sw = status_word();
+    const std::uint16_t sw = status_word() | g_held;
     return (sw & kFaults) == 0 ? 0 : fault_of(sw);
 }
 
 void fp_check(Site site) {
-    const std::uint16_t sw = status_word();
+    const std::uint16_t sw = status_word() | g_held;
     if ((sw & kFaults) != 0) run_time_stop(fault_of(sw), site);
 }
 
-void fp_clear() { __asm__ __volatile__("fnclex"); }
+void fp_clear() {
+    g_held = 0;
+    __asm__ __volatile__("fnclex");
+}
+
+void fp_hold() { g_held = static_cast<std::uint16_t>(g_held | (status_word() & kFaults)); }
 
 } // namespace textio

@@ -82,6 +82,13 @@ void fp_check(Site site);
 // out again with polls after a deferred poll found a fault.
 void fp_clear();
 
+// Keeps the fault flags now raised in a word of the program's own, which
+// every later poll also reads.  A fault that must be reported by a later
+// poll (the store of a typed value too large for a double is reported by
+// the next read) has to outlive the system calls in between, and not every
+// platform keeps the x87 status word intact across them.
+void fp_hold();
+
 // ---------------------------------------------------------------------------
 // Number fields (texts without the padding that a width adds)
 // ---------------------------------------------------------------------------
