@@ -68,29 +68,45 @@ ReadResult read(Handle h, void* buffer, std::size_t capacity) {
     }
 }
 
-std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
-    if (h == kInvalidHandle) return 101;
+namespace {
+
+// The rest of a write whose first call (result `first`) did not take the
+// whole block: interrupted calls are retried and short ones continued.  A
+// file's block goes in whole or not at all, as one write call does on a
+// full Windows disk: POSIX stores the part that fits under a size limit or
+// on a full disk, so a failed block is cut back off again and the report
+// keeps holding only whole blocks; the block began where the file position
+// now stands less what this block wrote (the program is the file's only
+// writer).  Standard handles may be shared with other writers and are left
+// as they are.
+std::uint16_t finish_write(Handle h, const char* data, std::size_t size, ssize_t first) {
     const int fd = static_cast<int>(h);
-    // A file's block goes in whole or not at all, as one write call does on
-    // a full Windows disk: POSIX stores the part that fits under a size
-    // limit or on a full disk, so a failed block is cut back off again and
-    // the report keeps holding only whole blocks.  Standard handles may be
-    // shared with other writers and are left as they are.
-    const off_t block_start = is_std_handle(h) ? -1 : ::lseek(fd, 0, SEEK_CUR);
-    auto p = static_cast<const char*>(data);
-    std::size_t left = size;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+    std::size_t done = 0;
+    for (ssize_t n = first;; n = ::write(fd, data + done, size - done)) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (block_start >= 0 && left < size && ::ftruncate(fd, block_start) == 0)
-                ::lseek(fd, block_start, SEEK_SET);
+            if (done > 0 && !is_std_handle(h)) {
+                const off_t now = ::lseek(fd, 0, SEEK_CUR);
+                const off_t block_start = now - static_cast<off_t>(done);
+                if (now >= 0 && ::ftruncate(fd, block_start) == 0) ::lseek(fd, block_start, SEEK_SET);
+            }
             return 101;
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+        done += static_cast<std::size_t>(n);
+        if (done == size) return 0;
     }
-    return 0;
+}
+
+} // namespace
+
+// One write call takes the whole block as a rule; anything else goes on in
+// finish_write.
+std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
+    if (h == kInvalidHandle) return 101;
+    if (size == 0) return 0;
+    const ssize_t n = ::write(static_cast<int>(h), data, size);
+    if (n >= 0 && static_cast<std::size_t>(n) == size) return 0;
+    return finish_write(h, static_cast<const char*>(data), size, n);
 }
 
 CreateResult create_always(const char* name) {
