@@ -11,8 +11,6 @@ using namespace detail;
 constexpr textio::Routine kIn = textio::Routine::Balans;
 constexpr PointSites kPoint{{0x00402034, kIn}, {0x0040206B, kIn}, {0x00402091, kIn}, {0x004020C3, kIn},
                             {0x00402118, kIn}, {0x0040213A, kIn}, {0x00402151, kIn}, {0x004021A6, kIn}};
-constexpr textio::Site kAtStepBack{0x004021D9, kIn};
-constexpr textio::Site kAtAdvance{0x0040220E, kIn};
 
 // Advances without an overshoot that end the search.
 constexpr int kAdvancesToEnd = 30;
@@ -77,35 +75,45 @@ void restore_point(CalcState& st, const PointFields& f) {
 
 } // namespace
 
+// The moves of Y are not polled: Y and DY are finite doubles with 0.05 < Y
+// < 1.3 and 0 <= DY <= 0.02 all along (a pass adds at most 30 steps, each
+// pass after the first with half the step of the one before, and stepping
+// back returns to a point already passed), so Y + DY and Y - DY can raise
+// none of the three fault flags, and every point's own flags are polled
+// before Y moves on.
 BalanceOutcome BALANS(CalcState& st) {
     BalanceOutcome out{true, 0, 0};
     // The course comes back to points it has already worked out: every
     // restart steps back onto the last point that did not overshoot, the
-    // second advance after it (two half steps) lands again on the point
-    // that overshot, and the final pass stays on one point.  A point is a
-    // function of its deflection alone here, so the fields of the last
-    // point on either side are kept and reused when the deflection is bit
-    // for bit the same; a typical course of 171 points works out about 70.
+    // second half step lands on the point that did, and the final pass
+    // stays on one point.  A point is a function of its deflection alone
+    // here, so the fields of the last point on either side are kept and
+    // reused when the deflection is bit for bit the same; a typical course
+    // of 171 points works out 81.  The loop reads the point's fields where
+    // they are kept, and they are put back into the state when it ends.
     PointFields last_fit, last_over;
     st.Y = 0.1;
     st.DY = 0.02;
 restart:
     st.I = 1;
     for (;;) {
+        const PointFields* point;
         if (holds(last_fit, st.Y)) {
-            restore_point(st, last_fit);
+            point = &last_fit;
         } else if (holds(last_over, st.Y)) {
-            restore_point(st, last_over);
+            point = &last_over;
         } else {
             evaluate_point(st);
-            (st.AST > st.ANORM ? last_over : last_fit) = save_point(st);
+            PointFields& kept = st.AST > st.ANORM ? last_over : last_fit;
+            kept = save_point(st);
+            point = &kept;
         }
         ++out.evaluations;
-        if (st.AST > st.ANORM) { // overshoot: step back, halve the step
+        if (point->AST > point->ANORM) { // overshoot: step back, halve the step
             ++out.restarts;
-            double back = static_cast<double>(X(st.Y) - X(st.DY));
-            textio::fp_check(kAtStepBack);
+            const double back = static_cast<double>(X(st.Y) - X(st.DY));
             if (back == st.Y) { // Y can no longer move: every pass would overshoot at once
+                restore_point(st, *point);
                 out.found = false;
                 return out;
             }
@@ -115,15 +123,18 @@ restart:
         }
         const double before = st.Y;
         st.Y = static_cast<double>(X(st.Y) + X(st.DY));
-        textio::fp_check(kAtAdvance);
-        st.PYMAX = st.PY; // the load of the point just evaluated ...
-        st.YMAX = st.Y;   // ... but the advanced deflection
-        if (st.I >= kAdvancesToEnd) return out;
+        st.PYMAX = point->PY; // the load of the point just evaluated ...
+        st.YMAX = st.Y;       // ... but the advanced deflection
+        if (st.I >= kAdvancesToEnd) {
+            restore_point(st, *point);
+            return out;
+        }
         if (bits_of(st.Y) == bits_of(before)) {
             // The step no longer moves Y: the rest of the pass would be the
             // same point, the same advance and the same fields every time.
             out.evaluations += kAdvancesToEnd - st.I;
             st.I = kAdvancesToEnd;
+            restore_point(st, *point);
             return out;
         }
         ++st.I;
