@@ -69,24 +69,25 @@ void accept_padded(Channel& ch, std::string_view text, int width) {
 
 } // namespace
 
-// The screen and the report show the same figures with the same decimals,
-// and a real field is the dearest thing a run writes: each (value,
-// decimals) pair is worked out once and its text kept.  Open addressing on
-// the value's bits, a few probes at most; a text too long for an entry, or
-// one that finds no free slot near its own, is simply not kept.  The text
-// is kept right-aligned behind spaces, so that a field padded to a width up
-// to the entry's is one copy.
+// The screen and the report show the same figures with the same decimals
+// and widths, and a real field is the dearest thing a run writes: each
+// (value, decimals) pair is worked out once and its text kept, padded to
+// the width it was first shown in.  Open addressing on the value's bits, a
+// few probes at most; a padded text longer than an entry's room, or one
+// that finds no free slot near its own, is simply not kept.  An entry's
+// room is filled up with spaces past the padded text, so that showing it
+// again is one move of the whole room into a buffer with that much space
+// left, the bytes past the padded text being overwritten by what follows.
 struct detail::CachedField {
-    static constexpr std::size_t kWidth = 22;
+    static constexpr std::size_t kRoom = 16;
     std::uint64_t bits;
     std::uint8_t decimals;
-    std::uint8_t length;   // 0: empty (a real field is never empty)
-    char padded[kWidth];   // spaces, then the text in the last `length` bytes
-    // The text padded to `width` if that fits here, else the bare text.
-    std::string_view field(int width) const {
-        std::size_t n = width > length && static_cast<std::size_t>(width) <= kWidth ? static_cast<std::size_t>(width) : length;
-        return {padded + kWidth - n, n};
-    }
+    std::uint8_t length;        // the text's own length
+    std::uint8_t padded_length; // 0: free (a real field is never empty)
+    char room[kRoom];           // spaces, the text, spaces
+    std::string_view text() const { return {room + padded_length - length, length}; }
+    // True if the field in `width` is the padded text as kept.
+    bool padded_to(int width) const { return (width > length ? width : length) == padded_length; }
 };
 
 namespace {
@@ -96,29 +97,33 @@ using detail::CachedField;
 class FieldCache {
 public:
     // The entry that holds the text of (value, decimals), or else the free
-    // one it is to go into (length 0); null when there is neither.
+    // one it is to go into; null when there is neither.
     CachedField* slot(double value, int decimals) {
         if (decimals < 0 || decimals > 255) return nullptr;
         const std::uint64_t bits = bits_of(value);
         for (std::size_t i = home(bits, decimals), k = 0; k < kProbes; ++k, i = (i + 1) % kSlots) {
             CachedField& e = slots_[i];
-            if (e.length == 0 || (e.bits == bits && e.decimals == decimals)) return &e;
+            if (e.padded_length == 0 || (e.bits == bits && e.decimals == decimals)) return &e;
         }
         return nullptr;
     }
 
-    // Works the text of (value, decimals) out into its free entry `e`;
-    // false (and `e` left free) when it is too long to be kept.
-    static bool fill(CachedField& e, double value, int decimals) {
-        char text[CachedField::kWidth + kFieldCapacity];
-        std::memset(text, ' ', CachedField::kWidth);
-        const int n = real_text_into(text + CachedField::kWidth, value, decimals);
-        if (n > static_cast<int>(CachedField::kWidth)) return false; // rare: a huge value in fixed form
+    // Works the text of (value, decimals) out into its free entry `e`,
+    // padded to `width`; false (and `e` left free) when that is too long to
+    // be kept.
+    static bool fill(CachedField& e, double value, int decimals, int width) {
+        constexpr int kRoom = static_cast<int>(CachedField::kRoom);
+        char text[kRoom + kFieldCapacity + kRoom];
+        std::memset(text, ' ', kRoom);
+        const int n = real_text_into(text + kRoom, value, decimals);
+        const int padded = width > n ? width : n;
+        if (padded > kRoom) return false; // a wide field, or a huge value in fixed form
+        std::memset(text + kRoom + n, ' ', kRoom);
+        std::memcpy(e.room, text + kRoom + n - padded, CachedField::kRoom);
         e.bits = bits_of(value);
         e.decimals = static_cast<std::uint8_t>(decimals);
         e.length = static_cast<std::uint8_t>(n);
-        // The entry's width of bytes that end with the text: spaces before it.
-        std::memcpy(e.padded, text + n, CachedField::kWidth);
+        e.padded_length = static_cast<std::uint8_t>(padded);
         return true;
     }
 
@@ -162,8 +167,8 @@ void write_integer(Channel& ch, std::int32_t value, int width) {
 
 void write_real(Channel& ch, double value, int width, int decimals) {
     CachedField* e = g_fields.slot(value, decimals);
-    if (e != nullptr && (e->length != 0 || FieldCache::fill(*e, value, decimals))) {
-        accept_padded(ch, e->field(width), width);
+    if (e != nullptr && (e->padded_length != 0 || FieldCache::fill(*e, value, decimals, width))) {
+        accept_padded(ch, e->text(), width);
         return;
     }
     const FieldText t = real_text(value, decimals);
@@ -243,24 +248,27 @@ Statement& Statement::integer(std::int32_t v, int width) {
     return *this;
 }
 
-// A kept field's text padded to a width the entry holds is one copy of
-// `width` bytes: no spaces to add.  Everything else goes by tail calls, so
-// that the common case saves no registers.
-inline Statement& Statement::kept_field(std::string_view t, int width) {
-    if (pending_error() != 0 || width > static_cast<int>(CachedField::kWidth) || !accept_in_place(ch_, t, 0))
-        return checked_text(t, width);
-    return *this;
+// A kept field in the width it was kept in, with room for the entry's
+// whole room in the buffer and no error pending, is one move.  Everything
+// else goes by tail calls, so that the common case saves no registers.
+inline Statement& Statement::kept_field(const CachedField& e, int width) {
+    if (e.padded_to(width) && pending_error() == 0 && ch_.mode == Mode::Output &&
+        kBufferSize - ch_.fill >= static_cast<int>(CachedField::kRoom)) {
+        std::memcpy(ch_.buffer.data() + ch_.fill, e.room, CachedField::kRoom);
+        ch_.fill += e.padded_length;
+        return *this;
+    }
+    return checked_text(e.text(), width);
 }
 
 Statement& Statement::real(double v, int width, int decimals) {
     CachedField* e = g_fields.slot(v, decimals);
-    if (e == nullptr || e->length == 0) return first_real(e, v, width, decimals);
-    return kept_field(e->field(width), width);
+    if (e == nullptr || e->padded_length == 0) return first_real(e, v, width, decimals);
+    return kept_field(*e, width);
 }
 
 Statement& Statement::first_real(CachedField* free_entry, double v, int width, int decimals) {
-    if (free_entry != nullptr && FieldCache::fill(*free_entry, v, decimals))
-        return kept_field(free_entry->field(width), width);
+    if (free_entry != nullptr && FieldCache::fill(*free_entry, v, decimals, width)) return kept_field(*free_entry, width);
     const FieldText t = real_text(v, decimals);
     return checked_text(t.view(), width);
 }

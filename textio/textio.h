@@ -242,7 +242,7 @@ private:
     [[gnu::noinline]] Statement& checked_text(std::string_view t, int width);
     [[gnu::noinline]] Statement& first_real(detail::CachedField* free_entry, double v, int width, int decimals);
     [[gnu::noinline]] Statement& checked_char(char c, int width);
-    Statement& kept_field(std::string_view t, int width);
+    Statement& kept_field(const detail::CachedField& e, int width);
     void checked_line();
     void checked_write_out();
 
