@@ -231,34 +231,29 @@ void flush_console() {
 namespace textio {
 
 Statement& Statement::checked_text(std::string_view t, int width) {
+    ch_.fill = fill_;
     write_text(ch_, t, width);
     io_check(site_);
-    return *this;
-}
-
-Statement& Statement::checked_char(char c, int width) {
-    write_char(ch_, c, width);
-    io_check(site_);
+    resume();
     return *this;
 }
 
 Statement& Statement::integer(std::int32_t v, int width) {
+    ch_.fill = fill_;
     write_integer(ch_, v, width);
     io_check(site_);
+    resume();
     return *this;
 }
 
 // A kept field in the width it was kept in, with room for the entry's
-// whole room in the buffer and no error pending, is one move.  Everything
-// else goes by tail calls, so that the common case saves no registers.
+// whole room in the buffer, is one move.  Everything else goes by tail
+// calls, so that the common case saves no registers.
 inline Statement& Statement::kept_field(const CachedField& e, int width) {
-    if (e.padded_to(width) && pending_error() == 0 && ch_.mode == Mode::Output &&
-        kBufferSize - ch_.fill >= static_cast<int>(CachedField::kRoom)) {
-        std::memcpy(ch_.buffer.data() + ch_.fill, e.room, CachedField::kRoom);
-        ch_.fill += e.padded_length;
-        return *this;
-    }
-    return checked_text(e.text(), width);
+    if (!e.padded_to(width) || !fits(CachedField::kRoom)) return checked_text(e.text(), width);
+    std::memcpy(ch_.buffer.data() + fill_, e.room, CachedField::kRoom);
+    fill_ += e.padded_length;
+    return *this;
 }
 
 Statement& Statement::real(double v, int width, int decimals) {
@@ -274,18 +269,24 @@ Statement& Statement::first_real(CachedField* free_entry, double v, int width, i
 }
 
 void Statement::checked_line() {
+    ch_.fill = fill_;
     end_line(ch_);
     io_check(site_);
+    resume();
 }
 
 void Statement::checked_write_out() {
+    ch_.fill = fill_;
     end_write(ch_);
     io_check(site_);
+    resume();
 }
 
 void Statement::prompt() {
+    ch_.fill = fill_;
     end_write(ch_);
     io_check(site_);
+    resume();
 }
 
 } // namespace textio

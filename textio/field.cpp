@@ -159,14 +159,28 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 }();
 
 // Writes m as exactly `count` decimal digits (m < 10^count; leading zeros
-// if it has fewer).
-void put_decimal(char* out, std::uint64_t m, int count) {
+// if it has fewer), two at a time from the last.
+template <typename Unsigned>
+void put_decimal_as(char* out, Unsigned m, int count) {
     char* p = out + count;
     for (; p - out >= 2; m /= 100) {
         p -= 2;
         std::memcpy(p, &kDigitPairs[static_cast<std::size_t>(m % 100) * 2], 2);
     }
     if (p != out) *--p = static_cast<char>('0' + m);
+}
+
+// The same for any m below 10^16; most integer parts fit in 32 bits, where
+// the divisions are cheaper.
+void put_decimal(char* out, std::uint64_t m, int count) {
+    if (m <= 0xFFFFFFFFu) put_decimal_as(out, static_cast<std::uint32_t>(m), count);
+    else put_decimal_as(out, m, count);
+}
+
+// Writes `count` zeros (none for count <= 0); mostly none or a few.
+char* put_zeros(char* out, int count) {
+    for (int i = 0; i < count; ++i) *out++ = '0';
+    return out;
 }
 
 // The number of decimal digits of m (0 has one), m < 10^16.
@@ -250,7 +264,7 @@ char* text_of_integer_part(char* out, bool negative, long double x, std::uint64_
             *out++ = static_cast<char>('0' + d);
             f = f - static_cast<long double>(d);
         }
-        for (int i = budget; i < decimals; ++i) *out++ = '0';
+        out = put_zeros(out, decimals - budget);
     }
     return out;
 }
@@ -308,11 +322,8 @@ char* text_below_one(char* out, bool negative, long double x, int decimals) {
     *out++ = carried && scalings == 0 ? '1' : '0';
     if (decimals == 0) return out;
     *out++ = '.';
-    if (budget < 0) { // too small to reach the places shown
-        for (int i = 0; i < decimals; ++i) *out++ = '0';
-        return out;
-    }
-    for (int i = 0; i < scalings; ++i) *out++ = '0';
+    if (budget < 0) return put_zeros(out, decimals); // too small to reach the places shown
+    out = put_zeros(out, scalings);
     if (carried && scalings > 0) out[-1] = '1';
     for (int i = 0; i < budget; ++i) {
         x = x * 10.0L;

@@ -210,44 +210,68 @@ struct CachedField; // a kept real field (channel.cpp)
 
 // One output statement: items written in turn, each followed by the I/O
 // check, ended by line() (CR LF) or prompt() (no line end, before a read).
-// Texts and characters that fit, with no error pending, take the inline
-// path: the check after them could find nothing.
+//
+// The statement keeps the buffer's fill itself while its items go in and
+// hands it back to the channel before anything else may look at it: before
+// every path past the common case, at the line end or prompt, and when it
+// ends.  The common case is an item that fits into the buffer as it stands
+// of a channel open for output, with no error pending: then the check after
+// it could find nothing, and the bytes simply go in.  Neither the error nor
+// the channel's state changes but on the other paths, so whether the common
+// case is open (limit_) is worked out when the statement starts and after
+// each of those.
 class Statement {
 public:
-    Statement(Channel& ch, Site site) : ch_(ch), site_(site) {}
+    Statement(Channel& ch, Site site) : ch_(ch), site_(site) { resume(); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { ch_.fill = fill_; }
+
     Statement& text(std::string_view t, int width = 0) {
-        if (pending_error() != 0 || !accept_in_place(ch_, t, width)) checked_text(t, width);
+        const std::size_t n = t.size();
+        const std::size_t pad = width > static_cast<int>(n) ? static_cast<std::size_t>(width) - n : 0;
+        if (!fits(pad + n)) return checked_text(t, width);
+        char* p = ch_.buffer.data() + fill_;
+        detail::fill_spaces(p, pad);
+        detail::copy_bytes(p + pad, t.data(), n); // an empty text may have no data pointer: n = 0 reads none
+        fill_ += static_cast<int>(pad + n);
         return *this;
     }
-    Statement& character(char c, int width = 0) {
-        if (pending_error() != 0 || !accept_in_place(ch_, std::string_view(&c, 1), width)) checked_char(c, width);
-        return *this;
-    }
+    Statement& character(char c, int width = 0) { return text(std::string_view(&c, 1), width); }
     Statement& integer(std::int32_t v, int width);
     Statement& real(double v, int width, int decimals);
-    // The line end fits, with no error pending: only a standard channel's
-    // write-out (and its check) is left to do.
+    // The line end fits: only a standard channel's write-out (and its
+    // check) is left to do.
     void line() {
-        if (pending_error() == 0 && accept_in_place(ch_, std::string_view("\r\n", 2), 0)) {
-            if (ch_.writes_out_at_end) checked_write_out();
-            return;
-        }
-        checked_line();
+        if (!fits(2)) return checked_line();
+        std::memcpy(ch_.buffer.data() + fill_, "\r\n", 2);
+        fill_ += 2;
+        if (ch_.writes_out_at_end) checked_write_out();
     }
     void prompt();
 
 private:
+    // True if n bytes can go in on the common path.
+    bool fits(std::size_t n) const { return static_cast<std::ptrdiff_t>(n) <= limit_ - fill_; }
+    // Takes the channel's fill and state as they now stand.
+    void resume() {
+        fill_ = ch_.fill;
+        limit_ = pending_error() == 0 && ch_.mode == Mode::Output ? kBufferSize : -1;
+    }
+
     // The paths past the common case, kept out of line so that the common
-    // case saves no registers.
+    // case saves no registers.  Each hands the fill to the channel first
+    // and resumes after its check.
     [[gnu::noinline]] Statement& checked_text(std::string_view t, int width);
     [[gnu::noinline]] Statement& first_real(detail::CachedField* free_entry, double v, int width, int decimals);
-    [[gnu::noinline]] Statement& checked_char(char c, int width);
     Statement& kept_field(const detail::CachedField& e, int width);
-    void checked_line();
-    void checked_write_out();
+    [[gnu::noinline]] void checked_line();
+    [[gnu::noinline]] void checked_write_out();
 
     Channel& ch_;
     Site site_;
+    int fill_;  // the buffer's fill while the statement runs
+    int limit_; // kBufferSize while the common path is open, else -1
 };
 
 // ---------------------------------------------------------------------------
