@@ -15,33 +15,38 @@ constexpr PointSites kPoint{{0x00402034, kIn}, {0x0040206B, kIn}, {0x00402091, k
 // Advances without an overshoot that end the search.
 constexpr int kAdvancesToEnd = 30;
 
-// Evaluates the working fields at Y, with the tyre bottoming out at DMD.
+// Evaluates the working fields at Y, with the tyre bottoming out at DMD;
+// the normative work on `parts` when given, else on its own.
 template <Poll P>
-void evaluate_point(CalcState& st) {
-    spring_load(st, kPoint, P);
+void evaluate_point(CalcState& st, const NormParts* parts) {
+    const SpringTerms terms = spring_load(st, kPoint, P);
     tyre_work(st, kPoint, P);
     tyre_deflection(st, kPoint, P);
     if (st.DPN > st.DMD) { // the tyre is fully compressed: load beyond it goes to the spring
         st.DPN = st.DMD;
         st.APN = st.AMD;
     }
-    spring_work(st, kPoint, P);
+    spring_work(st, terms, kPoint, P);
     leg_work(st, kPoint, P);
     travel(st, kPoint, P);
-    norm_work(st, kPoint, P);
+    if (parts != nullptr) norm_work(st, *parts, kPoint, P);
+    else norm_work(st, kPoint, P);
 }
 
-// The point is worked out with a single poll at its end.  No fault flag is
-// up when a point starts (every step before it was polled), and the flags
-// are sticky, so a clear poll at the end means that every step's own poll
-// would have passed.  If one is up, the point is worked out again from
-// clear flags with a poll after each step: the same inputs give the same
-// results and flags, and the run stops at the step that faulted first.
-void evaluate_point(CalcState& st) {
-    evaluate_point<Poll::Deferred>(st);
+// The point is worked out with a single poll at its end, on the parts of
+// the normative work worked out once for the search.  No fault flag is up
+// when a point starts but what those parts raised (every step before was
+// polled), and the flags are sticky, so a clear poll at the end means that
+// every step's own poll would have passed, the parts' own included.  If
+// one is up, the point is worked out again from clear flags with a poll
+// after each step, the parts in their own step: the same inputs give the
+// same results and flags, and the run stops at the step that faulted
+// first.
+void evaluate_point(CalcState& st, const NormParts& parts) {
+    evaluate_point<Poll::Deferred>(st, &parts);
     if (textio::fp_fault() == 0) return;
     textio::fp_clear();
-    evaluate_point<Poll::Each>(st);
+    evaluate_point<Poll::Each>(st, nullptr);
 }
 
 // The working fields of one point, and the deflection they belong to.
@@ -92,6 +97,7 @@ BalanceOutcome BALANS(CalcState& st) {
     // of 171 points works out 81.  The loop reads the point's fields where
     // they are kept, and they are put back into the state when it ends.
     PointFields last_fit, last_over;
+    const NormParts parts = norm_parts(st); // its flags are polled after the first point
     st.Y = 0.1;
     st.DY = 0.02;
 restart:
@@ -103,7 +109,7 @@ restart:
         } else if (holds(last_over, st.Y)) {
             point = &last_over;
         } else {
-            evaluate_point(st);
+            evaluate_point(st, parts);
             PointFields& kept = st.AST > st.ANORM ? last_over : last_fit;
             kept = save_point(st);
             point = &kept;

@@ -21,10 +21,18 @@ inline void poll(Poll p, textio::Site site) {
     if (p == Poll::Each) textio::fp_check(site);
 }
 
-// PY = (Y*A2)*Y + Y*A1: the spring load at Y.
-inline void spring_load(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
-    st.PY = static_cast<double>((X(st.Y) * X(st.A2)) * X(st.Y) + X(st.Y) * X(st.A1));
+// The two terms of the load curve at Y, (Y*A2)*Y and Y*A1: the spring load
+// is their sum, and the spring work takes each times Y once more.
+struct SpringTerms {
+    X quadratic, linear;
+};
+
+// PY = (Y*A2)*Y + Y*A1: the spring load at Y; returns its two terms.
+inline SpringTerms spring_load(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
+    const SpringTerms t{(X(st.Y) * X(st.A2)) * X(st.Y), X(st.Y) * X(st.A1)};
+    st.PY = static_cast<double>(t.quadratic + t.linear);
     poll(p, at.load);
+    return t;
 }
 
 // APN = (PY/PMD)^2 * AMD.  The ratio is polled on its own: with PMD = 0 the
@@ -42,10 +50,12 @@ inline void tyre_deflection(CalcState& st, const PointSites& at, Poll p = Poll::
     poll(p, at.tyre_deflection);
 }
 
-// AR = ((Y*A2)*Y)*Y/3 + ((Y*A1)*Y)/2: the integral of the load curve.
-inline void spring_work(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
-    X y = st.Y;
-    st.AR = static_cast<double>(((y * X(st.A2)) * y) * y / X(3) + ((y * X(st.A1)) * y) / X(2));
+// AR = ((Y*A2)*Y)*Y/3 + ((Y*A1)*Y)/2: the integral of the load curve, on
+// the terms of the load at the same Y (the same products, worked out once;
+// the load's poll has passed on them).
+inline void spring_work(CalcState& st, const SpringTerms& t, const PointSites& at, Poll p = Poll::Each) {
+    const X y = st.Y;
+    st.AR = static_cast<double>(t.quadratic * y / X(3) + (t.linear * y) / X(2));
     poll(p, at.spring_work);
 }
 
@@ -61,12 +71,29 @@ inline void travel(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
     poll(p, at.travel);
 }
 
+// The parts of the normative work that are the same at every point: the
+// share of the weight not carried by lift, 1 - L, and the kinetic energy
+// of the sink rate, ((VY*MC)*VY)/2.
+struct NormParts {
+    X unlifted, kinetic;
+};
+
+inline NormParts norm_parts(const CalcState& st) {
+    return {X(1) - X(st.L), ((X(st.VY) * X(st.MC)) * X(st.VY)) / X(2)};
+}
+
 // ANORM = (((1-L)*YCT)*MC)*GG + ((VY*MC)*VY)/2: the work of the weight not
-// carried by lift over the travel plus the kinetic energy of the sink rate.
-inline void norm_work(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
-    st.ANORM = static_cast<double>((((X(1) - X(st.L)) * X(st.YCT)) * X(st.MC)) * X(st.GG) +
-                                   ((X(st.VY) * X(st.MC)) * X(st.VY)) / X(2));
+// carried by lift over the travel plus the kinetic energy of the sink rate,
+// on parts worked out beforehand.
+inline void norm_work(CalcState& st, const NormParts& n, const PointSites& at, Poll p) {
+    st.ANORM = static_cast<double>(((n.unlifted * X(st.YCT)) * X(st.MC)) * X(st.GG) + n.kinetic);
     poll(p, at.norm_work);
+}
+
+// The same with the parts worked out in this very step, so that a fault of
+// theirs is this step's.
+inline void norm_work(CalcState& st, const PointSites& at, Poll p = Poll::Each) {
+    norm_work(st, norm_parts(st), at, p);
 }
 
 } // namespace model::detail

@@ -39,16 +39,17 @@ void root_stress(CalcState& st) {
 // the point in the table's order, polled after each one or, deferred, not
 // at all (the caller polls once after the row).
 template <Poll P>
-void row_point(CalcState& st) {
+void row_point(CalcState& st, const NormParts* parts) {
     // Accumulated, not I * DY: row k is the k-fold sum of the step.
     st.Y = static_cast<double>(X(st.Y) + X(st.DY));
-    spring_load(st, kPoint, P);
+    const SpringTerms terms = spring_load(st, kPoint, P);
     tyre_work(st, kPoint, P);
-    spring_work(st, kPoint, P);
+    spring_work(st, terms, kPoint, P);
     leg_work(st, kPoint, P);
     tyre_deflection(st, kPoint, P); // no cap: the table shows the uncapped tyre
     travel(st, kPoint, P);
-    norm_work(st, kPoint, P);
+    if (parts != nullptr) norm_work(st, *parts, kPoint, P);
+    else norm_work(st, kPoint, P);
 }
 
 } // namespace
@@ -58,16 +59,19 @@ void SWEEP(CalcState& st) {
     st.Y = 0;
     st.DY = static_cast<double>(X(st.YMAX) / X(10));
     textio::fp_check(kAtStep);
+    const NormParts parts = norm_parts(st); // its flags are polled after the first row
     for (st.I = 1; st.I <= kRows; ++st.I) {
-        // As in the balance search: one poll for the row's point, which is
-        // worked out again from the same deflection with a poll after each
-        // step only if a fault flag is up (none is when a row starts).
+        // As in the balance search: one poll for the row's point, on the
+        // parts of the normative work worked out once, which is worked out
+        // again from the same deflection with a poll after each step (the
+        // parts in their own) only if a fault flag is up (none is when a
+        // row starts, but what the parts raised).
         const double y = st.Y;
-        row_point<Poll::Deferred>(st);
+        row_point<Poll::Deferred>(st, &parts);
         if (textio::fp_fault() != 0) {
             st.Y = y;
             textio::fp_clear();
-            row_point<Poll::Each>(st);
+            row_point<Poll::Each>(st, nullptr);
         }
         textio::range_check(st.I, kColumnFirst, kColumnLast, kAtRow);
         st.MY[st.I] = st.Y;
