@@ -78,8 +78,8 @@ namespace {
 // keeps holding only whole blocks; the block began where the file position
 // now stands less what this block wrote (the program is the file's only
 // writer).  Standard handles may be shared with other writers and are left
-// as they are.
-std::uint16_t finish_write(Handle h, const char* data, std::size_t size, ssize_t first) {
+// as they are.  Out of line: the common write saves no registers.
+[[gnu::noinline]] std::uint16_t finish_write(Handle h, const char* data, std::size_t size, ssize_t first) {
     const int fd = static_cast<int>(h);
     std::size_t done = 0;
     for (ssize_t n = first;; n = ::write(fd, data + done, size - done)) {

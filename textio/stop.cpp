@@ -28,15 +28,10 @@ void write_return_line(Channel& ch, std::uint32_t address) {
 
 } // namespace
 
-void io_check(Site site) {
-    std::uint16_t number = pending_error();
-    if (number == 0) return;
+void stop_with_pending_error(Site site) {
+    const std::uint16_t number = pending_error();
     set_pending_error(0);
     run_time_stop(number, site);
-}
-
-void range_check(std::int32_t value, std::int32_t lo, std::int32_t hi, Site site) {
-    if (value < lo || value > hi) run_time_stop(201, site);
 }
 
 void run_time_stop(std::uint16_t number, Site site) {

@@ -47,11 +47,19 @@ inline std::uint16_t g_pending_error = 0;
 inline void set_pending_error(std::uint16_t number) { detail::g_pending_error = number; }
 inline std::uint16_t pending_error() { return detail::g_pending_error; }
 
-// Stops with the pending error if there is one (and clears it).
-void io_check(Site site);
+// Stops with the pending error (and clears it); there must be one.
+[[noreturn]] void stop_with_pending_error(Site site);
+
+// Stops with the pending error if there is one (and clears it).  Inline:
+// it follows every operation, and there is hardly ever one.
+inline void io_check(Site site) {
+    if (pending_error() != 0) stop_with_pending_error(site);
+}
 
 // Stops with 201 unless lo <= value <= hi.
-void range_check(std::int32_t value, std::int32_t lo, std::int32_t hi, Site site);
+inline void range_check(std::int32_t value, std::int32_t lo, std::int32_t hi, Site site) {
+    if (value < lo || value > hi) run_time_stop(201, site);
+}
 
 // ---------------------------------------------------------------------------
 // Floating-point environment
