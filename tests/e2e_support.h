@@ -171,10 +171,9 @@ inline void await_child(pid_t pid, int ms_left, Run& r) {
     if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
 }
 
-// Runs the program with `input` on standard input (closed after the last
-// byte) in a fresh directory; returns what it left.  The directory is
-// removed afterwards unless keep_dir is set.
-inline Run run(std::string_view input, const Options& opt = {}, bool keep_dir = false) {
+// One run of the program with `input` on standard input (closed after the
+// last byte) in a fresh directory.
+inline Run run_once(std::string_view input, const Options& opt, bool keep_dir) {
     Run r;
     r.dir = make_temp_dir();
     if (opt.prepare) opt.prepare(r.dir);
@@ -275,6 +274,28 @@ inline Run run(std::string_view input, const Options& opt = {}, bool keep_dir = 
     signal(SIGPIPE, old_pipe);
     r.report = read_file(r.dir + "/tarvel.out", &r.report_exists);
     if (!keep_dir) remove_tree(r.dir);
+    return r;
+}
+
+// True if `r` cannot have come from the program itself: it creates its
+// report before anything else, and its status 1 (no balance) always comes
+// with a message; an emulator that failed to start it leaves exactly this.
+inline bool never_started(const Run& r) {
+    return r.status == 1 && r.out.empty() && !r.report_exists;
+}
+
+// Runs the program with `input` on standard input (closed after the last
+// byte) in a fresh directory; returns what it left.  The directory is
+// removed afterwards unless keep_dir is set.  Under a launcher (Wine), a
+// start that the emulator itself failed is tried again, twice at most.
+inline Run run(std::string_view input, const Options& opt = {}, bool keep_dir = false) {
+    const char* launcher = std::getenv("TARVEL_LAUNCHER");
+    const int tries = launcher && *launcher ? 3 : 1;
+    Run r;
+    for (int i = 0; i < tries; ++i) {
+        r = run_once(input, opt, keep_dir);
+        if (!never_started(r)) break;
+    }
     return r;
 }
 
