@@ -67,83 +67,23 @@ void accept_padded(Channel& ch, std::string_view text, int width) {
     accept(ch, text.data(), text.size());
 }
 
-} // namespace
-
-// The screen and the report show the same figures with the same decimals
-// and widths, and a real field is the dearest thing a run writes: each
-// (value, decimals) pair is worked out once and its text kept, padded to
-// the width it was first shown in.  Open addressing on the value's bits, a
-// few probes at most; a padded text longer than an entry's room, or one
-// that finds no free slot near its own, is simply not kept.  An entry's
-// room is filled up with spaces past the padded text, so that showing it
-// again is one move of the whole room into a buffer with that much space
-// left, the bytes past the padded text being overwritten by what follows.
-struct detail::CachedField {
-    static constexpr std::size_t kRoom = 16;
-    std::uint64_t bits;
-    std::uint8_t decimals;
-    std::uint8_t length;        // the text's own length
-    std::uint8_t padded_length; // 0: free (a real field is never empty)
-    char room[kRoom];           // spaces, the text, spaces
-    std::string_view text() const { return {room + padded_length - length, length}; }
-    // True if the field in `width` is the padded text as kept.
-    bool padded_to(int width) const { return (width > length ? width : length) == padded_length; }
-};
-
-namespace {
-
-using detail::CachedField;
-
-class FieldCache {
-public:
-    // The entry that holds the text of (value, decimals), or else the free
-    // one it is to go into; null when there is neither.
-    CachedField* slot(double value, int decimals) {
-        if (decimals < 0 || decimals > 255) return nullptr;
-        const std::uint64_t bits = bits_of(value);
-        for (std::size_t i = home(bits, decimals), k = 0; k < kProbes; ++k, i = (i + 1) % kSlots) {
-            CachedField& e = slots_[i];
-            if (e.padded_length == 0 || (e.bits == bits && e.decimals == decimals)) return &e;
-        }
-        return nullptr;
-    }
-
-    // Works the text of (value, decimals) out into its free entry `e`,
-    // padded to `width`; false (and `e` left free) when that is too long to
-    // be kept.
-    static bool fill(CachedField& e, double value, int decimals, int width) {
-        constexpr int kRoom = static_cast<int>(CachedField::kRoom);
-        char text[kRoom + kFieldCapacity + kRoom];
-        std::memset(text, ' ', kRoom);
-        const int n = real_text_into(text + kRoom, value, decimals);
-        const int padded = width > n ? width : n;
-        if (padded > kRoom) return false; // a wide field, or a huge value in fixed form
-        std::memset(text + kRoom + n, ' ', kRoom);
-        std::memcpy(e.room, text + kRoom + n - padded, CachedField::kRoom);
-        e.bits = bits_of(value);
-        e.decimals = static_cast<std::uint8_t>(decimals);
-        e.length = static_cast<std::uint8_t>(n);
-        e.padded_length = static_cast<std::uint8_t>(padded);
-        return true;
-    }
-
-private:
-    static constexpr std::size_t kSlots = 512; // a run has 70 distinct fields
-    static constexpr std::size_t kProbes = 8;
-    static std::uint64_t bits_of(double v) {
-        std::uint64_t b;
-        std::memcpy(&b, &v, sizeof b);
-        return b;
-    }
-    static std::size_t home(std::uint64_t bits, int decimals) {
-        const std::uint64_t h = (bits ^ static_cast<std::uint64_t>(decimals)) * 0x9E3779B97F4A7C15ULL;
-        return static_cast<std::size_t>(h >> 55) % kSlots;
-    }
-
-    CachedField slots_[kSlots] = {};
-};
-
-FieldCache g_fields;
+// Works the text of (value, decimals) out into its free entry `e`, padded
+// to `width`; false (and `e` left free) when that is too long to be kept.
+bool fill(detail::CachedField& e, double value, int decimals, int width) {
+    constexpr int kRoom = static_cast<int>(detail::CachedField::kRoom);
+    char text[kRoom + kFieldCapacity + kRoom];
+    std::memset(text, ' ', kRoom);
+    const int n = real_text_into(text + kRoom, value, decimals);
+    const int padded = width > n ? width : n;
+    if (padded > kRoom) return false; // a wide field, or a huge value in fixed form
+    std::memset(text + kRoom + n, ' ', kRoom);
+    std::memcpy(e.room, text + kRoom + n - padded, detail::CachedField::kRoom);
+    e.bits = detail::bits_of(value);
+    e.decimals = static_cast<std::uint8_t>(decimals);
+    e.length = static_cast<std::uint8_t>(n);
+    e.padded_length = static_cast<std::uint8_t>(padded);
+    return true;
+}
 
 } // namespace
 
@@ -166,8 +106,8 @@ void write_integer(Channel& ch, std::int32_t value, int width) {
 }
 
 void write_real(Channel& ch, double value, int width, int decimals) {
-    CachedField* e = g_fields.slot(value, decimals);
-    if (e != nullptr && (e->padded_length != 0 || FieldCache::fill(*e, value, decimals, width))) {
+    detail::CachedField* e = detail::g_fields.slot(value, decimals);
+    if (e != nullptr && (e->padded_length != 0 || fill(*e, value, decimals, width))) {
         accept_padded(ch, e->text(), width);
         return;
     }
@@ -246,24 +186,8 @@ Statement& Statement::integer(std::int32_t v, int width) {
     return *this;
 }
 
-// A kept field in the width it was kept in, with room for the entry's
-// whole room in the buffer, is one move.  Everything else goes by tail
-// calls, so that the common case saves no registers.
-inline Statement& Statement::kept_field(const CachedField& e, int width) {
-    if (!e.padded_to(width) || !fits(CachedField::kRoom)) return checked_text(e.text(), width);
-    std::memcpy(ch_.buffer.data() + fill_, e.room, CachedField::kRoom);
-    fill_ += e.padded_length;
-    return *this;
-}
-
-Statement& Statement::real(double v, int width, int decimals) {
-    CachedField* e = g_fields.slot(v, decimals);
-    if (e == nullptr || e->padded_length == 0) return first_real(e, v, width, decimals);
-    return kept_field(*e, width);
-}
-
-Statement& Statement::first_real(CachedField* free_entry, double v, int width, int decimals) {
-    if (free_entry != nullptr && FieldCache::fill(*free_entry, v, decimals, width)) return kept_field(*free_entry, width);
+Statement& Statement::first_real(detail::CachedField* free_entry, double v, int width, int decimals) {
+    if (free_entry != nullptr && fill(*free_entry, v, decimals, width)) return kept_field(*free_entry, width);
     const FieldText t = real_text(v, decimals);
     return checked_text(t.view(), width);
 }

@@ -213,7 +213,63 @@ inline bool accept_in_place(Channel& ch, std::string_view text, int width) {
 }
 
 namespace detail {
-struct CachedField; // a kept real field (channel.cpp)
+
+inline std::uint64_t bits_of(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The screen and the report show the same figures with the same decimals
+// and widths, and a real field is the dearest thing a run writes: each
+// (value, decimals) pair is worked out once and its text kept, padded to
+// the width it was first shown in.  Open addressing on the value's bits, a
+// few probes at most; a padded text longer than an entry's room, or one
+// that finds no free slot near its own, is simply not kept.  An entry's
+// room is filled up with spaces past the padded text, so that showing it
+// again is one move of the whole room into a buffer with that much space
+// left, the bytes past the padded text being overwritten by what follows.
+// The lookup is inline: a field's decimals and width are constants where
+// it is written.
+struct CachedField {
+    static constexpr std::size_t kRoom = 16;
+    std::uint64_t bits;
+    std::uint8_t decimals;
+    std::uint8_t length;        // the text's own length
+    std::uint8_t padded_length; // 0: free (a real field is never empty)
+    char room[kRoom];           // spaces, the text, spaces
+    std::string_view text() const { return {room + padded_length - length, length}; }
+    // True if the field in `width` is the padded text as kept.
+    bool padded_to(int width) const { return (width > length ? width : length) == padded_length; }
+};
+
+class FieldCache {
+public:
+    // The entry that holds the text of (value, decimals), or else the free
+    // one it is to go into; null when there is neither.
+    CachedField* slot(double value, int decimals) {
+        if (decimals < 0 || decimals > 255) return nullptr;
+        const std::uint64_t bits = bits_of(value);
+        for (std::size_t i = home(bits, decimals), k = 0; k < kProbes; ++k, i = (i + 1) % kSlots) {
+            CachedField& e = slots_[i];
+            if (e.padded_length == 0 || (e.bits == bits && e.decimals == decimals)) return &e;
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 512; // a run has 70 distinct fields
+    static constexpr std::size_t kProbes = 8;
+    static std::size_t home(std::uint64_t bits, int decimals) {
+        const std::uint64_t h = (bits ^ static_cast<std::uint64_t>(decimals)) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(h >> 55) % kSlots;
+    }
+
+    CachedField slots_[kSlots] = {};
+};
+
+inline FieldCache g_fields;
+
 } // namespace detail
 
 // One output statement: items written in turn, each followed by the I/O
@@ -247,7 +303,11 @@ public:
     }
     Statement& character(char c, int width = 0) { return text(std::string_view(&c, 1), width); }
     Statement& integer(std::int32_t v, int width);
-    Statement& real(double v, int width, int decimals);
+    Statement& real(double v, int width, int decimals) {
+        detail::CachedField* e = detail::g_fields.slot(v, decimals);
+        if (e == nullptr || e->padded_length == 0) return first_real(e, v, width, decimals);
+        return kept_field(*e, width);
+    }
     // The line end fits: only a standard channel's write-out (and its
     // check) is left to do.
     void line() {
@@ -272,7 +332,14 @@ private:
     // and resumes after its check.
     [[gnu::noinline]] Statement& checked_text(std::string_view t, int width);
     [[gnu::noinline]] Statement& first_real(detail::CachedField* free_entry, double v, int width, int decimals);
-    Statement& kept_field(const detail::CachedField& e, int width);
+    // A kept field in the width it was kept in, with room for the entry's
+    // whole room in the buffer, is one move.
+    Statement& kept_field(const detail::CachedField& e, int width) {
+        if (!e.padded_to(width) || !fits(detail::CachedField::kRoom)) return checked_text(e.text(), width);
+        std::memcpy(ch_.buffer.data() + fill_, e.room, detail::CachedField::kRoom);
+        fill_ += e.padded_length;
+        return *this;
+    }
     [[gnu::noinline]] void checked_line();
     [[gnu::noinline]] void checked_write_out();
 
