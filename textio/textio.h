@@ -283,7 +283,9 @@ inline FieldCache g_fields;
 // it could find nothing, and the bytes simply go in.  Neither the error nor
 // the channel's state changes but on the other paths, so whether the common
 // case is open (limit_) is worked out when the statement starts and after
-// each of those.
+// each of those.  The common paths are always inlined: the lengths, widths
+// and decimals of the items are constants where they are written, and the
+// copies fold to a few moves.
 class Statement {
 public:
     Statement(Channel& ch, Site site) : ch_(ch), site_(site) { resume(); }
@@ -291,7 +293,7 @@ public:
     Statement& operator=(const Statement&) = delete;
     ~Statement() { ch_.fill = fill_; }
 
-    Statement& text(std::string_view t, int width = 0) {
+    [[gnu::always_inline]] Statement& text(std::string_view t, int width = 0) {
         const std::size_t n = t.size();
         const std::size_t pad = width > static_cast<int>(n) ? static_cast<std::size_t>(width) - n : 0;
         if (!fits(pad + n)) return checked_text(t, width);
@@ -301,16 +303,16 @@ public:
         fill_ += static_cast<int>(pad + n);
         return *this;
     }
-    Statement& character(char c, int width = 0) { return text(std::string_view(&c, 1), width); }
+    [[gnu::always_inline]] Statement& character(char c, int width = 0) { return text(std::string_view(&c, 1), width); }
     Statement& integer(std::int32_t v, int width);
-    Statement& real(double v, int width, int decimals) {
+    [[gnu::always_inline]] Statement& real(double v, int width, int decimals) {
         detail::CachedField* e = detail::g_fields.slot(v, decimals);
         if (e == nullptr || e->padded_length == 0) return first_real(e, v, width, decimals);
         return kept_field(*e, width);
     }
     // The line end fits: only a standard channel's write-out (and its
     // check) is left to do.
-    void line() {
+    [[gnu::always_inline]] void line() {
         if (!fits(2)) return checked_line();
         std::memcpy(ch_.buffer.data() + fill_, "\r\n", 2);
         fill_ += 2;
