@@ -33,22 +33,6 @@ void evaluate_point(CalcState& st, const NormParts* parts) {
     else norm_work(st, kPoint, P);
 }
 
-// The point is worked out with a single poll at its end, on the parts of
-// the normative work worked out once for the search.  No fault flag is up
-// when a point starts but what those parts raised (every step before was
-// polled), and the flags are sticky, so a clear poll at the end means that
-// every step's own poll would have passed, the parts' own included.  If
-// one is up, the point is worked out again from clear flags with a poll
-// after each step, the parts in their own step: the same inputs give the
-// same results and flags, and the run stops at the step that faulted
-// first.
-void evaluate_point(CalcState& st, const NormParts& parts) {
-    evaluate_point<Poll::Deferred>(st, &parts);
-    if (textio::fp_fault() == 0) return;
-    textio::fp_clear();
-    evaluate_point<Poll::Each>(st, nullptr);
-}
-
 // The working fields of one point, and the deflection they belong to.
 struct PointFields {
     bool held = false;
@@ -78,15 +62,16 @@ void restore_point(CalcState& st, const PointFields& f) {
     st.ANORM = f.ANORM;
 }
 
-} // namespace
-
+// The search, with its points' steps polled as P says; the normative work
+// on `parts` when given, else worked out in its own step.
+//
 // The moves of Y are not polled: Y and DY are finite doubles with 0.05 < Y
 // < 1.3 and 0 <= DY <= 0.02 all along (a pass adds at most 30 steps, each
 // pass after the first with half the step of the one before, and stepping
 // back returns to a point already passed), so Y + DY and Y - DY can raise
-// none of the three fault flags, and every point's own flags are polled
-// before Y moves on.
-BalanceOutcome BALANS(CalcState& st) {
+// none of the three fault flags.
+template <Poll P>
+BalanceOutcome search(CalcState& st, const NormParts* parts) {
     BalanceOutcome out{true, 0, 0};
     // The course comes back to points it has already worked out: every
     // restart steps back onto the last point that did not overshoot, the
@@ -97,7 +82,6 @@ BalanceOutcome BALANS(CalcState& st) {
     // of 171 points works out 81.  The loop reads the point's fields where
     // they are kept, and they are put back into the state when it ends.
     PointFields last_fit, last_over;
-    const NormParts parts = norm_parts(st); // its flags are polled after the first point
     st.Y = 0.1;
     st.DY = 0.02;
 restart:
@@ -109,7 +93,7 @@ restart:
         } else if (holds(last_over, st.Y)) {
             point = &last_over;
         } else {
-            evaluate_point(st, parts);
+            evaluate_point<P>(st, parts);
             PointFields& kept = st.AST > st.ANORM ? last_over : last_fit;
             kept = save_point(st);
             point = &kept;
@@ -145,6 +129,24 @@ restart:
         }
         ++st.I;
     }
+}
+
+} // namespace
+
+// The search runs with a single poll at its end, on the parts of the
+// normative work worked out once.  No fault flag is up when it starts
+// (every step before was polled), the flags are sticky, and the course is
+// a function of the inputs alone, so a clear poll at the end means that
+// every step's own poll would have passed, the parts' own included.  If
+// one is up, the search runs again from the start with a poll after each
+// step, the parts in their own step: the same course up to the step that
+// faulted first, where the run stops.
+BalanceOutcome BALANS(CalcState& st) {
+    const NormParts parts = norm_parts(st);
+    const BalanceOutcome out = search<Poll::Deferred>(st, &parts);
+    if (textio::fp_fault() == 0) return out;
+    textio::fp_clear();
+    return search<Poll::Each>(st, nullptr);
 }
 
 } // namespace model
