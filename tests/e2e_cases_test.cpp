@@ -97,6 +97,7 @@ TEST(WholeRun, ArithmeticFaultsStopAfterTheDialogue) {
         {"1000", "15", "1", "1e305", 205, 1}, // tyre load beyond the double range
         {"1000", "15", "1", "0", 200, 2},     // zero tyre load, first point of the search
         {"1e207", "15", "1", "2", 205, 2},    // normative work beyond the double range
+        {"1000", "15", "1", "1e-306", 205, 2}, // tyre work beyond the double range, stored before its cap
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gs << "/" << c.skr << "/" << c.flag << "/" << c.po);
@@ -106,6 +107,24 @@ TEST(WholeRun, ArithmeticFaultsStopAfterTheDialogue) {
         EXPECT_TRUE(r.report_exists);
         EXPECT_EQ(r.report, "");
     }
+}
+
+// Between 4e-306 and 6.7e-306 the capped tyre work keeps the search finite,
+// but the sweep applies no cap and its leg work overflows in an upper row:
+// the stop follows the echo and result lines, which are already shown.
+TEST(WholeRun, UncappedTyreWorkOverflowsInTheSweep) {
+    e2e::Run r = e2e::run(e2e::inputs("1000", "15", "1", "5e-306"));
+    EXPECT_EQ(r.status, 205);
+    const std::string dialogue = e2e::expected_dialogue();
+    ASSERT_EQ(r.out.compare(0, dialogue.size(), dialogue), 0) << r.out;
+    const std::size_t stop = r.out.find("Runtime error ");
+    ASSERT_NE(stop, std::string::npos) << r.out;
+    EXPECT_TRUE(e2e::is_stop_block(r.out.substr(stop), 205, 1)) << r.out;
+    std::vector<std::string> shown = split_lines(r.out.substr(dialogue.size(), stop - dialogue.size()));
+    ASSERT_EQ(shown.size(), 9u) << r.out; // echo and result lines, none of the table
+    EXPECT_EQ(shown[8], "");              // the stop block starts a line
+    EXPECT_EQ(shown[6].compare(0, 6, "Pymax="), 0) << shown[6];
+    EXPECT_EQ(r.report, "");
 }
 
 TEST(WholeRun, TypedValueTooLargeIsReportedByTheNextArithmetic) {
