@@ -1,5 +1,6 @@
 // balans.cpp - the energy balance search.
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "model/point.h"
 
@@ -15,10 +16,9 @@ constexpr PointSites kPoint{{0x00402034, kIn}, {0x0040206B, kIn}, {0x00402091, k
 // Advances without an overshoot that end the search.
 constexpr int kAdvancesToEnd = 30;
 
-// Evaluates the working fields at Y, with the tyre bottoming out at DMD;
-// the normative work on `parts` when given, else on its own.
+// Evaluates the working fields at Y, with the tyre bottoming out at DMD.
 template <Poll P>
-void evaluate_point(CalcState& st, const NormParts* parts) {
+void evaluate_point(CalcState& st, const NormParts& parts) {
     const SpringTerms terms = spring_load(st, kPoint, P);
     tyre_work(st, kPoint, P);
     tyre_deflection(st, kPoint, P);
@@ -29,8 +29,7 @@ void evaluate_point(CalcState& st, const NormParts* parts) {
     spring_work(st, terms, kPoint, P);
     leg_work(st, kPoint, P);
     travel(st, kPoint, P);
-    if (parts != nullptr) norm_work(st, *parts, kPoint, P);
-    else norm_work(st, kPoint, P);
+    norm_work(st, parts, kPoint, P);
 }
 
 // The working fields of one point, and the deflection they belong to.
@@ -40,17 +39,11 @@ struct PointFields {
     double PY = 0, APN = 0, DPN = 0, AR = 0, AST = 0, YCT = 0, ANORM = 0;
 };
 
-std::uint64_t bits_of(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
 PointFields save_point(const CalcState& st) {
-    return {true, bits_of(st.Y), st.PY, st.APN, st.DPN, st.AR, st.AST, st.YCT, st.ANORM};
+    return {true, std::bit_cast<std::uint64_t>(st.Y), st.PY, st.APN, st.DPN, st.AR, st.AST, st.YCT, st.ANORM};
 }
 
-bool holds(const PointFields& f, double y) { return f.held && f.y_bits == bits_of(y); }
+bool holds(const PointFields& f, double y) { return f.held && f.y_bits == std::bit_cast<std::uint64_t>(y); }
 
 void restore_point(CalcState& st, const PointFields& f) {
     st.PY = f.PY;
@@ -62,8 +55,7 @@ void restore_point(CalcState& st, const PointFields& f) {
     st.ANORM = f.ANORM;
 }
 
-// The search, with its points' steps polled as P says; the normative work
-// on `parts` when given, else worked out in its own step.
+// The search, with its points' steps polled as P says.
 //
 // The moves of Y are not polled: Y and DY are finite doubles with 0.05 < Y
 // < 1.3 and 0 <= DY <= 0.02 all along (a pass adds at most 30 steps, each
@@ -71,7 +63,7 @@ void restore_point(CalcState& st, const PointFields& f) {
 // back returns to a point already passed), so Y + DY and Y - DY can raise
 // none of the three fault flags.
 template <Poll P>
-BalanceOutcome search(CalcState& st, const NormParts* parts) {
+BalanceOutcome search(CalcState& st, const NormParts& parts) {
     BalanceOutcome out{true, 0, 0};
     // The course comes back to points it has already worked out: every
     // restart steps back onto the last point that did not overshoot, the
@@ -119,7 +111,7 @@ restart:
             restore_point(st, *point);
             return out;
         }
-        if (bits_of(st.Y) == bits_of(before)) {
+        if (std::bit_cast<std::uint64_t>(st.Y) == std::bit_cast<std::uint64_t>(before)) {
             // The step no longer moves Y: the rest of the pass would be the
             // same point, the same advance and the same fields every time.
             out.evaluations += kAdvancesToEnd - st.I;
@@ -143,10 +135,10 @@ restart:
 // faulted first, where the run stops.
 BalanceOutcome BALANS(CalcState& st) {
     const NormParts parts = norm_parts(st);
-    const BalanceOutcome out = search<Poll::Deferred>(st, &parts);
+    const BalanceOutcome out = search<Poll::Deferred>(st, parts);
     if (textio::fp_fault() == 0) return out;
     textio::fp_clear();
-    return search<Poll::Each>(st, nullptr);
+    return search<Poll::Each>(st, parts);
 }
 
 } // namespace model

@@ -39,7 +39,7 @@ void root_stress(CalcState& st) {
 // the point in the table's order, polled after each one or, deferred, not
 // at all (the caller polls once after the row).
 template <Poll P>
-void row_point(CalcState& st, const NormParts* parts) {
+void row_point(CalcState& st, const NormParts& parts) {
     // Accumulated, not I * DY: row k is the k-fold sum of the step.
     st.Y = static_cast<double>(X(st.Y) + X(st.DY));
     const SpringTerms terms = spring_load(st, kPoint, P);
@@ -48,8 +48,7 @@ void row_point(CalcState& st, const NormParts* parts) {
     leg_work(st, kPoint, P);
     tyre_deflection(st, kPoint, P); // no cap: the table shows the uncapped tyre
     travel(st, kPoint, P);
-    if (parts != nullptr) norm_work(st, *parts, kPoint, P);
-    else norm_work(st, kPoint, P);
+    norm_work(st, parts, kPoint, P);
 }
 
 } // namespace
@@ -67,11 +66,11 @@ void SWEEP(CalcState& st) {
         // parts in their own) only if a fault flag is up (none is when a
         // row starts, but what the parts raised).
         const double y = st.Y;
-        row_point<Poll::Deferred>(st, &parts);
+        row_point<Poll::Deferred>(st, parts);
         if (textio::fp_fault() != 0) {
             st.Y = y;
             textio::fp_clear();
-            row_point<Poll::Each>(st, nullptr);
+            row_point<Poll::Each>(st, parts);
         }
         textio::range_check(st.I, kColumnFirst, kColumnLast, kAtRow);
         st.MY[st.I] = st.Y;

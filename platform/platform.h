@@ -21,6 +21,7 @@
 //   112 disk full                                -> 101
 //   109 broken pipe while reading                -> end of input, no error
 //   any other code                               -> the code itself
+//   0 (a failure that gives no code)             -> 162
 // A write that does not complete (failed or short) is always 101.
 #pragma once
 
@@ -57,9 +58,10 @@ ReadResult read(Handle h, void* buffer, std::size_t capacity);
 // Writes all `size` bytes.  Returns 0, or 101 if the bytes could not all
 // be written.  POSIX: partial writes are continued, interrupted calls
 // retried, and on a handle that is not a standard one a write that fails
-// part-way is cut back to where it began (all or nothing).  Windows: exactly one WriteFile call; a short count is 101,
-// except on a console with a Unicode output code page (1200, 1201, 12000,
-// 12001, 65000, 65001), which counts characters, not bytes.
+// part-way is cut back to where it began (all or nothing).  Windows:
+// exactly one WriteFile call; a short count is 101, except on a console
+// with a Unicode output code page (1200, 1201, 12000, 12001, 65000, 65001),
+// which counts characters, not bytes.
 std::uint16_t write_all(Handle h, const void* data, std::size_t size);
 
 struct CreateResult {

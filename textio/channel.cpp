@@ -4,6 +4,7 @@
 // full until the next byte arrives: write-outs happen only when a byte does
 // not fit, at end_write on a standard channel, and at close.  So the report
 // file grows in whole 256-byte blocks and its tail arrives at close.
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -61,7 +62,6 @@ void accept_spaces(Channel& ch, int count) {
 
 // Accepts a text right-aligned in `width`.
 void accept_padded(Channel& ch, std::string_view text, int width) {
-    if (accept_in_place(ch, text, width)) return;
     if (!accepting(ch)) return;
     if (width > static_cast<int>(text.size())) accept_spaces(ch, width - static_cast<int>(text.size()));
     accept(ch, text.data(), text.size());
@@ -78,7 +78,7 @@ bool fill(detail::CachedField& e, double value, int decimals, int width) {
     if (padded > kRoom) return false; // a wide field, or a huge value in fixed form
     std::memset(text + kRoom + n, ' ', kRoom);
     std::memcpy(e.room, text + kRoom + n - padded, detail::CachedField::kRoom);
-    e.bits = detail::bits_of(value);
+    e.bits = std::bit_cast<std::uint64_t>(value);
     e.decimals = static_cast<std::uint8_t>(decimals);
     e.length = static_cast<std::uint8_t>(n);
     e.padded_length = static_cast<std::uint8_t>(padded);
@@ -206,11 +206,5 @@ void Statement::checked_write_out() {
     resume();
 }
 
-void Statement::prompt() {
-    ch_.fill = fill_;
-    end_write(ch_);
-    io_check(site_);
-    resume();
-}
 
 } // namespace textio

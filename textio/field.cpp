@@ -8,6 +8,7 @@
 // round the exact binary value with ties to even (2.5 -> "2", 0.015 -> "0.01").
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
@@ -107,6 +108,33 @@ constexpr std::uint64_t kPowerOfTenInt[17] = {1ULL,
                                               100000000000000ULL,
                                               1000000000000000ULL,
                                               10000000000000000ULL};
+
+// Rounds a fraction f in [0, 1) at the last place of a budget of B
+// places: the lift first (f plus f times the lift), then half a unit of
+// that place once f has reached it.  f then lies in [0, 2); true when it
+// reached 1, which is a carry into the place above the first shown, and f
+// less that 1 is left.
+bool round_at_last_place(long double& f, int budget) {
+    const long double half_unit = kHalfUnit[static_cast<std::size_t>(budget)];
+    f = f + kLift * f;
+    if (f >= half_unit) f = f + half_unit;
+    if (f < 1.0L) return false;
+    f = f - 1.0L;
+    return true;
+}
+
+// Writes `count` digits of a fraction f in [0, 1): each the integer part of
+// f*10, which lies in [0, 10), and taking it off leaves the next fraction
+// exactly.
+char* put_fraction_digits(char* out, long double f, int count) {
+    for (int i = 0; i < count; ++i) {
+        f = f * 10.0L;
+        const int d = as_digit(f);
+        *out++ = static_cast<char>('0' + d);
+        f = f - static_cast<long double>(d);
+    }
+    return out;
+}
 
 // The digit string, held as the characters '0' to '9': element 0 is the
 // carry digit that takes a carry out of the first real digit.  At most 15
@@ -245,25 +273,16 @@ char* text_of_integer_part(char* out, bool negative, long double x, std::uint64_
     assert(nd <= kSignificantDigits && decimals <= kMaxDecimals);
     const int budget = kSignificantDigits - nd < decimals ? kSignificantDigits - nd : decimals;
     long double f = x - static_cast<long double>(static_cast<std::int64_t>(m)); // the fraction, exactly
-    const long double half_unit = kHalfUnit[static_cast<std::size_t>(budget)];
-    f = f + kLift * f;
-    if (f >= half_unit) f = f + half_unit;
-    if (f >= 1.0L) {
+    if (round_at_last_place(f, budget)) {
         ++m;
         if (m == kPowerOfTenInt[nd]) ++nd;
-        f = f - 1.0L;
     }
     if (negative) *out++ = '-';
     put_decimal(out, m, nd);
     out += nd;
     if (decimals > 0) {
         *out++ = '.';
-        for (int i = 0; i < budget; ++i) {
-            f = f * 10.0L;
-            const int d = as_digit(f);
-            *out++ = static_cast<char>('0' + d);
-            f = f - static_cast<long double>(d);
-        }
+        out = put_fraction_digits(out, f, budget);
         out = put_zeros(out, decimals - budget);
     }
     return out;
@@ -308,16 +327,7 @@ char* text_below_one(char* out, bool negative, long double x, int decimals) {
     if (x != 0.0L) {
         for (; x < kBelowTenth; ++scalings, --budget) x = x * 10.0L;
     }
-    bool carried = false;
-    if (budget >= 0) {
-        const long double half_unit = kHalfUnit[static_cast<std::size_t>(budget)];
-        x = x + kLift * x;
-        if (x >= half_unit) x = x + half_unit;
-        if (x >= 1.0L) {
-            carried = true;
-            x = x - 1.0L;
-        }
-    }
+    const bool carried = budget >= 0 && round_at_last_place(x, budget);
     if (negative) *out++ = '-';
     *out++ = carried && scalings == 0 ? '1' : '0';
     if (decimals == 0) return out;
@@ -325,21 +335,13 @@ char* text_below_one(char* out, bool negative, long double x, int decimals) {
     if (budget < 0) return put_zeros(out, decimals); // too small to reach the places shown
     out = put_zeros(out, scalings);
     if (carried && scalings > 0) out[-1] = '1';
-    for (int i = 0; i < budget; ++i) {
-        x = x * 10.0L;
-        const int d = as_digit(x);
-        *out++ = static_cast<char>('0' + d);
-        x = x - static_cast<long double>(d);
-    }
-    return out;
+    return put_fraction_digits(out, x, budget);
 }
 
 // Writes `count` digits of d, then `zeros` zeros.
 char* put_digits(char* out, const char* d, int count, int zeros) {
     detail::copy_bytes(out, d, static_cast<std::size_t>(count));
-    out += count;
-    for (int i = 0; i < zeros; ++i) *out++ = '0';
-    return out;
+    return put_zeros(out + count, zeros);
 }
 
 // Sign, first digit, point, the other digits, "E+" and a 3-digit exponent.
@@ -394,24 +396,9 @@ char* fixed_text_from_integer_digits(char* out, bool negative, const char* d, in
     if (budget > decimals) budget = decimals;
 
     if (budget >= 0) {
-        assert(budget <= kSignificantDigits);
-        const long double half_unit = kHalfUnit[static_cast<std::size_t>(budget)];
-        x = x + kLift * x;
-        if (x >= half_unit) x = x + half_unit;
-        // x lies in [0, 2) here: its integer part is 0 or 1.
-        if (x >= 1.0L) {
-            s.carry();
-            x = x - 1.0L;
-        }
-        // x lies in [0, 1) from here on, and so is its own fraction part;
-        // x*10 lies in [0, 10), and taking its digit off leaves the next
-        // fraction exactly.
-        for (int i = 0; i < budget; ++i) {
-            x = x * 10.0L;
-            const int d = as_digit(x);
-            s.append(d);
-            x = x - static_cast<long double>(d);
-        }
+        assert(budget <= kSignificantDigits && s.size + budget <= 1 + kSignificantDigits);
+        if (round_at_last_place(x, budget)) s.carry();
+        s.size = static_cast<int>(put_fraction_digits(s.d + s.size, x, budget) - s.d);
     }
 
     // Drop an unused carry digit; a used one is a new leading digit.
@@ -448,14 +435,11 @@ int real_text_into(char* const begin, double value, int decimals) {
     // Infinities and NaNs are told apart on the bits: loading a signalling
     // NaN onto the x87 stack, or comparing a NaN, would raise the invalid
     // flag that the caller polls.
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const bool negative = (bits >> 63) != 0;
     if (((bits >> 52) & 0x7FF) == 0x7FF) return special_text(begin, negative, (bits & 0x000FFFFFFFFFFFFFULL) == 0);
 
-    const std::uint64_t magnitude_bits = bits & ~(1ULL << 63);
-    double magnitude;
-    std::memcpy(&magnitude, &magnitude_bits, sizeof magnitude);
+    const double magnitude = std::bit_cast<double>(bits & ~(1ULL << 63));
     const long double x = magnitude;
     const int shown_decimals = decimals < kMaxDecimals ? decimals : kMaxDecimals;
 

@@ -22,6 +22,7 @@ constexpr std::uint16_t kControlWord = 0x037F;
 constexpr std::uint16_t kInvalid = 0x0001;
 constexpr std::uint16_t kZeroDivide = 0x0004;
 constexpr std::uint16_t kOverflow = 0x0008;
+constexpr std::uint16_t kFaults = kInvalid | kZeroDivide | kOverflow;
 
 // Straight into AX: a poll is a few instructions, and there are hundreds
 // in a run.
@@ -30,8 +31,6 @@ std::uint16_t status_word() {
     __asm__ __volatile__("fnstsw %0" : "=a"(sw));
     return sw;
 }
-
-constexpr std::uint16_t kFaults = kInvalid | kZeroDivide | kOverflow;
 
 // Fault flags kept by fp_hold(), polled together with the status word.
 std::uint16_t g_held = 0;
@@ -62,8 +61,7 @@ std::uint16_t fp_fault() {
 }
 
 void fp_check(Site site) {
-    const std::uint16_t sw = status_word() | g_held;
-    if ((sw & kFaults) != 0) run_time_stop(fault_of(sw), site);
+    if (const std::uint16_t fault = fp_fault(); fault != 0) run_time_stop(fault, site);
 }
 
 void fp_clear() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -194,31 +195,6 @@ inline void fill_spaces(char* dst, std::size_t n) {
     if (n > 16) std::memset(dst, ' ', n);
     else copy_bytes(dst, kSpaces, n);
 }
-} // namespace detail
-
-// The common case of a write, inline: the channel is open for output and
-// the text, right-aligned in `width`, fits into the buffer as it stands.
-// Then nothing but the copy can happen (no write-out, no error), so the
-// bytes go in and true comes back; otherwise nothing is done and false
-// tells the caller to take the full path (write_text and the like).
-inline bool accept_in_place(Channel& ch, std::string_view text, int width) {
-    const std::size_t n = text.size();
-    const std::size_t pad = width > static_cast<int>(n) ? static_cast<std::size_t>(width) - n : 0;
-    if (ch.mode != Mode::Output || pad + n > static_cast<std::size_t>(kBufferSize - ch.fill)) return false;
-    char* p = ch.buffer.data() + ch.fill;
-    detail::fill_spaces(p, pad);
-    detail::copy_bytes(p + pad, text.data(), n); // an empty text may have no data pointer: n = 0 reads none
-    ch.fill += static_cast<int>(pad + n);
-    return true;
-}
-
-namespace detail {
-
-inline std::uint64_t bits_of(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 // The screen and the report show the same figures with the same decimals
 // and widths, and a real field is the dearest thing a run writes: each
@@ -249,7 +225,7 @@ public:
     // one it is to go into; null when there is neither.
     CachedField* slot(double value, int decimals) {
         if (decimals < 0 || decimals > 255) return nullptr;
-        const std::uint64_t bits = bits_of(value);
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
         for (std::size_t i = home(bits, decimals), k = 0; k < kProbes; ++k, i = (i + 1) % kSlots) {
             CachedField& e = slots_[i];
             if (e.padded_length == 0 || (e.bits == bits && e.decimals == decimals)) return &e;
@@ -318,7 +294,8 @@ public:
         fill_ += 2;
         if (ch_.writes_out_at_end) checked_write_out();
     }
-    void prompt();
+    // Ends the statement before a read: the prompt goes out, no line end.
+    void prompt() { checked_write_out(); }
 
 private:
     // True if n bytes can go in on the common path.
