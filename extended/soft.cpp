@@ -188,6 +188,9 @@ Soft f2xm1(Soft f) {
     if (f.is_nan()) return nan_result(f, f);
     if (f.is_zero()) return f;
     if (f.is_inf()) return f.negative() ? Soft(-1) : f;
+    // Outside [-1, 1] the instruction is not defined; the x87 leaves its
+    // operand as it is.
+    if (f.field() >= kBias && !(f.field() == kBias && f.sig == kIntegerBit)) return f;
     // 2^|f| - 1 = e^z - 1 with z = |f| ln 2.
     Wide z = mul(wide_of(f), kLn2Wide);
     z.neg = false;

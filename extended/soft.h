@@ -115,7 +115,8 @@ public:
     constexpr Soft operator-() const { return from_bits(static_cast<std::uint16_t>(se ^ 0x8000), sig); }
 
     friend constexpr Soft operator+(Soft a, Soft b);
-    friend constexpr Soft operator-(Soft a, Soft b) { return a + -b; }
+    // A NaN operand goes through as it is, not negated.
+    friend constexpr Soft operator-(Soft a, Soft b);
     friend constexpr Soft operator*(Soft a, Soft b);
     friend constexpr Soft operator/(Soft a, Soft b);
     constexpr Soft& operator+=(Soft b) { return *this = *this + b; }
@@ -289,6 +290,11 @@ constexpr Soft operator+(Soft a, Soft b) {
     if (a.negative() == b.negative()) return Soft::round(a.negative(), ma + mb, exp2);
     if (ma == mb) return Soft::zero(false); // x - x is +0 when rounding to nearest
     return ma > mb ? Soft::round(a.negative(), ma - mb, exp2) : Soft::round(b.negative(), mb - ma, exp2);
+}
+
+constexpr Soft operator-(Soft a, Soft b) {
+    if (a.is_nan() || b.is_nan()) return soft::nan_result(a, b);
+    return a + -b;
 }
 
 constexpr Soft operator*(Soft a, Soft b) {
