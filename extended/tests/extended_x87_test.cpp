@@ -374,7 +374,7 @@ TEST(ExtendedAgainstX87, ScalingIsExact) {
 }
 
 // The design landing speed VYE = 0.51 * exp(0.25 * ln(GG * MC / SKR)),
-// stored as a double, on each side.
+// stored as a double, on each side, with its logarithm and exponential.
 template <typename X>
 X constant(Soft s) {
     if constexpr (std::is_same_v<X, Soft>) return s;
@@ -382,10 +382,17 @@ X constant(Soft s) {
 }
 
 template <typename X>
-double design_speed(double gg, double mc, double skr) {
+struct Speed {
+    X ln, root;
+    double vye;
+};
+
+template <typename X>
+Speed<X> design_speed(double gg, double mc, double skr) {
     const X q = X(gg) * X(mc) / X(skr);
-    const X root = ext::exp(constant<X>(ext::to_soft(0.25_x)) * ext::ln(q));
-    return static_cast<double>(constant<X>(ext::to_soft(0.51_x)) * root);
+    const X ln = ext::ln(q);
+    const X root = ext::exp(constant<X>(ext::to_soft(0.25_x)) * ln);
+    return {ln, root, static_cast<double>(constant<X>(ext::to_soft(0.51_x)) * root)};
 }
 
 std::uint64_t double_units_apart(double a, double b) {
@@ -393,13 +400,17 @@ std::uint64_t double_units_apart(double a, double b) {
     return x > y ? x - y : y - x;
 }
 
+double per_100000(std::size_t k, std::size_t n) { return 1e5 * static_cast<double>(k) / static_cast<double>(n); }
+
 // Rate of speeds that differ, over masses and wing areas whose loading
 // GG*MC/SKR is drawn log-uniformly from [lo, hi] N/m^2; typed: values with
 // the few digits a user types (whole kilograms, tenths of a square metre).
+// Also the rates of the logarithm and of the exponential (on the x87's own
+// logarithm, so that each step is judged on its own) one unit apart.
 Tally speed_differences(const char* what, std::uint64_t seed, std::size_t n, double lo, double hi, bool typed) {
     Operands g(seed);
     Tally t;
-    std::size_t failures = 0;
+    std::size_t ln_apart = 0, exp_apart = 0, failures = 0;
     const double gg = 9.81;
     for (std::size_t i = 0; i < n && failures < 10; ++i) {
         double mc = std::exp(g.uniform(std::log(50.0), std::log(50000.0)));
@@ -409,18 +420,21 @@ Tally speed_differences(const char* what, std::uint64_t seed, std::size_t n, dou
             mc = std::round(mc);
             skr = std::max(0.1, std::round(skr * 10) / 10);
         }
-        const double a = design_speed<long double>(gg, mc, skr);
-        const double b = design_speed<Soft>(gg, mc, skr);
+        const auto a = design_speed<long double>(gg, mc, skr);
+        const auto b = design_speed<Soft>(gg, mc, skr);
+        if (!same(ext::to_soft(a.ln), b.ln)) ++ln_apart;
+        if (!same(ext::to_soft(a.root), ext::exp(ext::to_soft(0.25_x) * ext::to_soft(a.ln)))) ++exp_apart;
         ++t.cases;
-        if (a == b) continue;
+        if (a.vye == b.vye) continue;
         ++t.mismatches;
-        if (double_units_apart(a, b) != 1) {
+        if (double_units_apart(a.vye, b.vye) != 1) {
             ++failures;
-            ADD_FAILURE() << "speed for MC " << mc << ", SKR " << skr << ": " << a << " / " << b;
+            ADD_FAILURE() << "speed for MC " << mc << ", SKR " << skr << ": " << a.vye << " / " << b.vye;
         }
     }
-    std::cout << "design speed, " << what << ": " << t.mismatches << " of " << t.cases << " one unit apart ("
-              << 1e5 * static_cast<double>(t.mismatches) / static_cast<double>(t.cases) << " in 100000)\n";
+    std::cout << "design speed, " << what << ", " << t.cases << " cases, one unit apart in 100000: ln "
+              << per_100000(ln_apart, n) << ", exp " << per_100000(exp_apart, n) << ", VYE "
+              << per_100000(t.mismatches, n) << "\n";
     return t;
 }
 
