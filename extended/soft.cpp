@@ -222,4 +222,50 @@ Soft fscale(Soft a, Soft n) {
     return Soft::round(a.negative(), a.sig, a.exp2() + (n.negative() ? -k : k));
 }
 
+namespace {
+
+int sign_of_difference(Wide a, Wide b) {
+    const Wide d = add(a, Wide{b.m, b.e, !b.neg});
+    return d.m == 0 ? 0 : d.neg ? -1 : 1;
+}
+
+Wide midpoint(Soft a, Soft b) {
+    Wide m = add(wide_of(a), wide_of(b));
+    m.e -= 1;
+    return m;
+}
+
+// 2^y for |y| < 2^15, as 2^n (1 + (e^(phi ln 2) - 1)), n = floor y.
+Wide power_of_two(Wide y) {
+    const int shift = -y.e;
+    const u128 whole = shift >= 128 ? 0 : y.m >> shift;
+    const u128 part = shift >= 128 ? y.m : y.m - (whole << shift);
+    auto n = static_cast<int>(whole);
+    Wide phi = normalized(false, part, y.e);
+    if (y.neg && part != 0) {
+        n = -n - 1;
+        phi = add(kOne, Wide{phi.m, phi.e, true});
+    } else if (y.neg) {
+        n = -n;
+    }
+    Wide r = phi.m == 0 ? kOne : add(expm1_series(mul(phi, kLn2Wide)), kOne);
+    r.e += n;
+    return r;
+}
+
+} // namespace
+
+int ln_above_midpoint(Soft x, Soft a, Soft b) {
+    const Wide y = div(midpoint(a, b), wide_of(kLn2));
+    return sign_of_difference(wide_of(x), power_of_two(y));
+}
+
+int f2xm1_above_midpoint(Soft f, Soft a, Soft b) {
+    const Wide m = midpoint(a, b);
+    const Wide one_plus = add(m, kOne);
+    Wide ln = atanh_series(div(m, add(one_plus, kOne)));
+    ln.e += 1;
+    return sign_of_difference(wide_of(f), mul(ln, kLog2eWide));
+}
+
 } // namespace ext::soft

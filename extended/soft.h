@@ -477,6 +477,13 @@ Soft fyl2x_ln2(Soft x);
 Soft f2xm1(Soft f);
 Soft fscale(Soft a, Soft n);
 
+// For tests of the rounding: the sign of (exact result - midpoint of a and
+// b) for fyl2x_ln2(x) and f2xm1(f), judged through the inverse function
+// (x against 2^(m / ln2), f against log2(1 + m)), so by the other series
+// from the one that gave the result.  0 when the two cannot be told apart.
+int ln_above_midpoint(Soft x, Soft a, Soft b);
+int f2xm1_above_midpoint(Soft f, Soft a, Soft b);
+
 // The x87's constants as fldln2 and fldl2e load them when rounding to
 // nearest: ln 2 and log2 e rounded to 64 bits.
 inline constexpr Soft kLn2 = Soft::from_bits(0x3FFE, 0xB17217F7D1CF79ACULL);
