@@ -8,20 +8,10 @@ namespace ext {
 
 #if TARVEL_EXTENDED_X87
 
-void set_up() {
-    std::uint16_t cw = kControlWord;
-    __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(cw));
-}
-
+void set_up() { x87::set_up(); }
 std::uint16_t raised() { return x87::status_word() & kPolledFlags; }
-
-void clear() { __asm__ __volatile__("fnclex"); }
-
-std::uint16_t control_word() {
-    std::uint16_t cw;
-    __asm__ __volatile__("fnstcw %0" : "=m"(cw));
-    return cw;
-}
+void clear() { x87::clear(); }
+std::uint16_t control_word() { return x87::control_word(); }
 
 #else
 

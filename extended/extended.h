@@ -67,9 +67,17 @@
 
 #include "extended/soft.h"
 
-#if (defined(__x86_64__) || defined(_M_X64)) && !defined(TARVEL_EXTENDED_SOFT)
-#define TARVEL_EXTENDED_X87 1
+// TARVEL_HAS_X87: the x87 is there (x86-64).  TARVEL_EXTENDED_X87: the
+// program computes on it; defining TARVEL_EXTENDED_SOFT makes an x86-64
+// build compute with the software type instead, as other CPUs do.
+#if defined(__x86_64__)
+#define TARVEL_HAS_X87 1
 #include "extended/x87.h"
+#else
+#define TARVEL_HAS_X87 0
+#endif
+#if TARVEL_HAS_X87 && !defined(TARVEL_EXTENDED_SOFT)
+#define TARVEL_EXTENDED_X87 1
 #else
 #define TARVEL_EXTENDED_X87 0
 #endif
@@ -93,19 +101,10 @@ inline void settle(T& x) {
     __asm__ __volatile__("" : "+m"(x) : : "memory");
 }
 
-// The ten bytes of an extended value: significand, then sign and exponent.
-struct Bits {
-    std::uint64_t sig;
-    std::uint16_t se;
-    std::uint16_t pad[3] = {0, 0, 0};
-};
-
+// to_soft(x): the same ten bytes as a Soft; from_soft(s): back to Extended.
 #if TARVEL_EXTENDED_X87
-constexpr Soft to_soft(long double x) {
-    const Bits b = std::bit_cast<Bits>(x);
-    return Soft::from_bits(b.se, b.sig);
-}
-constexpr long double from_soft(Soft s) { return std::bit_cast<long double>(Bits{s.sig, s.se}); }
+constexpr Soft to_soft(long double x) { return x87::to_soft(x); }
+constexpr long double from_soft(Soft s) { return x87::from_soft(s); }
 inline long double trunc(long double x) { return x87::trunc(x); }
 inline long double ln(long double x) { return x87::ln(x); }
 inline long double exp(long double x) { return x87::exp(x); }

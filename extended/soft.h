@@ -158,6 +158,13 @@ private:
 
 static_assert(std::is_trivially_copyable_v<Soft>);
 
+// The ten bytes of an extended value as the x87 stores them, padded to 16.
+struct Bits {
+    std::uint64_t sig;
+    std::uint16_t se;
+    std::uint16_t pad[3] = {0, 0, 0};
+};
+
 namespace soft {
 
 using ext::Soft;

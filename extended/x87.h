@@ -1,10 +1,24 @@
 // x87.h - the x86-64 side of ext::Extended: the x87 itself (long double).
-// Included by extended.h only; nothing else uses x87 instructions.
+// Included by extended.h only; nothing else uses x87 instructions.  It is
+// there on every x86-64 build, also one that computes with the software
+// type (TARVEL_EXTENDED_SOFT), so that the two can be held side by side.
 #pragma once
 
+#include <bit>
+#include <cfloat>
 #include <cstdint>
 
+#include "extended/soft.h"
+
 namespace ext::x87 {
+
+static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) == sizeof(Bits), "long double must be the x87 extended format");
+
+constexpr Soft to_soft(long double x) {
+    const Bits b = std::bit_cast<Bits>(x);
+    return Soft::from_bits(b.se, b.sig);
+}
+constexpr long double from_soft(Soft s) { return std::bit_cast<long double>(Bits{s.sig, s.se}); }
 
 // ln x as ln 2 * log2 x in one x87 operation (fyl2x on fldln2's constant).
 inline long double ln(long double x) {
@@ -57,6 +71,19 @@ inline std::uint16_t status_word() {
     std::uint16_t sw;
     __asm__ __volatile__("fnstsw %0" : "=a"(sw));
     return sw;
+}
+
+inline void clear() { __asm__ __volatile__("fnclex"); }
+
+inline void set_up() {
+    std::uint16_t cw = kControlWord;
+    __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(cw));
+}
+
+inline std::uint16_t control_word() {
+    std::uint16_t cw;
+    __asm__ __volatile__("fnstcw %0" : "=m"(cw));
+    return cw;
 }
 
 } // namespace ext::x87

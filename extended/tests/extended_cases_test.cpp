@@ -55,20 +55,22 @@ struct Side<Soft> {
     static std::uint16_t raised() { return ext::soft::raised(); }
     static Soft ln(Soft x) { return ext::ln(x); }
     static Soft exp(Soft x) { return ext::exp(x); }
+    static Soft trunc(Soft x) { return ext::trunc(x); }
 };
 
-#if TARVEL_EXTENDED_X87
+#if TARVEL_HAS_X87
 template <>
 struct Side<long double> {
-    static long double make(V v) { return ext::from_bits(v.se, v.sig); }
+    static long double make(V v) { return ext::x87::from_soft(Soft::from_bits(v.se, v.sig)); }
     static V bits(long double x) {
-        const Soft s = ext::to_soft(x);
+        const Soft s = ext::x87::to_soft(x);
         return {s.se, s.sig};
     }
-    static void clear() { ext::clear(); }
-    static std::uint16_t raised() { return ext::raised(); }
-    static long double ln(long double x) { return ext::ln(x); }
-    static long double exp(long double x) { return ext::exp(x); }
+    static void clear() { ext::x87::clear(); }
+    static std::uint16_t raised() { return ext::x87::status_word() & ext::kPolledFlags; }
+    static long double ln(long double x) { return ext::x87::ln(x); }
+    static long double exp(long double x) { return ext::x87::exp(x); }
+    static long double trunc(long double x) { return ext::x87::trunc(x); }
 };
 using Sides = ::testing::Types<Soft, long double>;
 #else
@@ -79,7 +81,13 @@ template <typename T>
 class ExtendedCases : public ::testing::Test {
 protected:
     using S = Side<T>;
-    void SetUp() override { ext::set_up(); S::clear(); }
+    void SetUp() override {
+        ext::set_up();
+#if TARVEL_HAS_X87
+        ext::x87::set_up();
+#endif
+        S::clear();
+    }
 
     // Runs f, pinning its result before the flags are read.
     template <typename R, typename F>
@@ -274,17 +282,18 @@ TYPED_TEST(ExtendedCases, IntegerPartFractionAndConversions) {
     using T = TypeParam;
     using S = Side<T>;
     const T minus_2_5 = S::make({0xC000, 0xA000000000000000ULL});
-    EXPECT_EQ(S::bits(ext::trunc(minus_2_5)), (V{0xC000, kTop}));
-    EXPECT_EQ(S::bits(ext::fraction(minus_2_5)), (V{0xBFFE, kTop}));
-    EXPECT_EQ(S::bits(ext::trunc(S::make({0x3FFE, 0xB333333333333333ULL}))), kZero);      // 0.7
-    EXPECT_EQ(S::bits(ext::trunc(S::make({0xBFFE, 0xB333333333333333ULL}))), kMinusZero); // -0.7
+    EXPECT_EQ(S::bits(S::trunc(minus_2_5)), (V{0xC000, kTop}));
+    EXPECT_EQ(S::bits(minus_2_5 - S::trunc(minus_2_5)), (V{0xBFFE, kTop}));
+    EXPECT_EQ(S::bits(S::trunc(S::make({0x3FFE, 0xB333333333333333ULL}))), kZero);      // 0.7
+    EXPECT_EQ(S::bits(S::trunc(S::make({0xBFFE, 0xB333333333333333ULL}))), kMinusZero); // -0.7
     const T one_and_a_bit = S::make({0x3FFF, kTop + 1});
-    EXPECT_EQ(S::bits(ext::trunc(one_and_a_bit)), kOne);
-    EXPECT_EQ(S::bits(ext::fraction(one_and_a_bit)), (V{0x3FC0, kTop})); // 2^-63, exactly
+    EXPECT_EQ(S::bits(S::trunc(one_and_a_bit)), kOne);
+    EXPECT_EQ(S::bits(one_and_a_bit - S::trunc(one_and_a_bit)), (V{0x3FC0, kTop})); // 2^-63, exactly
     const T big = S::make({0x4045, 0xDEADBEEF12345678ULL}); // 2^70 and more: all integer
-    EXPECT_EQ(S::bits(ext::trunc(big)), (V{0x4045, 0xDEADBEEF12345678ULL}));
-    EXPECT_EQ(S::bits(ext::fraction(big)), kZero);
-    const auto [f, flags] = this->template run<T>([&] { return ext::fraction(S::make(kInf)); });
+    EXPECT_EQ(S::bits(S::trunc(big)), (V{0x4045, 0xDEADBEEF12345678ULL}));
+    EXPECT_EQ(S::bits(big - S::trunc(big)), kZero);
+    const T inf = S::make(kInf);
+    const auto [f, flags] = this->template run<T>([&] { return inf - S::trunc(inf); });
     EXPECT_EQ(S::bits(f), kIndefinite);
     EXPECT_EQ(flags, ext::kInvalid);
 
@@ -374,6 +383,12 @@ TYPED_TEST(ExtendedCases, LogarithmOfAPowerOfTwoIsOneRoundedProduct) {
                           : V{0, 1ULL << (e + 16445)};
         EXPECT_EQ(S::bits(S::ln(S::make(x))), S::bits(S::make({0x3FFE, 0xB17217F7D1CF79ACULL}) * T(e)));
     }
+}
+
+TEST(ExtendedFraction, IsWhatTheIntegerPartLeaves) {
+    EXPECT_TRUE(ext::fraction(ext::Extended(-2.5)) == ext::Extended(-0.5));
+    EXPECT_TRUE(ext::fraction(ext::Extended(1e300)) == ext::Extended(0.0));
+    EXPECT_TRUE(ext::trunc(ext::Extended(-2.5)) == ext::Extended(-2.0));
 }
 
 TEST(ExtendedEnvironment, SetUpClearsTheFlagsAndSetsTheControlWord) {

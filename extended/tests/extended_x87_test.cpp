@@ -23,7 +23,9 @@
 
 #include "extended/extended.h"
 
-static_assert(TARVEL_EXTENDED_X87, "the differential test needs the x87");
+static_assert(TARVEL_HAS_X87, "the differential test needs the x87");
+
+namespace x87 = ext::x87;
 
 namespace {
 
@@ -66,10 +68,10 @@ struct Outcome {
 
 template <typename F>
 auto on_x87(F f) {
-    ext::clear();
+    x87::clear();
     auto r = f();
     ext::settle(r);
-    const std::uint16_t flags = ext::raised();
+    const std::uint16_t flags = x87::status_word() & ext::kPolledFlags;
     return Outcome<decltype(r)>{r, flags};
 }
 
@@ -80,7 +82,13 @@ auto in_software(F f) {
     return Outcome<decltype(r)>{r, ext::soft::raised()};
 }
 
-long double hw(Soft a) { return ext::from_soft(a); }
+long double hw(Soft a) { return x87::from_soft(a); }
+
+// Both sides' conditions as the program sets them up.
+void set_up() {
+    x87::set_up();
+    ext::soft::clear();
+}
 
 class Operands {
 public:
@@ -153,7 +161,7 @@ void expect_binary_agrees(const char* name, std::uint64_t seed, std::size_t n, H
         const long double ha = hw(a), hb = hw(b);
         const auto x = on_x87([&] { return h(ha, hb); });
         const auto y = in_software([&] { return s(a, b); });
-        const Soft xs = ext::to_soft(x.value);
+        const Soft xs = x87::to_soft(x.value);
         if (!same(xs, y.value) || x.flags != y.flags) {
             ++failures;
             ADD_FAILURE() << name << ' ' << text(a) << ", " << text(b) << ": x87 " << text(xs) << " flags " << x.flags
@@ -163,7 +171,7 @@ void expect_binary_agrees(const char* name, std::uint64_t seed, std::size_t n, H
 }
 
 TEST(ExtendedAgainstX87, Arithmetic) {
-    ext::set_up();
+    set_up();
     const std::size_t n = scaled(400000);
     expect_binary_agrees("+", 1, n, [](long double a, long double b) { return a + b; }, [](Soft a, Soft b) { return a + b; });
     expect_binary_agrees("-", 2, n, [](long double a, long double b) { return a - b; }, [](Soft a, Soft b) { return a - b; });
@@ -172,7 +180,7 @@ TEST(ExtendedAgainstX87, Arithmetic) {
 }
 
 TEST(ExtendedAgainstX87, Comparisons) {
-    ext::set_up();
+    set_up();
     Operands g(5);
     std::size_t failures = 0;
     const std::size_t n = scaled(200000);
@@ -218,7 +226,7 @@ TEST(ExtendedAgainstX87, Comparisons) {
 }
 
 TEST(ExtendedAgainstX87, IntegerPartsAndConversions) {
-    ext::set_up();
+    set_up();
     Operands g(6);
     std::size_t failures = 0;
     const std::size_t n = scaled(300000);
@@ -228,20 +236,20 @@ TEST(ExtendedAgainstX87, IntegerPartsAndConversions) {
                                 : Soft::from_bits(static_cast<std::uint16_t>((g.coin() ? 0x8000 : 0) | (0x3FFF - 2 + g.below(68))),
                                                   g.bits() | kTop);
         const long double ha = hw(a);
-        const auto t1 = on_x87([&] { return ext::trunc(ha); });
+        const auto t1 = on_x87([&] { return x87::trunc(ha); });
         const auto t2 = in_software([&] { return ext::trunc(a); });
-        const auto f1 = on_x87([&] { return ext::fraction(ha); });
+        const auto f1 = on_x87([&] { return ha - x87::trunc(ha); });
         const auto f2 = in_software([&] { return ext::fraction(a); });
         const auto i1 = on_x87([&] { return static_cast<std::int64_t>(ha); });
         const auto i2 = in_software([&] { return static_cast<std::int64_t>(a); });
         const auto j1 = on_x87([&] { return static_cast<int>(ha); });
         const auto j2 = in_software([&] { return static_cast<int>(a); });
-        const bool ok = same(ext::to_soft(t1.value), t2.value) && t1.flags == t2.flags &&
-                        same(ext::to_soft(f1.value), f2.value) && f1.flags == f2.flags && i1.value == i2.value &&
+        const bool ok = same(x87::to_soft(t1.value), t2.value) && t1.flags == t2.flags &&
+                        same(x87::to_soft(f1.value), f2.value) && f1.flags == f2.flags && i1.value == i2.value &&
                         i1.flags == i2.flags && j1.value == j2.value && j1.flags == j2.flags;
         if (!ok) {
             ++failures;
-            ADD_FAILURE() << "integer part or conversion of " << text(a) << ": trunc " << text(ext::to_soft(t1.value))
+            ADD_FAILURE() << "integer part or conversion of " << text(a) << ": trunc " << text(x87::to_soft(t1.value))
                           << '/' << text(t2.value) << " int64 " << i1.value << '/' << i2.value << " flags "
                           << i1.flags << '/' << i2.flags << " int " << j1.value << '/' << j2.value;
         }
@@ -249,7 +257,7 @@ TEST(ExtendedAgainstX87, IntegerPartsAndConversions) {
 }
 
 TEST(ExtendedAgainstX87, StoresToAndLoadsFromDouble) {
-    ext::set_up();
+    set_up();
     Operands g(7);
     std::size_t failures = 0;
     const std::size_t n = scaled(400000);
@@ -272,8 +280,8 @@ TEST(ExtendedAgainstX87, StoresToAndLoadsFromDouble) {
         const auto u = on_x87([&] { return static_cast<long double>(vd); });
         const auto v = in_software([&] { return Soft(d); });
         const auto k = static_cast<std::int64_t>(g.bits() >> g.below(64));
-        if (!same(ext::to_soft(u.value), v.value) || u.flags != v.flags ||
-            !same(ext::to_soft(static_cast<long double>(k)), Soft(k))) {
+        if (!same(x87::to_soft(u.value), v.value) || u.flags != v.flags ||
+            !same(x87::to_soft(static_cast<long double>(k)), Soft(k))) {
             ++failures;
             ADD_FAILURE() << "load of " << std::hexfloat << d << " or " << k;
         }
@@ -301,7 +309,7 @@ Tally within_one_unit(const char* name, std::size_t n, Draw draw, HardOp h, Soft
         const long double ha = hw(a);
         const auto x = on_x87([&] { return h(ha); });
         const auto y = in_software([&] { return s(a); });
-        const Soft xs = ext::to_soft(x.value);
+        const Soft xs = x87::to_soft(x.value);
         ++t.cases;
         if (same(xs, y.value) && x.flags == y.flags) continue;
         ++t.mismatches;
@@ -322,7 +330,7 @@ Tally within_one_unit(const char* name, std::size_t n, Draw draw, HardOp h, Soft
 void expect_mostly_equal(const Tally& t) { EXPECT_LT(t.mismatches * 10, t.cases); }
 
 TEST(ExtendedAgainstX87, LogarithmWithinOneUnit) {
-    ext::set_up();
+    set_up();
     Operands g(8);
     const auto draw = [&] {
         switch (g.below(4)) {
@@ -332,12 +340,12 @@ TEST(ExtendedAgainstX87, LogarithmWithinOneUnit) {
         default: return Soft(g.uniform(100.0, 10000.0));      // wing loadings, N/m^2
         }
     };
-    expect_mostly_equal(within_one_unit("ln", scaled(200000), draw, [](long double x) { return ext::ln(x); },
+    expect_mostly_equal(within_one_unit("ln", scaled(200000), draw, [](long double x) { return x87::ln(x); },
                                         [](Soft x) { return ext::ln(x); }));
 }
 
 TEST(ExtendedAgainstX87, ExponentialStepsWithinOneUnit) {
-    ext::set_up();
+    set_up();
     Operands g(9);
     const auto fraction = [&] { return g.below(8) == 0 ? g.any() : g.positive_in(0x3FFF - 70, 0x3FFF); };
     expect_mostly_equal(within_one_unit("f2xm1", scaled(200000), fraction, x87_f2xm1,
@@ -351,12 +359,12 @@ TEST(ExtendedAgainstX87, ExponentialStepsWithinOneUnit) {
         default: return Soft(g.uniform(0.25 * 4.6, 0.25 * 9.3)); // quarter logarithms of wing loadings
         }
     };
-    expect_mostly_equal(within_one_unit("exp", scaled(200000), argument, [](long double x) { return ext::exp(x); },
+    expect_mostly_equal(within_one_unit("exp", scaled(200000), argument, [](long double x) { return x87::exp(x); },
                                         [](Soft x) { return ext::exp(x); }));
 }
 
 TEST(ExtendedAgainstX87, ScalingIsExact) {
-    ext::set_up();
+    set_up();
     Operands g(10);
     const std::size_t n = scaled(300000);
     std::size_t failures = 0;
@@ -365,9 +373,9 @@ TEST(ExtendedAgainstX87, ScalingIsExact) {
         const Soft k = g.below(10) == 0 ? g.any() : Soft(static_cast<int>(g.below(70000)) - 35000);
         const auto x = on_x87([&] { return x87_fscale(hw(a), hw(k)); });
         const auto y = in_software([&] { return ext::soft::fscale(a, k); });
-        if (!same(ext::to_soft(x.value), y.value) || x.flags != y.flags) {
+        if (!same(x87::to_soft(x.value), y.value) || x.flags != y.flags) {
             ++failures;
-            ADD_FAILURE() << "fscale(" << text(a) << ", " << text(k) << "): x87 " << text(ext::to_soft(x.value))
+            ADD_FAILURE() << "fscale(" << text(a) << ", " << text(k) << "): x87 " << text(x87::to_soft(x.value))
                           << " flags " << x.flags << ", software " << text(y.value) << " flags " << y.flags;
         }
     }
@@ -378,8 +386,13 @@ TEST(ExtendedAgainstX87, ScalingIsExact) {
 template <typename X>
 X constant(Soft s) {
     if constexpr (std::is_same_v<X, Soft>) return s;
-    else return ext::from_soft(s);
+    else return x87::from_soft(s);
 }
+
+long double ln_of(long double x) { return x87::ln(x); }
+Soft ln_of(Soft x) { return ext::ln(x); }
+long double exp_of(long double x) { return x87::exp(x); }
+Soft exp_of(Soft x) { return ext::exp(x); }
 
 template <typename X>
 struct Speed {
@@ -390,8 +403,8 @@ struct Speed {
 template <typename X>
 Speed<X> design_speed(double gg, double mc, double skr) {
     const X q = X(gg) * X(mc) / X(skr);
-    const X ln = ext::ln(q);
-    const X root = ext::exp(constant<X>(ext::to_soft(0.25_x)) * ln);
+    const X ln = ln_of(q);
+    const X root = exp_of(constant<X>(ext::to_soft(0.25_x)) * ln);
     return {ln, root, static_cast<double>(constant<X>(ext::to_soft(0.51_x)) * root)};
 }
 
@@ -422,8 +435,8 @@ Tally speed_differences(const char* what, std::uint64_t seed, std::size_t n, dou
         }
         const auto a = design_speed<long double>(gg, mc, skr);
         const auto b = design_speed<Soft>(gg, mc, skr);
-        if (!same(ext::to_soft(a.ln), b.ln)) ++ln_apart;
-        if (!same(ext::to_soft(a.root), ext::exp(ext::to_soft(0.25_x) * ext::to_soft(a.ln)))) ++exp_apart;
+        if (!same(x87::to_soft(a.ln), b.ln)) ++ln_apart;
+        if (!same(x87::to_soft(a.root), ext::exp(ext::to_soft(0.25_x) * x87::to_soft(a.ln)))) ++exp_apart;
         ++t.cases;
         if (a.vye == b.vye) continue;
         ++t.mismatches;
@@ -439,7 +452,7 @@ Tally speed_differences(const char* what, std::uint64_t seed, std::size_t n, dou
 }
 
 TEST(ExtendedAgainstX87, DesignSpeedAgreesButForTheLastBitRarely) {
-    ext::set_up();
+    set_up();
     const std::size_t n = scaled(100000);
     const Tally tallies[] = {
         speed_differences("loadings 100..10^4, any doubles", 11, n, 100.0, 1e4, false),
