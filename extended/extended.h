@@ -95,6 +95,17 @@ std::uint16_t raised();
 void clear();
 std::uint16_t control_word();
 
+// The same two inline, for code that is itself the out-of-line poll the
+// program calls (a fault-polling translation unit of its own): there a
+// call more would only cost, hundreds of times a run.
+#if TARVEL_EXTENDED_X87
+inline std::uint16_t raised_inline() { return x87::status_word() & kPolledFlags; }
+inline void clear_inline() { x87::clear(); }
+#else
+inline std::uint16_t raised_inline() { return soft::raised(); }
+inline void clear_inline() { soft::clear(); }
+#endif
+
 // Keeps the optimiser from moving the computation of x past this point.
 template <typename T>
 inline void settle(T& x) {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <concepts>
 #include <cstdint>
 #include <type_traits>
@@ -237,6 +238,8 @@ constexpr Soft Soft::round(bool negative, soft::u128 m, int exp2) {
         soft::raise(kOverflow);
         return infinity(negative);
     }
+    // A normal has its integer bit, a denormal not (the encodings the x87 makes).
+    assert((field == 0) == ((kept & soft::kIntegerBit) == 0));
     return from_bits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), kept);
 }
 
