@@ -14,6 +14,7 @@
 #include <climits>
 #include <thread>
 
+#include "child_capture.h"
 #include "e2e_expect.h"
 
 namespace {
@@ -343,11 +344,7 @@ public:
             if (close_stderr) close(2);
             close_range(3, ~0u, 0); // no stray copy of a pipe end may outlive the test's own
             signal(SIGPIPE, SIG_DFL);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
+            e2e::exec_program(args);
         }
         close(in[0]);
         to_child_ = in[1];
@@ -394,13 +391,6 @@ bool read_until(int fd, std::string& got, const std::string& tail, double second
         got.append(buf, static_cast<std::size_t>(n));
     }
     return true;
-}
-
-std::string read_all(int fd) {
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
-    return got;
 }
 
 struct Scratch {
@@ -486,7 +476,7 @@ TEST(StandardDescriptors, ReportNeverLandsOnAClosedStandardDescriptor) {
         }
 
         child.close_input();
-        std::string got = read_all(out[0]);
+        std::string got = child::read_all(out[0]);
         close(out[0]);
         e2e::Run r = child.wait();
         // No input either way: the weight read meets end of input at once.

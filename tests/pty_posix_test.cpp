@@ -29,11 +29,7 @@ public:
             tcsetattr(0, TCSANOW, &t);
             if (chdir(dir.c_str()) != 0) _exit(127);
             std::vector<std::string> args = e2e::program_argv();
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
+            e2e::exec_program(args);
         }
     }
     ~TerminalRun() {
