@@ -204,7 +204,7 @@ TEST_P(RealPrompt, SignsAndPrefixesAlone) {
         {"0x prefix", "0x10\n", stop(106)},
         {"Inf", "Inf\n", stop(106)},
         {"NaN", "NaN\n", stop(106)},
-        {"plus sign before the number", "+" + value() + "\n", as(value())},
+        {"plus sign before the number", std::string("+").append(value()) + "\n", as(value())},
     });
 }
 

@@ -28,6 +28,20 @@
 
 namespace e2e {
 
+// True when this build carries the address sanitizer, whose run-time
+// cannot start without a free descriptor (it spins instead).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizerRunTime = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizerRunTime = true;
+#else
+inline constexpr bool kSanitizerRunTime = false;
+#endif
+#else
+inline constexpr bool kSanitizerRunTime = false;
+#endif
+
 // Code page 866 from UTF-8, for expected texts written readably in tests:
 // A..Я -> 80..9F, а..п -> A0..AF, р..я -> E0..EF, Ё -> F0, ё -> F1.
 inline std::string cp866(std::string_view utf8) {
@@ -73,16 +87,16 @@ struct Run {
 struct Options {
     bool close_stdin = false;          // start with descriptor 0 closed
     bool stdin_from_devnull = false;
-    std::function<void(const std::string& dir)> prepare; // runs before the child starts
-    std::function<void()> in_child;    // runs in the child just before exec
+    std::function<void(const std::string& dir)> prepare{}; // runs before the child starts
+    std::function<void()> in_child{};  // runs in the child just before exec
     int timeout_seconds = 60;
     // Standard input opened read-only from this path instead of the pipe
     // (a relative path names something in the run directory, "." the
     // directory itself).
-    std::string stdin_path;
+    std::string stdin_path{};
     // Standard output opened write-only from this path (for example
     // /dev/full) instead of the pipe; nothing is collected then.
-    std::string stdout_path;
+    std::string stdout_path{};
     bool close_stdout = false;         // start with descriptor 1 closed
     bool close_stderr = false;         // start with descriptor 2 closed
     // Standard output is a pipe whose reading end is closed before the

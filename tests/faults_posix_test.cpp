@@ -104,20 +104,6 @@ std::string block_of(int number, int returns) {
 // nothing on standard output but the stop block.
 // ---------------------------------------------------------------------------
 
-// True when this build carries the address sanitizer, whose run-time
-// cannot start without a free descriptor (it spins instead).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerRunTime = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizerRunTime = true;
-#else
-constexpr bool kSanitizerRunTime = false;
-#endif
-#else
-constexpr bool kSanitizerRunTime = false;
-#endif
-
 void expect_refused_before_banner(const e2e::Run& r, int stop) {
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, stop);
@@ -181,7 +167,7 @@ TEST(ReportRefused, WithoutWritePermission) {
 }
 
 TEST(ReportRefused, NoDescriptorLeftAndNoneTakenFromAClosedStandardOne) {
-    if (kSanitizerRunTime) GTEST_SKIP() << "the sanitizer run-time cannot start without a free descriptor";
+    if (e2e::kSanitizerRunTime) GTEST_SKIP() << "the sanitizer run-time cannot start without a free descriptor";
     // Only three descriptors may be open, and one standard descriptor starts
     // closed (so a dynamic loader still finds one to load libraries with).
     // The null device that plugs the closed one takes the last descriptor,
