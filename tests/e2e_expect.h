@@ -156,6 +156,17 @@ inline const Figures kTypical = {
      {"0.443", "775", "4329", "4989", "0.508", "61.3"},
      {"0.493", "821", "5163", "5163", "0.562", "65.7"}}};
 
+// The run ended as the typical run does: status 0, the typical screen of
+// 1,990 bytes and the typical report of 1,762.
+inline void expect_typical_run(const Run& r) {
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.size(), 1990u);
+    EXPECT_EQ(r.out, expected_screen(kTypical));
+    EXPECT_EQ(r.report.size(), 1762u);
+    EXPECT_EQ(r.report, expected_report(kTypical));
+}
+
 // A stop block taken apart:
 //   Runtime error N at $XXXXXXXX / two spaces $XXXXXXXX / returns / empty.
 struct StopBlock {

@@ -3,12 +3,11 @@
 // that names the place and the chain of return addresses.  The addresses are those the program is built with; each
 // place has its own, and a place gives the same one however it is reached.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <climits>
 #include <map>
 #include <set>
 
+#include "e2e_arrange.h"
 #include "e2e_expect.h"
 
 namespace {
@@ -66,16 +65,6 @@ const char* return_name(std::uint32_t address) {
                                            : "return from main";
 }
 
-// In the child: the report may grow to `bytes` only; writing beyond is an
-// error, not a signal.
-std::function<void()> file_size_limit(rlim_t bytes) {
-    return [bytes] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit lim{bytes, bytes};
-        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(125);
-    };
-}
-
 // Where a case can be arranged.  A fault set up with POSIX calls in the
 // child would, under an emulator, act on the emulator instead of on the
 // program; and the address sanitizer's run-time cannot start without a
@@ -95,23 +84,11 @@ TEST(StopPlaces, EveryStopNamesItsPlaceAndItsReturns) {
     using e2e::inputs;
     const std::string typical = inputs("1000", "15", "1", "2");
     const StopCase cases[] = {
-        {"a directory named tarvel.out", typical, 5, kCreateReport,
-         {.prepare = [](const std::string& dir) { mkdir((dir + "/tarvel.out").c_str(), 0777); }}},
-        {"working directory removed", typical, 3, kCreateReport,
-         {.in_child =
-              [] {
-                  char here[PATH_MAX];
-                  if (getcwd(here, sizeof here) == nullptr || rmdir(here) != 0) _exit(125);
-              }},
+        {"a directory named tarvel.out", typical, 5, kCreateReport, {.prepare = e2e::report_name_taken_by_a_directory}},
+        {"working directory removed", typical, 3, kCreateReport, {.in_child = e2e::working_directory_removed},
          kNative},
         {"no descriptor left for the report", typical, 4, kCreateReport,
-         {.in_child =
-              [] {
-                  close(0);
-                  rlimit lim{3, 3};
-                  if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(125);
-              }},
-         kNativeUnsanitized},
+         {.in_child = e2e::descriptor_limit_with_closed(0)}, kNativeUnsanitized},
 
         {"no input", "", 106, kWeightRead},
         {"a bad weight", inputs("1,5", "15", "1", "2"), 106, kWeightRead},
@@ -153,12 +130,12 @@ TEST(StopPlaces, EveryStopNamesItsPlaceAndItsReturns) {
         // out when byte 256k comes, and its failure stops the statement
         // that writes that byte (lines 5, 11, 21 and 31 for blocks 1, 2, 4
         // and 6); the last 226 bytes go out at the close in main.
-        {"report limited to 0 bytes", typical, 101, kReportLine5, {.in_child = file_size_limit(0)}, kNative},
-        {"report limited to 255 bytes", typical, 101, kReportLine5, {.in_child = file_size_limit(255)}, kNative},
-        {"report limited to 256 bytes", typical, 101, kReportLine11, {.in_child = file_size_limit(256)}, kNative},
-        {"report limited to 1000 bytes", typical, 101, kReportRow, {.in_child = file_size_limit(1000)}, kNative},
-        {"report limited to 1535 bytes", typical, 101, kReportCredits, {.in_child = file_size_limit(1535)}, kNative},
-        {"report limited to 1600 bytes", typical, 101, kReportClose, {.in_child = file_size_limit(1600)}, kNative},
+        {"report limited to 0 bytes", typical, 101, kReportLine5, {.in_child = e2e::file_size_limit(0)}, kNative},
+        {"report limited to 255 bytes", typical, 101, kReportLine5, {.in_child = e2e::file_size_limit(255)}, kNative},
+        {"report limited to 256 bytes", typical, 101, kReportLine11, {.in_child = e2e::file_size_limit(256)}, kNative},
+        {"report limited to 1000 bytes", typical, 101, kReportRow, {.in_child = e2e::file_size_limit(1000)}, kNative},
+        {"report limited to 1535 bytes", typical, 101, kReportCredits, {.in_child = e2e::file_size_limit(1535)}, kNative},
+        {"report limited to 1600 bytes", typical, 101, kReportClose, {.in_child = e2e::file_size_limit(1600)}, kNative},
     };
     const char* launcher = std::getenv("TARVEL_LAUNCHER");
     const bool emulated = launcher && *launcher;
