@@ -84,15 +84,30 @@ inline std::string report_row(const Row& r) {
            pad(r.anorm, 5) + "       " + pad(r.yct, 5) + "      " + pad(r.s, 5);
 }
 
+// The echo of weight and wing area, and of the pressure: the report shows
+// them indented by two spaces.
+inline std::string weight_and_area_line(const Figures& f) {
+    return "Вес самолета  Gs= " + pad(f.gs, 4) + " кг         Площадь крыла  Skr= " + pad(f.skr, 4) + " м2";
+}
+inline std::string pressure_line(const Figures& f) {
+    return "Выбранное начальное давление в пневматике   " + pad(f.po, 4) + " кг/мм2";
+}
+
+// The two lines above the result line, on screen and in the report.
+inline const char* const kResultHeadings[] = {
+    "Эксплуатационная нагрузка на стойку, обжатие пневматика, максимальный",
+    "прогиб оси колеса, работа рессоры и пневматика при эксплуатационной нагрузке",
+};
+
 // Echo and result lines after the dialogue (8 lines).
 inline std::vector<std::string> echo_lines(const Figures& f) {
     return {
         "Признак посадки, эксплуатационная работа  1, максимальная 0    prpos=" + pad(f.flag, 2),
-        "Вес самолета  Gs= " + pad(f.gs, 4) + " кг         Площадь крыла  Skr= " + pad(f.skr, 4) + " м2",
-        "Выбранное начальное давление в пневматике   " + pad(f.po, 4) + " кг/мм2",
+        weight_and_area_line(f),
+        pressure_line(f),
         "  ",
-        "Эксплуатационная нагрузка на стойку, обжатие пневматика, максимальный",
-        "прогиб оси колеса, работа рессоры и пневматика при эксплуатационной нагрузке",
+        kResultHeadings[0],
+        kResultHeadings[1],
         result_line(f, f.dpn, f.ar, f.apn),
         " ",
     };
@@ -121,12 +136,12 @@ inline std::string expected_report(const Figures& f) {
         std::string(32, ' ') + "(учебная версия)",
         "  ",
         "  Признак посадки - эксплуатационная работа  1 максимальная  0    prpos=" + pad(f.flag, 2),
-        "  Вес самолета  Gs= " + pad(f.gs, 4) + " кг         Площадь крыла  Skr= " + pad(f.skr, 4) + " м2",
-        "  Выбранное начальное давление в пневматике   " + pad(f.po, 4) + " кг/мм2",
+        "  " + weight_and_area_line(f),
+        "  " + pressure_line(f),
         "  ",
         "  ",
-        "Эксплуатационная нагрузка на стойку, обжатие пневматика, максимальный",
-        "прогиб оси колеса, работа рессоры и пневматика при эксплуатационной нагрузке",
+        kResultHeadings[0],
+        kResultHeadings[1],
         result_line(f, f.rdpn, f.rar, f.rapn),
         " ",
     };
