@@ -1,7 +1,8 @@
 // The places of the run-time stops: every stop that the other tests
 // provoke, and every other place some input can reach, with the address
-// that names the place and the chain of return addresses.  The addresses are those the program is built with; each
-// place has its own, and a place gives the same one however it is reached.
+// that names the place and the chain of return addresses.  The addresses
+// are those the program is built with; each place has its own, and a place
+// gives the same one however it is reached.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -26,7 +27,15 @@ struct Place {
     Routine routine;
 };
 
-// Every place a test below reaches.
+// Every place a case below reaches.  No input reaches the others: the
+// design speed is at most about 1e158, and its faults come at the wing
+// loading or its logarithm; the tyre work at start is a 28th of the tyre
+// load checked before it; the load, the spring work and the table's step,
+// columns and stress stay small for deflections below 1.3; the tyre
+// deflection and the travel stay below a tyre work that overflows first;
+// the sweep's tyre ratio fails in the search first, and its tyre work
+// overflows only at a deflection the search has passed or, in row 10 of a
+// course without an overshoot, after the leg work of row 9 has.
 const Place kCreateReport{"creating the report", 0x00401017, Routine::Main};
 const Place kWeightRead{"weight read", 0x004010B8, Routine::Main};
 const Place kAreaRead{"wing-area read", 0x004010FD, Routine::Main};
