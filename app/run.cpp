@@ -2,9 +2,16 @@
 // calculation, screen table, wait for Enter, report.
 #include "app/app.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "model/model.h"
+#include "platform/platform.h"
 #include "report/report.h"
-#include "textio/textio.h"
+#include "textio/channel.h"
+#include "textio/input.h"
+#include "textio/statement.h"
+#include "textio/stop.h"
 
 namespace app {
 namespace {
@@ -57,10 +64,8 @@ inline constexpr std::string_view kRowS = "  S kg/mm2=";
 // Баланс работ не найден: работа стойки превышает нормируемую при любом прогибе оси  (81)
 inline constexpr std::string_view kNoBalance = "\x81\xA0\xAB\xA0\xAD\xE1 \xE0\xA0\xA1\xAE\xE2 \xAD\xA5 \xAD\xA0\xA9\xA4\xA5\xAD: \xE0\xA0\xA1\xAE\xE2\xA0 \xE1\xE2\xAE\xA9\xAA\xA8 \xAF\xE0\xA5\xA2\xEB\xE8\xA0\xA5\xE2 \xAD\xAE\xE0\xAC\xA8\xE0\xE3\xA5\xAC\xE3\xEE \xAF\xE0\xA8 \xAB\xEE\xA1\xAE\xAC \xAF\xE0\xAE\xA3\xA8\xA1\xA5 \xAE\xE1\xA8";
 
-constexpr textio::Routine kIn = textio::Routine::Main;
-
 // Stop address of the n-th place in the run sequence.
-constexpr textio::Site at(int n) { return {0x00401000u + 0x17u * static_cast<std::uint32_t>(n), kIn}; }
+constexpr textio::Site at(int n) { return {0x00401000u + 0x17u * static_cast<std::uint32_t>(n), model::kInMain}; }
 
 // Flag limits: the flag is stored in 16 bits.
 constexpr std::int32_t kFlagMin = -32768;
@@ -69,9 +74,9 @@ constexpr std::int32_t kFlagMax = 32767;
 // Creates the report file empty right away, so that a run that stops
 // early leaves an empty file and a file that cannot be created stops the
 // run before anything is shown.
-void create_report(model::CalcState& st) {
-    textio::bind(st.OUT, kReportFileName);
-    textio::create(st.OUT);
+void create_report(textio::Channel& out) {
+    textio::bind(out, kReportFileName);
+    textio::create(out);
     textio::io_check(at(1));
 }
 
@@ -169,7 +174,8 @@ int run() {
     textio::InputChannel& in = textio::console_input();
 
     static model::CalcState st; // one state for the whole run
-    create_report(st);
+    static textio::Channel OUT; // the report, named kReportFileName
+    create_report(OUT);
     show_banner(con);
     dialogue(st, con, in);
 
@@ -185,8 +191,8 @@ int run() {
     textio::discard_line(in); // wait for Enter
     textio::io_check(at(37));
 
-    OUT1(st);
-    textio::close(st.OUT);
+    OUT1(st, OUT);
+    textio::close(OUT);
     textio::io_check(at(38));
     textio::flush_console();
     return 0;

@@ -2,14 +2,18 @@
 #include <bit>
 #include <cstdint>
 
+#include "model/model.h"
 #include "model/point.h"
+#include "textio/stop.h"
 
 namespace model {
 namespace {
 
 using namespace detail;
 
-constexpr textio::Routine kIn = textio::Routine::Balans;
+// BALANS is called from main and returns into it here.
+constexpr std::uint32_t kReturnIntoMain = 0x00401B2E;
+constexpr textio::ReturnChain kIn = textio::called_from(kInMain, kReturnIntoMain);
 constexpr PointSites kPoint{{0x00402034, kIn}, {0x0040206B, kIn}, {0x00402091, kIn}, {0x004020C3, kIn},
                             {0x00402118, kIn}, {0x0040213A, kIn}, {0x00402151, kIn}, {0x004021A6, kIn}};
 

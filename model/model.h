@@ -13,11 +13,19 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-#include "textio/textio.h"
+#include "textio/stop.h"
 
 namespace model {
+
+// Stop places.  derive_parameters and SWEEP are steps of the run's own
+// sequence (main), and so are the places of app/: their stops have main's
+// one return line, the return into the start-up code.  BALANS is a routine
+// of its own called from main (balans.cpp).
+inline constexpr std::uint32_t kReturnFromMain = 0x0040A6C5;
+inline constexpr textio::ReturnChain kInMain{kReturnFromMain};
 
 // One table column: rows 1 to 14 (only 1 to 10 are used), indexed from 1.
 struct Column {
@@ -28,9 +36,11 @@ struct Column {
 inline constexpr int kColumnFirst = 1;
 inline constexpr int kColumnLast = 14;
 
-// Every named quantity of the run.  Units: kg for weights and shown loads,
-// N for forces, m for deflections, N*m for works, mm for the section,
-// kg/mm2 for the stress.
+// Every quantity of the calculation.  Units: kg for weights and shown
+// loads, N for forces, m for deflections, N*m for works, mm for the
+// section, kg/mm2 for the stress.  (The report channel and its file name
+// belong to the report and the run, not to the calculation:
+// report/report.h, app/run.cpp.)
 struct CalcState {
     // Inputs.
     double GS = 0, SKR = 0, PO = 0;
@@ -49,8 +59,6 @@ struct CalcState {
     Column MY, MPY, MAST, MANORM, MYCT, MS;
     // Shared loop counter.
     std::int16_t I = 0;
-    // Report channel and its name.
-    textio::Channel OUT;
 };
 
 // Fixes the built-in data and derives VYE, VY and L from the inputs GS,

@@ -1,6 +1,13 @@
 // out1.cpp - the report file: title, echo, result and table in a layout of
 // its own, then the credits.
+#include <cstdint>
+#include <string_view>
+
+#include "model/model.h"
 #include "report/report.h"
+#include "textio/channel.h"
+#include "textio/statement.h"
+#include "textio/stop.h"
 
 namespace report {
 namespace {
@@ -19,7 +26,9 @@ inline constexpr std::string_view kReportPressure = "  \x82\xEB\xA1\xE0\xA0\xAD\
 //   y, м     Py, кг    Ast, нм   Anorm, нм    yct, м   Smax, кг/мм2  (65)
 inline constexpr std::string_view kReportColumns = "  y, \xAC     Py, \xAA\xA3    Ast, \xAD\xAC   Anorm, \xAD\xAC    yct, \xAC   Smax, \xAA\xA3/\xAC\xAC" "2";
 
-constexpr textio::Routine kIn = textio::Routine::Out1;
+// OUT1 is called from main and returns into it here.
+constexpr std::uint32_t kReturnIntoMain = 0x00401F7A;
+constexpr textio::ReturnChain kIn = textio::called_from(model::kInMain, kReturnIntoMain);
 
 // Stop address of report line n (1 to 33); rows 20 to 29 share one.
 constexpr textio::Site line_site(int n) {
@@ -27,8 +36,8 @@ constexpr textio::Site line_site(int n) {
 }
 
 // One table row: every value in a fixed column while it fits its width.
-void write_row(model::CalcState& st, int i) {
-    Statement(st.OUT, line_site(20))
+void write_row(const model::CalcState& st, textio::Channel& out, int i) {
+    Statement(out, line_site(20))
         .character(' ')
         .real(st.MY[i], 5, 3)
         .text({}, 4)
@@ -46,13 +55,13 @@ void write_row(model::CalcState& st, int i) {
 
 } // namespace
 
-void write_credits(textio::Channel& ch, textio::Site site) {
+void write_credits(textio::Channel& ch, const textio::Site& site) {
     Statement(ch, site).text({}, kCreditIndent1).text(kCredit1).line();
     Statement(ch, site).text({}, kCreditIndent2).text(kCredit2).line();
     Statement(ch, site).text({}, kCreditIndent3).text(kCredit3).line();
 }
 
-void write_result_line(textio::Channel& ch, const model::CalcState& st, textio::Site site) {
+void write_result_line(textio::Channel& ch, const model::CalcState& st, const textio::Site& site) {
     Statement(ch, site)
         .text(kPymax).real(st.A, 5, 0)
         .text(kDpn).real(st.DPN, 5, 3)
@@ -63,8 +72,7 @@ void write_result_line(textio::Channel& ch, const model::CalcState& st, textio::
         .line();
 }
 
-void OUT1(model::CalcState& st) {
-    textio::Channel& out = st.OUT;
+void OUT1(model::CalcState& st, textio::Channel& out) {
     // Title without the quotation marks of the screen banner.
     Statement(out, line_site(1)).text({}, 3).text(kTitle).line();
     Statement(out, line_site(2)).text({}, 10).text(kSubtitle).line();
@@ -92,7 +100,7 @@ void OUT1(model::CalcState& st) {
     Statement(out, line_site(19)).character(' ').line();
     for (st.I = 1; st.I <= 10; ++st.I) {
         textio::range_check(st.I, model::kColumnFirst, model::kColumnLast, line_site(20));
-        write_row(st, st.I);
+        write_row(st, out, st.I);
     }
     Statement(out, line_site(30)).character(' ').line();
     write_credits(out, line_site(31));

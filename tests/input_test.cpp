@@ -15,13 +15,16 @@
 #include <unistd.h>
 #endif
 
-#include "textio/textio.h"
+#include "platform/platform.h"
+#include "textio/channel.h"
+#include "textio/input.h"
+#include "textio/stop.h"
 
 namespace {
 
 using textio::InputChannel;
 
-constexpr textio::Site kSite{0x00401234, textio::Routine::Main};
+constexpr textio::Site kSite{0x00401234, {0x0040A6C5}};
 
 class FpEnv : public ::testing::Test {
 protected:

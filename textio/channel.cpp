@@ -6,9 +6,16 @@
 // file grows in whole 256-byte blocks and its tail arrives at close.
 #include <bit>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
-#include "textio/textio.h"
+#include "platform/platform.h"
+#include "textio/channel.h"
+#include "textio/detail/fast_paths.h"
+#include "textio/field.h"
+#include "textio/statement.h"
+#include "textio/stop.h"
 
 namespace textio {
 namespace {

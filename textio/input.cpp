@@ -12,13 +12,15 @@
 // never consumed, so every later read meets it again; the other bytes up to
 // 0x20 are blanks; 0x21-0xFF make up number texts (at most 255 bytes).
 //
-// Invariant of every InputChannel: 0 <= pos <= len <= kBufferSize.
+// Invariant of every InputChannel: 0 <= pos <= len <= kInputBlockSize.
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <string_view>
 
-#include "textio/textio.h"
+#include "platform/platform.h"
+#include "textio/input.h"
+#include "textio/stop.h"
 
 namespace textio {
 namespace {
@@ -53,7 +55,7 @@ constexpr bool is_digit(int b) { return b >= '0' && b <= '9'; }
 class Cursor {
 public:
     explicit Cursor(InputChannel& in) : in_(in) {
-        assert(0 <= in.pos && in.pos <= in.len && in.len <= kBufferSize);
+        assert(0 <= in.pos && in.pos <= in.len && in.len <= kInputBlockSize);
     }
     // The current byte (0..255), refilling first if the block is used up;
     // kEnded if input has ended.
@@ -73,10 +75,10 @@ private:
     // Asks the platform for a new block; false if it brought no bytes.
     bool refill() {
         if (failed_) return false;
-        platform::ReadResult r = platform::read(in_.handle, in_.buffer.data(), kBufferSize);
+        platform::ReadResult r = platform::read(in_.handle, in_.buffer.data(), kInputBlockSize);
         in_.pos = 0;
         in_.len = r.error != 0 ? 0 : static_cast<int>(r.bytes);
-        assert(in_.len <= kBufferSize);
+        assert(in_.len <= kInputBlockSize);
         if (r.error != 0) {
             set_pending_error(r.error);
             failed_ = true;
@@ -273,7 +275,7 @@ IntegerConversion convert_integer_text(std::string_view text) {
     return {static_cast<std::int32_t>(bits), 0};
 }
 
-long double read_real(InputChannel& in, Site site) {
+long double read_real(InputChannel& in, const Site& site) {
     fp_check(site);
     Cursor c(in);
     switch (skip_blanks(c)) {
