@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/texts.h"
 #include "model/model.h"
 #include "platform/platform.h"
 #include "report/report.h"
+#include "report/texts.h"
 #include "textio/channel.h"
 #include "textio/input.h"
 #include "textio/statement.h"
@@ -18,51 +20,6 @@ namespace {
 
 using textio::Statement;
 using namespace report;
-
-// Вес самолета в кг Gs=  (21)
-inline constexpr std::string_view kPromptWeight = "\x82\xA5\xE1 \xE1\xA0\xAC\xAE\xAB\xA5\xE2\xA0 \xA2 \xAA\xA3 Gs=";
-
-// Площадь крыла в м2 Skr=  (23)
-inline constexpr std::string_view kPromptArea = "\x8F\xAB\xAE\xE9\xA0\xA4\xEC \xAA\xE0\xEB\xAB\xA0 \xA2 \xAC" "2 Skr=";
-
-// Признак посадки, эксплуатационная работа - 1, максимальная - 0  (62)
-inline constexpr std::string_view kFlagInfo = "\x8F\xE0\xA8\xA7\xAD\xA0\xAA \xAF\xAE\xE1\xA0\xA4\xAA\xA8, \xED\xAA\xE1\xAF\xAB\xE3\xA0\xE2\xA0\xE6\xA8\xAE\xAD\xAD\xA0\xEF \xE0\xA0\xA1\xAE\xE2\xA0 - 1, \xAC\xA0\xAA\xE1\xA8\xAC\xA0\xAB\xEC\xAD\xA0\xEF - 0";
-
-// prpos=  (6)
-inline constexpr std::string_view kPromptFlag = "prpos=";
-
-// Bыбранноe давлениe в пневматике, kg/cm2   po=  (45)
-inline constexpr std::string_view kPromptPressure = "B\xEB\xA1\xE0\xA0\xAD\xAD\xAE" "e \xA4\xA0\xA2\xAB\xA5\xAD\xA8" "e \xA2 \xAF\xAD\xA5\xA2\xAC\xA0\xE2\xA8\xAA\xA5, kg/cm2   po=";
-
-// Признак посадки, эксплуатационная работа  1, максимальная 0    prpos=  (69)
-inline constexpr std::string_view kEchoFlag = "\x8F\xE0\xA8\xA7\xAD\xA0\xAA \xAF\xAE\xE1\xA0\xA4\xAA\xA8, \xED\xAA\xE1\xAF\xAB\xE3\xA0\xE2\xA0\xE6\xA8\xAE\xAD\xAD\xA0\xEF \xE0\xA0\xA1\xAE\xE2\xA0  1, \xAC\xA0\xAA\xE1\xA8\xAC\xA0\xAB\xEC\xAD\xA0\xEF 0    prpos=";
-
-// Вес самолета  Gs=   (18)
-inline constexpr std::string_view kEchoWeight = "\x82\xA5\xE1 \xE1\xA0\xAC\xAE\xAB\xA5\xE2\xA0  Gs= ";
-
-// Выбранное начальное давление в пневматике     (44)
-inline constexpr std::string_view kEchoPressure = "\x82\xEB\xA1\xE0\xA0\xAD\xAD\xAE\xA5 \xAD\xA0\xE7\xA0\xAB\xEC\xAD\xAE\xA5 \xA4\xA0\xA2\xAB\xA5\xAD\xA8\xA5 \xA2 \xAF\xAD\xA5\xA2\xAC\xA0\xE2\xA8\xAA\xA5   ";
-
-// y=  (2)
-inline constexpr std::string_view kRowY = "y=";
-
-//    Py,кг=  (9)
-inline constexpr std::string_view kRowPy = "   Py,\xAA\xA3=";
-
-//     Ast=  (8)
-inline constexpr std::string_view kRowAst = "    Ast=";
-
-//   Anorm=  (8)
-inline constexpr std::string_view kRowAnorm = "  Anorm=";
-
-//    yct=  (7)
-inline constexpr std::string_view kRowYct = "   yct=";
-
-//   S kg/mm2=  (11)
-inline constexpr std::string_view kRowS = "  S kg/mm2=";
-
-// Баланс работ не найден: работа стойки превышает нормируемую при любом прогибе оси  (81)
-inline constexpr std::string_view kNoBalance = "\x81\xA0\xAB\xA0\xAD\xE1 \xE0\xA0\xA1\xAE\xE2 \xAD\xA5 \xAD\xA0\xA9\xA4\xA5\xAD: \xE0\xA0\xA1\xAE\xE2\xA0 \xE1\xE2\xAE\xA9\xAA\xA8 \xAF\xE0\xA5\xA2\xEB\xE8\xA0\xA5\xE2 \xAD\xAE\xE0\xAC\xA8\xE0\xE3\xA5\xAC\xE3\xEE \xAF\xE0\xA8 \xAB\xEE\xA1\xAE\xAC \xAF\xE0\xAE\xA3\xA8\xA1\xA5 \xAE\xE1\xA8";
 
 // Stop address of the n-th place in the run sequence.
 constexpr textio::Site at(int n) { return {0x00401000u + 0x17u * static_cast<std::uint32_t>(n), model::kInMain}; }

@@ -5,7 +5,9 @@
 
 #include "model/model.h"
 #include "report/report.h"
+#include "report/texts.h"
 #include "textio/channel.h"
+#include "textio/cp866.h"
 #include "textio/statement.h"
 #include "textio/stop.h"
 
@@ -14,17 +16,13 @@ namespace {
 
 using textio::Statement;
 
-//   Признак посадки - эксплуатационная работа  1 максимальная  0    prpos=  (72)
-inline constexpr std::string_view kReportFlag = "  \x8F\xE0\xA8\xA7\xAD\xA0\xAA \xAF\xAE\xE1\xA0\xA4\xAA\xA8 - \xED\xAA\xE1\xAF\xAB\xE3\xA0\xE2\xA0\xE6\xA8\xAE\xAD\xAD\xA0\xEF \xE0\xA0\xA1\xAE\xE2\xA0  1 \xAC\xA0\xAA\xE1\xA8\xAC\xA0\xAB\xEC\xAD\xA0\xEF  0    prpos=";
-
-//   Вес самолета  Gs=   (20)
-inline constexpr std::string_view kReportWeight = "  \x82\xA5\xE1 \xE1\xA0\xAC\xAE\xAB\xA5\xE2\xA0  Gs= ";
-
-//   Выбранное начальное давление в пневматике     (46)
-inline constexpr std::string_view kReportPressure = "  \x82\xEB\xA1\xE0\xA0\xAD\xAD\xAE\xA5 \xAD\xA0\xE7\xA0\xAB\xEC\xAD\xAE\xA5 \xA4\xA0\xA2\xAB\xA5\xAD\xA8\xA5 \xA2 \xAF\xAD\xA5\xA2\xAC\xA0\xE2\xA8\xAA\xA5   ";
-
-//   y, м     Py, кг    Ast, нм   Anorm, нм    yct, м   Smax, кг/мм2  (65)
-inline constexpr std::string_view kReportColumns = "  y, \xAC     Py, \xAA\xA3    Ast, \xAD\xAC   Anorm, \xAD\xAC    yct, \xAC   Smax, \xAA\xA3/\xAC\xAC" "2";
+inline constexpr std::string_view kReportFlag =
+    cp866<u8"  Признак посадки - эксплуатационная работа  1 максимальная  0    prpos=">; // 72
+inline constexpr std::string_view kReportWeight = cp866<u8"  Вес самолета  Gs= ">;   // 20
+inline constexpr std::string_view kReportPressure =
+    cp866<u8"  Выбранное начальное давление в пневматике   ">; // 46
+inline constexpr std::string_view kReportColumns =
+    cp866<u8"  y, м     Py, кг    Ast, нм   Anorm, нм    yct, м   Smax, кг/мм2">; // 65
 
 // OUT1 is called from main and returns into it here.
 constexpr std::uint32_t kReturnIntoMain = 0x00401F7A;
