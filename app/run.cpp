@@ -79,13 +79,7 @@ void dialogue(model::CalcState& st, textio::Channel& con, textio::InputChannel& 
 }
 
 void show_echo_and_result(const model::CalcState& st, textio::Channel& con) {
-    Statement(con, at(22)).text(kEchoFlag).integer(st.PRPOS, 2).line();
-    Statement(con, at(23))
-        .text(kEchoWeight).real(st.GS, 4, 0)
-        .text(kEchoArea).real(st.SKR, 4, 1)
-        .text(kUnitArea)
-        .line();
-    Statement(con, at(24)).text(kEchoPressure).real(st.PO, 4, 2).text(kUnitPressure).line();
+    write_echo(con, st, {kEchoFlag, kEchoWeight, kEchoPressure, at(22), at(23), at(24)});
     Statement(con, at(25)).text("  ").line();
     Statement(con, at(26)).text(kResultHead1).line();
     Statement(con, at(27)).text(kResultHead2).line();
@@ -130,8 +124,8 @@ int run() {
     textio::Channel& con = textio::console_output();
     textio::InputChannel& in = textio::console_input();
 
-    static model::CalcState st; // one state for the whole run
-    static textio::Channel OUT; // the report, named kReportFileName
+    static model::CalcState st;     // one state for the whole run
+    static textio::Channel OUT;     // the report, named kReportFileName
     create_report(OUT);
     show_banner(con);
     dialogue(st, con, in);

@@ -1,5 +1,5 @@
 // out1.cpp - the report file: title, echo, result and table in a layout of
-// its own, then the credits.
+// its own, then the credits; and the lines it shares with the screen.
 #include <cstdint>
 #include <string_view>
 
@@ -51,6 +51,17 @@ void write_row(const model::CalcState& st, textio::Channel& out, int i) {
         .line();
 }
 
+// Lines 13 to 19: the heads of the table and its column header.
+void write_table_head(textio::Channel& out) {
+    Statement(out, line_site(13)).character(' ').line();
+    Statement(out, line_site(14)).text(kTableHead1).line();
+    Statement(out, line_site(15)).text(kTableHead2).line();
+    Statement(out, line_site(16)).text(kTableHead3).line();
+    Statement(out, line_site(17)).character(' ').line();
+    Statement(out, line_site(18)).text(kReportColumns).line();
+    Statement(out, line_site(19)).character(' ').line();
+}
+
 } // namespace
 
 void write_credits(textio::Channel& ch, const textio::Site& site) {
@@ -70,38 +81,26 @@ void write_result_line(textio::Channel& ch, const model::CalcState& st, const te
         .line();
 }
 
-void OUT1(model::CalcState& st, textio::Channel& out) {
+void OUT1(model::CalcState& st, textio::Channel& OUT) {
     // Title without the quotation marks of the screen banner.
-    Statement(out, line_site(1)).text({}, 3).text(kTitle).line();
-    Statement(out, line_site(2)).text({}, 10).text(kSubtitle).line();
-    Statement(out, line_site(3)).text({}, 32).text(kTeaching).line();
-    Statement(out, line_site(4)).text("  ").line();
-    Statement(out, line_site(5)).text(kReportFlag).integer(st.PRPOS, 2).line();
-    Statement(out, line_site(6))
-        .text(kReportWeight).real(st.GS, 4, 0)
-        .text(kEchoArea).real(st.SKR, 4, 1)
-        .text(kUnitArea)
-        .line();
-    Statement(out, line_site(7)).text(kReportPressure).real(st.PO, 4, 2).text(kUnitPressure).line();
-    Statement(out, line_site(8)).text("  ").line();
-    Statement(out, line_site(9)).text("  ").line();
-    Statement(out, line_site(10)).text(kResultHead1).line();
-    Statement(out, line_site(11)).text(kResultHead2).line();
+    Statement(OUT, line_site(1)).text({}, 3).text(kTitle).line();
+    Statement(OUT, line_site(2)).text({}, 10).text(kSubtitle).line();
+    Statement(OUT, line_site(3)).text({}, 32).text(kTeaching).line();
+    Statement(OUT, line_site(4)).text("  ").line();
+    write_echo(OUT, st, {kReportFlag, kReportWeight, kReportPressure, line_site(5), line_site(6), line_site(7)});
+    Statement(OUT, line_site(8)).text("  ").line();
+    Statement(OUT, line_site(9)).text("  ").line();
+    Statement(OUT, line_site(10)).text(kResultHead1).line();
+    Statement(OUT, line_site(11)).text(kResultHead2).line();
     // DPN, AR and APN here are those of the sweep's last row.
-    write_result_line(out, st, line_site(12));
-    Statement(out, line_site(13)).character(' ').line();
-    Statement(out, line_site(14)).text(kTableHead1).line();
-    Statement(out, line_site(15)).text(kTableHead2).line();
-    Statement(out, line_site(16)).text(kTableHead3).line();
-    Statement(out, line_site(17)).character(' ').line();
-    Statement(out, line_site(18)).text(kReportColumns).line();
-    Statement(out, line_site(19)).character(' ').line();
+    write_result_line(OUT, st, line_site(12));
+    write_table_head(OUT);
     for (st.I = 1; st.I <= 10; ++st.I) {
         textio::range_check(st.I, model::kColumnFirst, model::kColumnLast, line_site(20));
-        write_row(st, out, st.I);
+        write_row(st, OUT, st.I);
     }
-    Statement(out, line_site(30)).character(' ').line();
-    write_credits(out, line_site(31));
+    Statement(OUT, line_site(30)).character(' ').line();
+    write_credits(OUT, line_site(31));
 }
 
 } // namespace report

@@ -67,12 +67,14 @@ private:
     Statement& kept_field(const detail::CachedField& e, int width);
 
     // The paths past the common case, kept out of line so that the common
-    // case saves no registers.  Each hands the fill to the channel first
-    // and resumes after its check.
+    // case saves no registers.  Each hands the fill to the channel, takes
+    // the channel's own operation, checks and resumes (channel.cpp).
     [[gnu::noinline]] Statement& checked_text(std::string_view t, int width);
     [[gnu::noinline]] Statement& first_real(detail::CachedField* free_entry, double v, int width, int decimals);
     [[gnu::noinline]] void checked_line();
     [[gnu::noinline]] void checked_write_out();
+    template <typename Operation>
+    void past_common_path(Operation operation);
 
     Channel& ch_;
     Site site_;
