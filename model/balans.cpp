@@ -1,5 +1,6 @@
 // balans.cpp - the energy balance search.
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 #include "model/model.h"
@@ -78,6 +79,7 @@ struct KeptPoints {
 // as P says) and kept.
 template <Poll P>
 const PointFields& point_at(CalcState& st, KeptPoints& kept, const NormParts& parts) {
+    assert(std::bit_cast<std::uint64_t>(st.Y) != PointFields::kNoDeflection);
     if (kept.fit.at(st.Y)) return kept.fit;
     if (kept.over.at(st.Y)) return kept.over;
     evaluate_point<P>(st, parts);
