@@ -16,7 +16,9 @@
 #include <regex>
 #include <string>
 
-#include "textio/textio.h"
+#include "platform/platform.h"
+#include "textio/channel.h"
+#include "textio/stop.h"
 
 namespace {
 
@@ -172,9 +174,9 @@ TEST(RunTimeStop, BlockOnStandardOutputAndExitStatus) {
         int return_lines;  // one per active routine
     };
     const Row rows[] = {
-        {106, {0x00401234, textio::Routine::Main}, 1},
-        {101, {0x0040ABCD, textio::Routine::Out1}, 2},
-        {205, {0x00000F00, textio::Routine::Balans}, 2},
+        {106, {0x00401234, {0x0040A6C5}}, 1},
+        {101, {0x0040ABCD, {0x00401F7A, 0x0040A6C5}}, 2},
+        {205, {0x00000F00, {0x00401B2E, 0x0040A6C5}}, 2},
     };
     const std::regex return_line(R"(  \$[0-9A-F]{8}\r\n)");
     for (const Row& r : rows) {

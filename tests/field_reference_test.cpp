@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "textio/textio.h"
+#include "textio/field.h"
 
 namespace {
 

@@ -17,13 +17,16 @@
 #include "child_capture.h"
 #endif
 
-#include "textio/textio.h"
+#include "platform/platform.h"
+#include "textio/channel.h"
+#include "textio/input.h"
+#include "textio/stop.h"
 
 namespace {
 
 using textio::InputChannel;
 
-constexpr textio::Site kSite{0x00401234, textio::Routine::Main};
+constexpr textio::Site kSite{0x00401234, {0x0040A6C5}};
 
 class FpEnv : public ::testing::Test {
 protected:
