@@ -1,32 +1,34 @@
 // locale.cpp - the UTF-8 decision from the environment (rules in locale.h).
+//
+// Written without the C library's string functions: in the static program
+// each of those would be one more routine chosen for the processor at
+// start-up, which costs every run, pipes included.
 #include "platform/locale.h"
-
-#include <cstring>
 
 namespace platform {
 namespace {
 
-// The value of `entry` if it is "NAME=..." for the given NAME= prefix.
-const char* value_of(const char* entry, const char* prefix, std::size_t length) {
-    return std::strncmp(entry, prefix, length) == 0 ? entry + length : nullptr;
+// The value of `entry` if it is NAME=VALUE for the `prefix` "NAME=".
+const char* value_of(const char* entry, const char* prefix) {
+    for (; *prefix != '\0'; ++prefix, ++entry)
+        if (*entry != *prefix) return nullptr; // also where the entry ends first
+    return entry;
 }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// True if [begin, end) equals `word` (lower case) in any mix of case.
-bool equals_folded(const char* begin, const char* end, const char* word) {
-    for (; begin != end; ++begin, ++word)
-        if (*word == '\0' || lower(*begin) != *word) return false;
+// True if the code set starting at `set` (ended by '@' or the end of the
+// value) is `word` (lower case) in any mix of case.
+bool code_set_is(const char* set, const char* word) {
+    for (; *set != '\0' && *set != '@'; ++set, ++word)
+        if (*word == '\0' || lower(*set) != *word) return false;
     return *word == '\0';
 }
 
 bool names_utf8(const char* locale) {
-    const char* dot = std::strchr(locale, '.');
-    if (dot == nullptr) return false;
-    const char* set = dot + 1;
-    const char* at = std::strchr(set, '@');
-    const char* end = at != nullptr ? at : set + std::strlen(set);
-    return equals_folded(set, end, "utf-8") || equals_folded(set, end, "utf8");
+    while (*locale != '\0' && *locale != '.') ++locale;
+    if (*locale == '\0') return false;
+    return code_set_is(locale + 1, "utf-8") || code_set_is(locale + 1, "utf8");
 }
 
 bool set(const char* value) { return value != nullptr && *value != '\0'; }
@@ -42,9 +44,13 @@ bool utf8_locale(const char* const* envp) {
     for (const char* const* e = envp; *e != nullptr; ++e) {
         const char* entry = *e;
         if (entry[0] != 'L') continue;
-        if (const char* v = value_of(entry, "LC_ALL=", 7); v && !all) all = v;
-        else if (const char* v = value_of(entry, "LC_CTYPE=", 9); v && !ctype) ctype = v;
-        else if (const char* v = value_of(entry, "LANG=", 5); v && !lang) lang = v;
+        if (const char* v = value_of(entry, "LC_ALL="); v != nullptr) {
+            if (all == nullptr) all = v;
+        } else if (const char* v = value_of(entry, "LC_CTYPE="); v != nullptr) {
+            if (ctype == nullptr) ctype = v;
+        } else if (const char* v = value_of(entry, "LANG="); v != nullptr) {
+            if (lang == nullptr) lang = v;
+        }
     }
     const char* chosen = set(all) ? all : set(ctype) ? ctype : lang;
     return set(chosen) && names_utf8(chosen);
