@@ -37,6 +37,9 @@ define configure
 	fi
 endef
 
+# The builds' own makes need not say which directory they enter.
+MAKEFLAGS += --no-print-directory
+
 # Every target runs its steps in order; the builds and ctest run in
 # parallel themselves.
 .NOTPARALLEL:
