@@ -76,9 +76,11 @@ inline std::size_t to_utf8(const char* in, std::size_t n, char* out) {
 }
 
 // Writes the UTF-16 form of the n bytes at `in` to `out` (room for n units,
-// one a byte).
-inline void to_utf16(const char* in, std::size_t n, char16_t* out) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = to_unicode(static_cast<unsigned char>(in[i]));
+// one a byte); Unit is char16_t, or wchar_t on Windows.
+template <typename Unit>
+inline void to_utf16(const char* in, std::size_t n, Unit* out) {
+    static_assert(sizeof(Unit) == sizeof(char16_t));
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<Unit>(to_unicode(static_cast<unsigned char>(in[i])));
 }
 
 } // namespace platform::cp866

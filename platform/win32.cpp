@@ -82,11 +82,10 @@ bool is_unicode_console(HANDLE h) {
 // at most 256 bytes and so one piece; a longer one goes in pieces.
 std::uint16_t write_console(Handle h, const char* data, std::size_t size) {
     constexpr std::size_t kPiece = 256;
-    static_assert(sizeof(wchar_t) == sizeof(char16_t));
     wchar_t text[kPiece];
     for (std::size_t done = 0; done < size; done += kPiece) {
         const DWORD n = static_cast<DWORD>(size - done < kPiece ? size - done : kPiece);
-        cp866::to_utf16(data + done, n, reinterpret_cast<char16_t*>(text));
+        cp866::to_utf16(data + done, n, text);
         DWORD written = 0;
         if (!WriteConsoleW(to_native(h), text, n, &written, nullptr) || written != n) return kWriteIncomplete;
     }
