@@ -28,6 +28,7 @@ public:
             t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
             tcsetattr(0, TCSANOW, &t);
             if (chdir(dir.c_str()) != 0) _exit(127);
+            setenv("LC_ALL", "C", 1); // not a UTF-8 terminal: the program's own bytes
             std::vector<std::string> args = e2e::program_argv();
             e2e::exec_program(args);
         }
