@@ -56,9 +56,10 @@ void init() {
             ::close(plug);
         }
     }
-    // The environment first: a pipe or a file under a locale that is not
-    // UTF-8 costs no system call, under a UTF-8 one a single ioctl.
-    if (g_std[1] != kInvalidHandle && utf8_locale(environ) && isatty(1)) g_utf8_terminal = g_std[1];
+    // The terminal first: one ioctl tells a pipe or a file, which then never
+    // pays for reading the environment (some hundred instructions in a
+    // large one); only a terminal looks at the locale.
+    if (g_std[1] != kInvalidHandle && isatty(1) && utf8_locale(environ)) g_utf8_terminal = g_std[1];
 }
 
 Handle std_handle(Std which) { return g_std[static_cast<int>(which)]; }
