@@ -28,12 +28,9 @@ public:
             t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
             tcsetattr(0, TCSANOW, &t);
             if (chdir(dir.c_str()) != 0) _exit(127);
+            setenv("LC_ALL", "C", 1); // not a UTF-8 terminal: the program's own bytes
             std::vector<std::string> args = e2e::program_argv();
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
+            e2e::exec_program(args);
         }
     }
     ~TerminalRun() {
@@ -54,13 +51,15 @@ public:
         return true;
     }
 
-    // True if nothing more arrives for `ms` and the program is still running.
-    bool quiet_and_waiting(int ms) {
-        std::size_t before = out_.size();
-        auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < deadline) read_some(20);
-        int st;
-        return out_.size() == before && waitpid(pid_, &st, WNOHANG) == 0;
+    // Waits until the program sleeps in a read of its standard input (the
+    // terminal), for `seconds` at most; false if it never does.
+    bool blocked_in_read(double seconds = 10) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!sleeping_in_read_of_stdin()) {
+            if (Clock::now() > deadline || ended()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     void type(const std::string& s) {
@@ -80,6 +79,22 @@ public:
     const std::string& output() const { return out_; }
 
 private:
+    // True once the program has ended (it is then reaped).
+    bool ended() {
+        int st;
+        exited_ = exited_ || waitpid(pid_, &st, WNOHANG) == pid_;
+        return exited_;
+    }
+    // /proc/PID/syscall starts with the number of the system call the
+    // process is blocked in and its first argument: "0 0x0 " is read(0,
+    // ...) on x86-64; the state in /proc/PID/stat must be S (sleeping).
+    bool sleeping_in_read_of_stdin() const {
+        const std::string proc = "/proc/" + std::to_string(pid_);
+        const std::string call = e2e::read_file(proc + "/syscall");
+        const std::string stat = e2e::read_file(proc + "/stat");
+        const std::size_t state = stat.rfind(") "); // the name in parentheses may hold spaces
+        return call.rfind("0 0x0 ", 0) == 0 && state != std::string::npos && stat.compare(state + 2, 1, "S") == 0;
+    }
     bool ends_with(const std::string& tail) const {
         return out_.size() >= tail.size() && out_.compare(out_.size() - tail.size(), tail.size(), tail) == 0;
     }
@@ -115,15 +130,17 @@ TEST(Terminal, PromptsComeBeforeReadsAndTheReportAfterEnter) {
             {e2e::flag_info_line() + e2e::prompt_flag(), "1\n"},
             {e2e::prompt_pressure(), "2\n"},
         };
+        // Each prompt is out, and the program blocked in its read; what it
+        // shows in between is held to the whole screen at the end.
         for (const auto& [shown, typed] : steps) {
             ASSERT_TRUE(t.read_until(shown)) << t.output();
-            EXPECT_TRUE(t.quiet_and_waiting(200)); // blocked in the read, prompt already out
+            ASSERT_TRUE(t.blocked_in_read()) << "no read after:\n" << t.output();
             t.type(typed);
         }
         // Table shown, then the wait for Enter with the report still empty.
         std::string screen = e2e::expected_screen(e2e::kTypical);
         ASSERT_TRUE(t.read_until(screen.substr(screen.size() - 40))) << t.output();
-        EXPECT_TRUE(t.quiet_and_waiting(300));
+        ASSERT_TRUE(t.blocked_in_read()) << "no wait for Enter after:\n" << t.output();
         EXPECT_EQ(file_size(dir + "/tarvel.out"), 0);
         t.type("\n");
         EXPECT_EQ(t.wait_exit(), 0);
