@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/texts.h"
+#include "extended/extended.h"
 #include "model/model.h"
 #include "platform/platform.h"
 #include "report/report.h"
@@ -51,7 +52,7 @@ void show_banner(textio::Channel& con) {
 // system calls of the discard and of the next prompt.
 void ask_real(textio::Channel& con, textio::InputChannel& in, std::string_view prompt, int place, double& field) {
     Statement(con, at(place)).text(prompt).prompt();
-    long double v = textio::read_real(in, at(place + 1));
+    ext::Extended v = textio::read_real(in, at(place + 1));
     textio::io_check(at(place + 1));
     field = static_cast<double>(v); // a store to the state: done before the call below
     textio::fp_hold();
@@ -132,7 +133,7 @@ int run() {
 
     model::derive_parameters(st);
     if (!model::BALANS(st).found) no_balance(con);
-    st.A = static_cast<double>(static_cast<long double>(st.PYMAX) / static_cast<long double>(st.GG));
+    st.A = static_cast<double>(ext::Extended(st.PYMAX) / ext::Extended(st.GG));
     textio::fp_check(at(21));
     show_echo_and_result(st, con);
 

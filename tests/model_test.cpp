@@ -2,10 +2,13 @@
 // search for the inputs whose results are known.
 #include <gtest/gtest.h>
 
+#include "extended/extended.h"
 #include "model/model.h"
 #include "textio/stop.h"
 
 namespace {
+
+using namespace ext::literals;
 
 model::CalcState derived(double gs, double skr, int flag, double po) {
     textio::fp_init();
@@ -41,7 +44,7 @@ TEST(LandingCase, FlagOneIsOperationalEveryOtherMaximum) {
     for (int flag : {0, 2, -7}) {
         model::CalcState mx = derived(1000, 15, flag, 2);
         EXPECT_NEAR(mx.VY, 3.094894571419, 5e-13) << flag;
-        EXPECT_EQ(mx.VY, static_cast<double>(static_cast<long double>(mx.VYE) * 1.2L));
+        EXPECT_EQ(mx.VY, static_cast<double>(ext::Extended(mx.VYE) * 1.2_x));
         EXPECT_EQ(mx.L, 1.0);
     }
 }
