@@ -14,13 +14,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Static: the program and the test programs need no aarch64 libraries at
-# run time, so qemu runs them without a target root.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# Test programs (and gtest's listing of them) run under qemu-user.
+# The program links statically as on every Linux build (TARVEL_STATIC), so
+# it runs under qemu-user as it is.  The test programs link the cross
+# toolchain's own aarch64 libraries, which qemu-user loads from the root
+# that -L names; they, and gtest's listing of them, run under it.
 find_program(TARVEL_QEMU_AARCH64 NAMES qemu-aarch64-static qemu-aarch64 NO_CMAKE_FIND_ROOT_PATH)
 if(NOT TARVEL_QEMU_AARCH64)
   message(FATAL_ERROR "qemu-aarch64-static not found: the aarch64 tests cannot run (install qemu-user-static)")
 endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEL_QEMU_AARCH64})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEL_QEMU_AARCH64} -L ${CMAKE_FIND_ROOT_PATH})
