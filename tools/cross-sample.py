@@ -22,6 +22,9 @@ the root of the cross toolchain's libraries, for the dynamic speed_probe).
    compared.  Every run that differs must have design speeds one unit
    apart in the two builds, and every run whose speeds agree must be
    identical: anything else is an untraced difference.
+3. Whole runs where the speeds differ: each weight and area of (1) whose
+   speeds differ, in both landing cases at three tyre pressures, compared
+   and traced as in (2): whether one unit of the speed reaches a byte.
 
 Exit status 0 if every difference is so traced, 1 otherwise.
 """
@@ -29,6 +32,7 @@ import argparse
 import concurrent.futures
 import os
 import random
+import struct
 import subprocess
 import sys
 import tempfile
@@ -99,6 +103,46 @@ def run_program(command, data):
         return out, content, status
 
 
+def whole_runs(title, runs, programs, probes, jobs):
+    """Runs both programs on each input and traces every difference to the
+    design speed; prints the figures and returns the untraced differences."""
+    inputs = [("%s\n%s\n%s\n%s\n\n" % r).encode() for r in runs]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        results = list(pool.map(lambda d: (run_program(programs[0], d), run_program(programs[1], d)), inputs))
+    speeds_a = probe(probes[0], [(r[0], r[1]) for r in runs])
+    speeds_b = probe(probes[1], [(r[0], r[1]) for r in runs])
+    identical = untraced = 0
+    silent = 0   # speeds one unit apart, every byte the same
+    shown = 0    # speeds one unit apart, the run differs
+    statuses = {}
+
+    def what_differs(x, y):
+        return ", ".join(what for what, p, q in zip(("stdout", "tarvel.out", "status"), x, y) if p != q)
+
+    for run, (x, y), va, vb in zip(runs, results, speeds_a, speeds_b):
+        statuses[x[2]] = statuses.get(x[2], 0) + 1
+        same = x == y
+        identical += same
+        if va == vb:
+            if not same:
+                untraced += 1
+                print("  UNTRACED %s: same speed, different %s" % (" ".join(run), what_differs(x, y)))
+        elif one_unit_apart(va, vb):
+            if same:
+                silent += 1
+            else:
+                shown += 1
+                print("  last bit of VYE %s: %016x / %016x, %s differ" % (" ".join(run), va, vb, what_differs(x, y)))
+        else:
+            untraced += 1
+            print("  FAR %s: speeds %s / %s" % (" ".join(run), va, vb))
+    print("%s: %d, identical %d (%.3f%%); speeds one unit apart in %d, of which %d change a byte; "
+          "untraced differences %d; exit statuses: %s" % (
+              title, len(runs), identical, 100.0 * identical / max(1, len(runs)), silent + shown, shown, untraced,
+              ", ".join("%s x%d" % (k, v) for k, v in sorted(statuses.items(), key=str))))
+    return untraced
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("native")
@@ -127,45 +171,20 @@ def main():
     differ = [(p, x, y) for p, x, y in zip(pairs, a, b) if x != y]
     far = [d for d in differ if not one_unit_apart(d[1], d[2])]
     untraced += len(far)
-    print("speeds: %d weights and areas, %d design speeds differ (%.4f%%), %d of them by more than one unit"
-          % (len(pairs), len(differ), 100.0 * len(differ) / max(1, len(pairs)), len(far)))
+    floor = struct.unpack("<Q", struct.pack("<d", 2.13))[0]
+    above = sum(1 for x in a if x is not None and x != floor)
+    print("speeds: %d weights and areas (%d above the 2.13 m/s floor), %d design speeds differ "
+          "(%.4f%% of those above it), %d of them by more than one unit"
+          % (len(pairs), above, len(differ), 100.0 * len(differ) / max(1, above), len(far)))
     for (w, s), x, y in far:
         print("  FAR %s %s: %s %s" % (w, s, x, y))
 
-    # 2. Whole runs.
-    runs = random_runs(rng, args.runs)
-    inputs = [("%s\n%s\n%s\n%s\n\n" % r).encode() for r in runs]
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        results = list(pool.map(lambda d: (run_program(programs[0], d), run_program(programs[1], d)), inputs))
-    speeds_a = probe(probes[0], [(r[0], r[1]) for r in runs])
-    speeds_b = probe(probes[1], [(r[0], r[1]) for r in runs])
-    identical = 0
-    silent = 0   # speeds one unit apart, every byte the same
-    shown = 0    # speeds one unit apart, the run differs
-    statuses = {}
-    for run, (x, y), va, vb in zip(runs, results, speeds_a, speeds_b):
-        statuses[x[2]] = statuses.get(x[2], 0) + 1
-        same = x == y
-        identical += same
-        if va == vb:
-            if not same:
-                untraced += 1
-                print("  UNTRACED %s: same speed, different %s" % (" ".join(run), ", ".join(
-                    what for what, p, q in zip(("stdout", "tarvel.out", "status"), x, y) if p != q)))
-        elif one_unit_apart(va, vb):
-            if same:
-                silent += 1
-            else:
-                shown += 1
-                print("  last bit of VYE %s: %016x / %016x, %s differ" % (" ".join(run), va, vb, ", ".join(
-                    what for what, p, q in zip(("stdout", "tarvel.out", "status"), x, y) if p != q)))
-        else:
-            untraced += 1
-            print("  FAR %s: speeds %s / %s" % (" ".join(run), va, vb))
-    print("whole runs: %d, identical %d (%.3f%%); speeds one unit apart in %d, of which %d change a byte; "
-          "untraced differences %d; exit statuses: %s" % (
-              len(runs), identical, 100.0 * identical / max(1, len(runs)), silent + shown, shown, untraced,
-              ", ".join("%s x%d" % (k, v) for k, v in sorted(statuses.items(), key=str))))
+    # 2. Whole runs of random inputs; 3. whole runs on the weights and areas
+    # whose speeds differ, in both landing cases and at three pressures.
+    untraced += whole_runs("whole runs", random_runs(rng, args.runs), programs, probes, args.jobs)
+    targeted = [(w, s, flag, po) for (w, s), _, _ in differ for flag in ("1", "0") for po in ("2", "0.5", "6")]
+    if targeted:
+        untraced += whole_runs("whole runs where the speeds differ", targeted, programs, probes, args.jobs)
     return 1 if untraced else 0
 
 
