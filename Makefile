@@ -79,9 +79,13 @@ test-linux: build-tests ## build and run the Linux suite only
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # wine-session initialises the build's Wine prefix once and keeps Wine up
-# for the whole ctest run.
+# for the whole ctest run.  Now and then Wine fails to start a program at
+# all (no output, status 1, something the program itself never does): a
+# failed Windows test is run again, up to three times in all, so only a
+# failure that repeats fails the suite.
 test-windows: build-tests build-windows ## build and run the Windows suite under Wine only
-	$(BUILD_WIN)/wine-session ctest --test-dir $(BUILD_WIN) --output-on-failure -j $(JOBS)
+	$(BUILD_WIN)/wine-session ctest --test-dir $(BUILD_WIN) --output-on-failure -j $(JOBS) \
+	  --repeat until-pass:3
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer
 # (gcc), invariant assertions on; a finding aborts the test program or the
