@@ -45,6 +45,20 @@ PointFields save_point(const CalcState& st) {
 
 bool holds(const PointFields& f, double y) { return f.held && f.y_bits == std::bit_cast<std::uint64_t>(y); }
 
+// The point as a record gets it, `over` being the search's own test of it.
+SearchPoint searched(double y, const PointFields& f, bool over) {
+    return {y, f.PY, f.DPN, f.APN, f.AR, f.AST, f.YCT, f.ANORM, over};
+}
+
+// The program's own search keeps no record: the statements that hand a
+// point over are not even compiled into it (kKeeps), so its code is the
+// search's alone.  Records are handed over by value (this one is empty,
+// the other a pointer).
+struct NoRecord {
+    static constexpr bool kKeeps = false;
+    void point(const SearchPoint&) const {}
+};
+
 void restore_point(CalcState& st, const PointFields& f) {
     st.PY = f.PY;
     st.APN = f.APN;
@@ -55,15 +69,16 @@ void restore_point(CalcState& st, const PointFields& f) {
     st.ANORM = f.ANORM;
 }
 
-// The search, with its points' steps polled as P says.
+// The search, with its points' steps polled as P says, handing every point
+// it evaluates to `record` (a reused point as often as it is used).
 //
 // The moves of Y are not polled: Y and DY are finite doubles with 0.05 < Y
 // < 1.3 and 0 <= DY <= 0.02 all along (a pass adds at most 30 steps, each
 // pass after the first with half the step of the one before, and stepping
 // back returns to a point already passed), so Y + DY and Y - DY can raise
 // none of the three fault flags.
-template <Poll P>
-BalanceOutcome search(CalcState& st, const NormParts& parts) {
+template <Poll P, class Record>
+BalanceOutcome search(CalcState& st, const NormParts& parts, Record record) {
     BalanceOutcome out{true, 0, 0};
     // The course comes back to points it has already worked out: every
     // restart steps back onto the last point that did not overshoot, the
@@ -91,6 +106,7 @@ restart:
             point = &kept;
         }
         ++out.evaluations;
+        if constexpr (Record::kKeeps) record.point(searched(st.Y, *point, point->AST > point->ANORM));
         if (point->AST > point->ANORM) { // overshoot: step back, halve the step
             ++out.restarts;
             const double back = static_cast<double>(X(st.Y) - X(st.DY));
@@ -115,6 +131,9 @@ restart:
             // The step no longer moves Y: the rest of the pass would be the
             // same point, the same advance and the same fields every time.
             out.evaluations += kAdvancesToEnd - st.I;
+            if constexpr (Record::kKeeps) {
+                for (int k = st.I; k < kAdvancesToEnd; ++k) record.point(searched(st.Y, *point, false));
+            }
             st.I = kAdvancesToEnd;
             restore_point(st, *point);
             return out;
@@ -122,8 +141,6 @@ restart:
         ++st.I;
     }
 }
-
-} // namespace
 
 // The search runs with a single poll at its end, on the parts of the
 // normative work worked out once.  No fault flag is up when it starts
@@ -133,12 +150,41 @@ restart:
 // one is up, the search runs again from the start with a poll after each
 // step, the parts in their own step: the same course up to the step that
 // faulted first, where the run stops.
-BalanceOutcome BALANS(CalcState& st) {
+//
+// A search that faults stops the run in the second pass; what a record
+// holds by then (the first pass's points, then the second's) serves
+// nothing.
+template <class Record>
+BalanceOutcome balans(CalcState& st, Record record) {
     const NormParts parts = norm_parts(st);
-    const BalanceOutcome out = search<Poll::Deferred>(st, parts);
+    const BalanceOutcome out = search<Poll::Deferred>(st, parts, record);
     if (textio::fp_fault() == 0) return out;
     textio::fp_clear();
-    return search<Poll::Each>(st, parts);
+    return search<Poll::Each>(st, parts, record);
+}
+
+} // namespace
+
+BalanceOutcome BALANS(CalcState& st) {
+    return balans(st, NoRecord{});
+}
+
+namespace {
+// Hands the points to a record of the caller's.
+struct ToRecord {
+    static constexpr bool kKeeps = true;
+    SearchRecord* record;
+    void point(const SearchPoint& p) const { record->point(p); }
+};
+} // namespace
+
+BalanceOutcome BALANS(CalcState& st, SearchRecord& record) { return balans(st, ToRecord{&record}); }
+
+SearchPoint balance_point(const CalcState& st, double y) {
+    CalcState at = st;
+    at.Y = y;
+    evaluate_point<Poll::Deferred>(at, norm_parts(at));
+    return searched(y, save_point(at), at.AST > at.ANORM);
 }
 
 } // namespace model
