@@ -40,6 +40,13 @@ struct Site {
 
 [[noreturn]] void run_time_stop(std::uint16_t number, Site site);
 
+// A command that reports a stop in words of its own (tarvel-diagram) sets a
+// handler, which run_time_stop then calls instead of writing the block.
+// The handler is to end the process, with the stop number as its status; if
+// it returns, the block follows as usual.  None is set in the program.
+using StopHandler = void (*)(std::uint16_t number, Site site);
+void set_stop_handler(StopHandler handler);
+
 // Pending I/O error: 0 when none.  Operations set it, io_check clears it.
 // Inline: every output item looks at it.
 namespace detail {
