@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -25,6 +27,7 @@ std::uint16_t map_errno(int e) {
         return 101;
     case EROFS: return 150;
     case EBADF: return 6;
+    case EEXIST: return 80;
     default: return 162;
     }
 }
@@ -116,6 +119,27 @@ CreateResult create_always(const char* name) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return {kInvalidHandle, map_errno(errno)};
     return {fd, 0};
+}
+
+CreateResult create_new(const char* name) {
+    int fd;
+    do {
+        fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {kInvalidHandle, map_errno(errno)};
+    return {fd, 0};
+}
+
+std::uint16_t rename_replace(const char* from, const char* to) {
+    return std::rename(from, to) == 0 ? 0 : map_errno(errno);
+}
+
+void remove_file(const char* name) { ::unlink(name); }
+
+FileKind file_kind(const char* name) {
+    struct stat st;
+    if (::lstat(name, &st) != 0) return errno == ENOENT ? FileKind::Missing : FileKind::Other;
+    return S_ISREG(st.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 
 void close(Handle h) {
