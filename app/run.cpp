@@ -2,6 +2,7 @@
 // calculation, screen table, wait for Enter, report.
 #include "app/app.h"
 
+#include "app/calc.h"
 #include "model/model.h"
 #include "report/report.h"
 #include "textio/textio.h"
@@ -175,7 +176,7 @@ int run() {
 
     model::derive_parameters(st);
     if (!model::BALANS(st).found) no_balance(con);
-    st.A = static_cast<double>(static_cast<long double>(st.PYMAX) / static_cast<long double>(st.GG));
+    set_balance_load(st);
     textio::fp_check(at(21));
     show_echo_and_result(st, con);
 
