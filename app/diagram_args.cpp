@@ -81,7 +81,8 @@ constexpr std::string_view kNotNumber =
 constexpr std::string_view kNotFlag =
     "is not an integer (an optional sign, then decimal digits, or $ or 0x for hexadecimal, % binary, & octal)";
 constexpr std::string_view kFlagRange = "lies outside -32768..32767";
-constexpr std::string_view kBeyondExtended = "is too large: it overflows the extended range (about 1.19e4932)";
+constexpr std::string_view kBeyondExtended =
+    "is out of range: reading it overflows the extended range (about 1.19e4932)";
 constexpr std::string_view kBeyondDouble = "is too large: it overflows a double (about 1.8e308)";
 
 // Reads real input `k` into `field` as a prompt does: the conversion, then

@@ -1,5 +1,6 @@
 // diagram_run.cpp - the run of tarvel-diagram: the program's own steps on
 // the four inputs, then the picture or the JSON.
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -46,6 +47,10 @@ constexpr int kNoBalance = 1;
 // Every temporary name beside the target is taken: give up after this many.
 constexpr int kTemporaryNames = 100;
 
+// A target that is not a regular file (a directory, a device, a link) is
+// not replaced: status "access denied".
+constexpr int kNotRegular = 5;
+
 void write_to(platform::Std which, std::string_view text) {
     // A message that cannot be shown changes nothing about the outcome.
     (void)platform::write_all(platform::std_handle(which), text.data(), text.size());
@@ -67,16 +72,11 @@ enum class Phase : std::uint8_t { Parameters, Balance, Table };
 model::CalcState g_state;
 Phase g_phase = Phase::Parameters;
 
+// An input as stored: the shortest decimal that reads back as that double.
 std::string figure(double v) {
-    const textio::FieldText t = textio::real_text(v, 15);
-    std::string s(t.view());
-    while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-    // Fifteen decimals, less the zeros at the end.
-    if (s.find('.') != std::string::npos && s.find('E') == std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    return s;
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
 }
 
 std::string fault_name(std::uint16_t number) {
@@ -121,10 +121,15 @@ std::string point_fault(std::uint16_t number, const model::CalcState& st) {
     return fault_name(number) + " " + where + " for these inputs";
 }
 
+// How every stop message begins: the program's stop number and its fault.
+std::string stop_text(std::uint16_t number) {
+    return "stop " + std::to_string(number) + ", " + fault_name(number) + ": ";
+}
+
 [[noreturn]] void stop_in_words(std::uint16_t number, textio::Site) {
     const std::string words =
         g_phase == Phase::Parameters ? parameters_fault(number, g_state) : point_fault(number, g_state);
-    say("tarvel stops with " + std::to_string(number) + " (" + fault_name(number) + ") for these inputs: " + words);
+    say(stop_text(number) + words);
     platform::exit_process(number);
 }
 
@@ -175,7 +180,7 @@ int draw(const Command& c) {
             say(r.message);
             write_to(platform::Std::Error, "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n");
         } else {
-            say("tarvel stops with 205 (overflow) for these inputs: " + r.message);
+            say(stop_text(205) + r.message);
         }
         return r.status;
     }
@@ -204,6 +209,10 @@ int draw(const Command& c) {
             return 101;
         }
         return status;
+    }
+    if (platform::file_kind(c.file.c_str()) == platform::FileKind::Other) {
+        say("cannot write " + c.file + ": it is there and is not a regular file; nothing written");
+        return kNotRegular;
     }
     std::string failed_name;
     if (const std::uint16_t error = write_whole_file(c.file, ::diagram::svg(d), failed_name); error != 0) {
