@@ -99,7 +99,7 @@ Run run(const Command& cmd, const std::vector<std::string>& args, Prepare prepar
     int st = 0;
     waitpid(pid, &st, 0);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = e2e::read_file(out_path);
+    if (stdout_path.empty()) r.out = e2e::read_file(out_path); // a given path may be a device
     r.err = e2e::read_file(err_path);
     r.files = list_dir(dir);
     r.svg = e2e::read_file(dir + "/" + keep);
