@@ -6,7 +6,7 @@ BUILD_WIN ?= build-win
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WIN_TOOLCHAIN := cmake/mingw-w64-x86_64.cmake
 
-.PHONY: all build build-windows run test test-linux test-windows test-sanitize fuzz clean
+.PHONY: all build build-windows run test test-linux test-windows test-sanitize fuzz clean diagram-example
 
 all: build
 
@@ -34,6 +34,11 @@ run: build
 	fi
 
 test: test-linux test-windows
+
+# The README's picture (1000 kg, 15 m2, flag 1, 2 kg/cm2) drawn again by the
+# current tarvel-diagram; a test checks that the committed one is current.
+diagram-example: build
+	./$(BUILD)/tarvel-diagram -o docs/tarvel-diagram-1000-15-1-2.svg 1000 15 1 2
 
 test-linux: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
