@@ -257,7 +257,12 @@ TEST(CrossBuild, JsonEqualsThisBuilds) {
              {"1000", "15", "1", "2"}, {"600", "12", "1", "0.5"}, {"3000", "18", "1", "4"}, {"30", "15", "1", "2"}}) {
         std::vector<std::string> args{"--json"};
         args.insert(args.end(), c.begin(), c.end());
-        const diagram_test::Run there = diagram_test::run(diagram_test::command_under_test(), args);
+        // An emulator that failed to start the program leaves no output:
+        // such a start is tried again, twice at most.
+        diagram_test::Run there;
+        for (int attempt = 0; attempt < 3 && there.out.empty(); ++attempt) {
+            there = diagram_test::run(diagram_test::command_under_test(), args);
+        }
         const diagram_test::Run here = diagram_test::run(diagram_test::command_built_here(), args);
         EXPECT_EQ(there.status, here.status) << c[0];
         EXPECT_EQ(there.out, here.out) << c[0];
