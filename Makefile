@@ -67,7 +67,7 @@ test-sanitize: $(BUILD_ASAN)/CMakeCache.txt
 # corpus in fuzz/corpus/NAME; what they learn stays in the build directory.
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 45
-FUZZERS := real_reader integer_reader real_field
+FUZZERS := real_reader integer_reader real_field diagram_args
 
 $(BUILD_FUZZ)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "diagram/diagram.h"
 #include "model/model.h"
 
 namespace app::diagram {
@@ -65,6 +66,15 @@ struct Reading {
 // it is never looked at), is Stopped with 205.  The fault flags are clear
 // when it returns Read; otherwise they may not be.
 Reading read_inputs(const std::vector<std::string>& inputs, model::CalcState& st);
+
+// The program's own steps on the inputs that read_inputs put into `st`:
+// the parameters, the balance search (each point recorded into `log`) and,
+// when it finds a balance, A and the sweep; then the record of it all.  An
+// arithmetic fault stops through textio's run-time stop, so the stop
+// handler set decides what follows (run() sets one that reports it in
+// words and ends with its status); the log is the caller's, so that a
+// handler that jumps out of the stop leaves nothing of it behind.
+::diagram::Diagram compute(model::CalcState& st, ::diagram::SearchLog& log);
 
 // The whole command; returns its exit status (usage, help and version
 // included).  Writes only standard output, standard error and the picture.

@@ -185,23 +185,12 @@ int draw(const Command& c) {
         return r.status;
     }
 
-    // The program's own steps, as its run takes them.
     textio::set_stop_handler(stop_in_words);
-    g_phase = Phase::Parameters;
-    model::derive_parameters(st);
-    g_phase = Phase::Balance;
     ::diagram::SearchLog log;
-    const model::BalanceOutcome outcome = model::BALANS(st, log);
-    if (outcome.found) {
-        set_balance_load(st);
-        textio::fp_check({0, textio::Routine::Main});
-        g_phase = Phase::Table;
-        model::SWEEP(st);
-    }
+    const ::diagram::Diagram d = compute(st, log);
     textio::set_stop_handler(nullptr);
-
-    const ::diagram::Diagram d = ::diagram::describe(st, outcome, std::move(log));
-    const int status = outcome.found ? 0 : kNoBalance;
+    const bool found = d.course != ::diagram::Course::Endless;
+    const int status = found ? 0 : kNoBalance;
     if (c.json) {
         const std::string text = ::diagram::json(d);
         if (platform::write_all(platform::std_handle(platform::Std::Output), text.data(), text.size()) != 0) {
@@ -219,11 +208,25 @@ int draw(const Command& c) {
         say("cannot write " + failed_name + ": " + io_reason(error) + "; nothing written");
         return error;
     }
-    say("wrote " + c.file + (outcome.found ? "" : " (no balance exists for these inputs)"));
+    say("wrote " + c.file + (found ? "" : " (no balance exists for these inputs)"));
     return status;
 }
 
 } // namespace
+
+::diagram::Diagram compute(model::CalcState& st, ::diagram::SearchLog& log) {
+    g_phase = Phase::Parameters;
+    model::derive_parameters(st);
+    g_phase = Phase::Balance;
+    const model::BalanceOutcome outcome = model::BALANS(st, log);
+    if (outcome.found) {
+        set_balance_load(st);
+        textio::fp_check({0, textio::Routine::Main});
+        g_phase = Phase::Table;
+        model::SWEEP(st);
+    }
+    return ::diagram::describe(st, outcome, std::move(log));
+}
 
 int run(const std::vector<std::string>& args) {
     platform::init();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "diagram/diagram.h"
@@ -287,8 +288,15 @@ public:
 
 private:
     static std::string axis_data(const Axis& a) {
-        return shortest(static_cast<double>(a.lo)) + " " + shortest(static_cast<double>(a.hi)) + " " +
-               shortest(a.from) + " " + shortest(a.to);
+        return value_text(a.lo) + " " + value_text(a.hi) + " " + shortest(a.from) + " " + shortest(a.to);
+    }
+    // An axis end: the shortest form if it is a double, else (a round end
+    // past the double range, for works near 1.8e308) 21 digits.
+    static std::string value_text(X v) {
+        if (X(static_cast<double>(v)) == v) return shortest(static_cast<double>(v));
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.21Lg", v);
+        return buf;
     }
 
     Svg& svg_;
