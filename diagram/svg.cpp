@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cfloat>
 #include <cstdio>
 #include <string_view>
 
@@ -126,8 +127,11 @@ Axis make_axis(X lo, X hi, double from, double to, int ticks) {
     const X m = raw / unit;
     X step = m <= 1 ? unit : m <= 2 ? 2 * unit : m <= 5 ? 5 * unit : 10 * unit;
     if (m > 5) ++e;
-    const X a = std::floor(lo / step) * step;
-    const X b = std::ceil(hi / step) * step;
+    // The ends as doubles where they fit, so that the SVG can state its
+    // mapping in short exact numbers.
+    const auto as_double = [](X v) { return std::fabs(v) <= X(DBL_MAX) ? X(static_cast<double>(v)) : v; };
+    const X a = as_double(std::floor(lo / step) * step);
+    const X b = as_double(std::ceil(hi / step) * step);
     const X biggest = std::max(std::fabs(a), std::fabs(b));
     int scale = 0;
     if (biggest >= X(1e6) || e < -4) scale = static_cast<int>(std::floor(std::log10(biggest)));

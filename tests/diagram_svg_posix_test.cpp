@@ -267,8 +267,10 @@ TEST(DiagramSvg, EndlessCourseSaysSoAndShowsTheDescent) {
 TEST(DiagramSvg, CommittedExampleIsCurrent) {
     const std::string committed = e2e::read_file(TARVEL_SOURCE_DIR "/docs/tarvel-diagram-1000-15-1-2.svg");
     ASSERT_FALSE(committed.empty());
-    EXPECT_EQ(diagram_test::run({"1000", "15", "1", "2"}).svg, committed)
-        << "regenerate it with: make diagram-example";
+    const std::string drawn = diagram_test::run({"1000", "15", "1", "2"}).svg;
+    const auto diff = std::mismatch(drawn.begin(), drawn.end(), committed.begin(), committed.end());
+    EXPECT_TRUE(drawn == committed) << "first difference at byte " << (diff.first - drawn.begin())
+                                    << "; draw it again with: make diagram-example";
 }
 
 } // namespace
