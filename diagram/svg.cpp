@@ -669,8 +669,9 @@ void search_panel(Svg& svg, const Diagram& d) {
 void notes(Svg& svg, const Diagram& d) {
     std::vector<std::string> lines;
     if (any_off_curve(d)) {
-        lines.push_back("Таблица программы вычислена без ограничения обжатия пневматика: в её строках правее y = " +
-                        field(d.tyre_full_y, 3) + " м (dpn > dmd = " + field(d.parameters.DMD, 3) + " м) Apn > Amd,");
+        const std::string from = d.tyre_full_y > 0 ? " (правее y = " + field(d.tyre_full_y, 3) + " м)" : "";
+        lines.push_back("Таблица программы вычислена без ограничения обжатия пневматика: в её строках, где dpn > dmd = " +
+                        field(d.parameters.DMD, 3) + " м" + from + ", Apn > Amd,");
         lines.push_back("и её Ast и Anorm (залитые квадраты) лежат вне кривых, которые, как и поиск баланса, "
                         "берут dpn = dmd и Apn = Amd.");
     }
