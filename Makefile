@@ -1,98 +1,156 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test: the Linux suite, then the Windows suite (tarvel.exe
-# cross-built with MinGW-w64 and tested under Wine).
-BUILD ?= build
-BUILD_WIN ?= build-win
+# cross-built with MinGW-w64 and tested under Wine).  `make help` lists
+# every target.
+#
+# Each target first has tools/install-deps install the Debian packages its
+# groups name (see there), then configures its build directory if needed:
+# the program alone (TARVEL_TESTS=OFF: no GoogleTest) unless the target
+# runs tests.  A build directory configured for the tests serves the
+# program-only targets as well.
+SRC := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
+BUILD ?= $(SRC)/build
+BUILD_WIN ?= $(SRC)/build-win
+BUILD_ASAN ?= $(SRC)/build-asan
+BUILD_FUZZ ?= $(SRC)/build-fuzz
+BUILD_BENCH ?= $(SRC)/build-bench
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-WIN_TOOLCHAIN := cmake/mingw-w64-x86_64.cmake
+WIN_TOOLCHAIN := $(SRC)/cmake/mingw-w64-x86_64.cmake
+# Extra options for every configure, e.g. CMAKE_ARGS=-DCMAKE_CXX_COMPILER=clang++
+CMAKE_ARGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build build-windows run test test-linux test-windows test-sanitize fuzz clean diagram-example
+DEPS := bash $(SRC)/tools/install-deps
 
-all: build
+# $(call configure,DIR,TESTS,OPTIONS): configures DIR with TARVEL_TESTS=TESTS
+# unless it is configured already, with the tests if TESTS is ON.  The
+# stamp is written only after a configure succeeded, so one that failed
+# (a missing package, say) is done again by the next make instead of
+# leaving DIR broken.
+define configure
+	@stamp='$(1)/tarvel-configured'; \
+	if [ ! -f "$$stamp" ] || [ ! -f '$(1)/CMakeCache.txt' ] || { [ '$(2)' = ON ] && ! grep -qx ON "$$stamp"; }; then \
+	  rm -f "$$stamp"; \
+	  cmake -S '$(SRC)' -B '$(1)' -DCMAKE_BUILD_TYPE=Release -DTARVEL_TESTS=$(2) $(3) $(CMAKE_ARGS) || exit 1; \
+	  echo '$(2)' >"$$stamp"; \
+	fi
+endef
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+# The builds' own makes need not say which directory they enter.
+MAKEFLAGS += --no-print-directory
 
-build: $(BUILD)/CMakeCache.txt
+# Every target runs its steps in order; the builds and ctest run in
+# parallel themselves.
+.NOTPARALLEL:
+.PHONY: help all build build-tests build-windows run test test-linux test-windows \
+  test-sanitize fuzz bench install package package-windows diagram-example clean
+
+all: build ## the same as build
+
+help: ## list the targets
+	@awk -F ':.*## ' '/^[a-z][a-z-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+
+run: build ## build the program (no tests) and start it in the current directory
+	@$(BUILD)/tarvel
+
+build: ## build the commands tarvel and tarvel-diagram alone into build/ (needs only a compiler, CMake and make)
+	@$(DEPS) run
+	$(call configure,$(BUILD),OFF,)
+	cmake --build $(BUILD) -j $(JOBS) --target tarvel tarvel-diagram
+
+build-tests: ## build the program and the Linux test programs
+	@$(DEPS) run test diagram
+	$(call configure,$(BUILD),ON,)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The Windows suite also reruns the Linux build's end-to-end test programs
-# against tarvel.exe, so every configure names the Linux build in use.
-build-windows:
-	cmake -S . -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
-	  -DCMAKE_BUILD_TYPE=Release -DTARVEL_HOST_BUILD_DIR=$(abspath $(BUILD))
+# against tarvel.exe, so its configure names the Linux build in use.
+build-windows: ## cross-build tarvel.exe and the Windows test programs into build-win/
+	@$(DEPS) run win
+	$(call configure,$(BUILD_WIN),ON,-DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
 	cmake --build $(BUILD_WIN) -j $(JOBS)
 
-# On a UTF-8 terminal the code page 866 output goes through cp866run, which
-# converts it chunk by chunk and keeps the program's exit status; anywhere
-# else (a pipe, a file, another code page) the program runs as it is.
-run: build
-	@if [ -t 1 ] && [ "$$(locale charmap 2>/dev/null)" = "UTF-8" ]; then \
-	  ./$(BUILD)/cp866run ./$(BUILD)/tarvel; \
-	else \
-	  ./$(BUILD)/tarvel; \
-	fi
+test: ## build everything and run the Linux suite, then the Windows suite under Wine
+	@$(DEPS) run test diagram win
+	@$(MAKE) --no-print-directory test-linux test-windows
 
-test: test-linux test-windows
-
-# The README's picture (1000 kg, 15 m2, flag 1, 2 kg/cm2) drawn again by the
-# current tarvel-diagram; a test checks that the committed one is current.
-diagram-example: build
-	./$(BUILD)/tarvel-diagram -o docs/tarvel-diagram-1000-15-1-2.svg 1000 15 1 2
-
-test-linux: build
+test-linux: build-tests ## build and run the Linux suite only
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # wine-session initialises the build's Wine prefix once and keeps Wine up
-# for the whole ctest run.
-test-windows: build build-windows
-	$(BUILD_WIN)/wine-session ctest --test-dir $(BUILD_WIN) --output-on-failure -j $(JOBS)
+# for the whole ctest run.  Now and then Wine fails to start a program at
+# all (no output, status 1, something the program itself never does): a
+# failed Windows test is run again, up to three times in all, so only a
+# failure that repeats fails the suite.
+test-windows: build-tests build-windows ## build and run the Windows suite under Wine only
+	$(BUILD_WIN)/wine-session ctest --test-dir $(BUILD_WIN) --output-on-failure -j $(JOBS) \
+	  --repeat until-pass:3
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer
 # (gcc), invariant assertions on; a finding aborts the test program or the
 # program run under test.
-BUILD_ASAN ?= build-asan
 SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 
-$(BUILD_ASAN)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DTARVEL_SANITIZE=ON
-
-test-sanitize: $(BUILD_ASAN)/CMakeCache.txt
+test-sanitize: ## the Linux suite again under the address and undefined-behaviour sanitizers
+	@$(DEPS) run test diagram
+	$(call configure,$(BUILD_ASAN),ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DTARVEL_SANITIZE=ON)
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
 
 # libFuzzer harnesses (clang), each run for FUZZ_SECONDS from the seed
 # corpus in fuzz/corpus/NAME; what they learn stays in the build directory.
-BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 45
 FUZZERS := real_reader integer_reader real_field diagram_args
 
-$(BUILD_FUZZ)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-	  -DTARVEL_FUZZ=ON -DTARVEL_TESTS=OFF
-
-fuzz: $(BUILD_FUZZ)/CMakeCache.txt
+fuzz: ## run each libFuzzer harness for FUZZ_SECONDS (45) from its seed corpus
+	@$(DEPS) run fuzz
+	$(call configure,$(BUILD_FUZZ),OFF,-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DTARVEL_FUZZ=ON)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 	@for name in $(FUZZERS); do \
 	  mkdir -p $(BUILD_FUZZ)/corpus/$$name $(BUILD_FUZZ)/artifacts || exit 1; \
 	  echo "fuzz_$$name: $(FUZZ_SECONDS) s"; \
 	  $(SANITIZER_ENV) $(BUILD_FUZZ)/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) \
 	    -artifact_prefix=$(BUILD_FUZZ)/artifacts/$$name- -print_final_stats=1 \
-	    $(BUILD_FUZZ)/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	    $(BUILD_FUZZ)/corpus/$$name $(SRC)/fuzz/corpus/$$name || exit 1; \
 	done
-
-clean:
-	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_ASAN) $(BUILD_FUZZ)
 
 # What a whole typical run costs next to the floor of starting a process at
 # all (bench/run.sh): instructions, wall time and peak memory of each, and
 # the ratios against their targets.  Not a test: nothing here is timed by
 # `make test`.
-BUILD_BENCH ?= build-bench
+bench: ## measure a typical run against the floor of starting a process (not a test)
+	@$(DEPS) run bench
+	bash $(SRC)/bench/run.sh $(BUILD_BENCH)
 
-.PHONY: bench
-bench:
-	bash bench/run.sh $(BUILD_BENCH)
+# The README's picture drawn again by the current tarvel-diagram; a test
+# checks that the committed one is current.
+diagram-example: build ## draw docs/tarvel-diagram-1000-15-1-2.svg, the README's picture, again
+	$(BUILD)/tarvel-diagram -o $(SRC)/docs/tarvel-diagram-1000-15-1-2.svg 1000 15 1 2
+
+# cmake --install honours DESTDIR from the environment.
+install: ## install tarvel, its manual page, README and licence under PREFIX (/usr/local), DESTDIR honoured
+	@$(DEPS) run
+	$(call configure,$(BUILD),OFF,)
+	cmake --build $(BUILD) -j $(JOBS) --target installables
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+
+package: ## build the Debian package build/tarvel_VERSION_amd64.deb
+	@$(DEPS) run
+	$(call configure,$(BUILD),OFF,)
+	cmake --build $(BUILD) -j $(JOBS) --target installables
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/tarvel_*.deb
+
+package-windows: ## build the Windows zip build-win/tarvel-VERSION-win64.zip (tarvel.exe, README.txt, licence)
+	@$(DEPS) run win-build
+	$(call configure,$(BUILD_WIN),OFF,-DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN))
+	cmake --build $(BUILD_WIN) -j $(JOBS) --target installables
+	cd $(BUILD_WIN) && cpack -G ZIP
+	@ls $(BUILD_WIN)/tarvel-*-win64.zip
+
+clean: ## remove every build directory
+	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_BENCH)

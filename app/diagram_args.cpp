@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "app/diagram.h"
-#include "textio/textio.h"
+#include "app/calc.h"
+#include "textio/input.h"
+#include "textio/stop.h"
 
 namespace app::diagram {
 namespace {
@@ -14,10 +16,6 @@ constexpr std::size_t kInputs = 4;
 // The inputs, as a message names them.
 constexpr std::array<std::string_view, kInputs> kNames = {
     "weight GS", "wing area SKR", "landing-case flag PRPOS", "tyre pressure PO"};
-
-// Flag limits: the flag is stored in 16 bits.
-constexpr std::int32_t kFlagMin = -32768;
-constexpr std::int32_t kFlagMax = 32767;
 
 // Longest number text a prompt reads; the rest of the line is passed over.
 constexpr std::size_t kTextCapacity = 255;

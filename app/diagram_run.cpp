@@ -8,10 +8,10 @@
 #include "app/diagram.h"
 #include "diagram/diagram.h"
 #include "platform/platform.h"
-#include "textio/textio.h"
+#include "textio/stop.h"
 
 #ifndef TARVEL_VERSION
-#define TARVEL_VERSION "1.0"
+#error "TARVEL_VERSION (the project's version) is set by app/CMakeLists.txt"
 #endif
 
 namespace app::diagram {
@@ -40,6 +40,11 @@ constexpr std::string_view kUsage =
     "Exit status: 0 balance found; 1 no balance exists (still drawn); 2 usage;\n"
     "200, 205, 207 tarvel's run stops with this arithmetic fault for these\n"
     "inputs; 3, 4, 5, 80, 101, 150, 162 the output could not be written.\n";
+
+// The poll after A is set, where the program polls it too.  Its stops go
+// to the handler set in draw(), which reports them in words: no address is
+// shown, so the place carries none.
+constexpr textio::Site kAfterBalanceLoad{0, model::kInMain};
 
 // Exit status of the endless course.
 constexpr int kNoBalance = 1;
@@ -126,7 +131,7 @@ std::string stop_text(std::uint16_t number) {
     return "stop " + std::to_string(number) + ", " + fault_name(number) + ": ";
 }
 
-[[noreturn]] void stop_in_words(std::uint16_t number, textio::Site) {
+[[noreturn]] void stop_in_words(std::uint16_t number, const textio::Site&) {
     const std::string words =
         g_phase == Phase::Parameters ? parameters_fault(number, g_state) : point_fault(number, g_state);
     say(stop_text(number) + words);
@@ -221,7 +226,7 @@ int draw(const Command& c) {
     const model::BalanceOutcome outcome = model::BALANS(st, log);
     if (outcome.found) {
         set_balance_load(st);
-        textio::fp_check({0, textio::Routine::Main});
+        textio::fp_check(kAfterBalanceLoad);
         g_phase = Phase::Table;
         model::SWEEP(st);
     }

@@ -2,10 +2,19 @@
 // calculation, screen table, wait for Enter, report.
 #include "app/app.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "app/calc.h"
+#include "app/texts.h"
 #include "model/model.h"
+#include "platform/platform.h"
 #include "report/report.h"
-#include "textio/textio.h"
+#include "report/texts.h"
+#include "textio/channel.h"
+#include "textio/input.h"
+#include "textio/statement.h"
+#include "textio/stop.h"
 
 namespace app {
 namespace {
@@ -13,66 +22,15 @@ namespace {
 using textio::Statement;
 using namespace report;
 
-// Вес самолета в кг Gs=  (21)
-inline constexpr std::string_view kPromptWeight = "\x82\xA5\xE1 \xE1\xA0\xAC\xAE\xAB\xA5\xE2\xA0 \xA2 \xAA\xA3 Gs=";
-
-// Площадь крыла в м2 Skr=  (23)
-inline constexpr std::string_view kPromptArea = "\x8F\xAB\xAE\xE9\xA0\xA4\xEC \xAA\xE0\xEB\xAB\xA0 \xA2 \xAC" "2 Skr=";
-
-// Признак посадки, эксплуатационная работа - 1, максимальная - 0  (62)
-inline constexpr std::string_view kFlagInfo = "\x8F\xE0\xA8\xA7\xAD\xA0\xAA \xAF\xAE\xE1\xA0\xA4\xAA\xA8, \xED\xAA\xE1\xAF\xAB\xE3\xA0\xE2\xA0\xE6\xA8\xAE\xAD\xAD\xA0\xEF \xE0\xA0\xA1\xAE\xE2\xA0 - 1, \xAC\xA0\xAA\xE1\xA8\xAC\xA0\xAB\xEC\xAD\xA0\xEF - 0";
-
-// prpos=  (6)
-inline constexpr std::string_view kPromptFlag = "prpos=";
-
-// Bыбранноe давлениe в пневматике, kg/cm2   po=  (45)
-inline constexpr std::string_view kPromptPressure = "B\xEB\xA1\xE0\xA0\xAD\xAD\xAE" "e \xA4\xA0\xA2\xAB\xA5\xAD\xA8" "e \xA2 \xAF\xAD\xA5\xA2\xAC\xA0\xE2\xA8\xAA\xA5, kg/cm2   po=";
-
-// Признак посадки, эксплуатационная работа  1, максимальная 0    prpos=  (69)
-inline constexpr std::string_view kEchoFlag = "\x8F\xE0\xA8\xA7\xAD\xA0\xAA \xAF\xAE\xE1\xA0\xA4\xAA\xA8, \xED\xAA\xE1\xAF\xAB\xE3\xA0\xE2\xA0\xE6\xA8\xAE\xAD\xAD\xA0\xEF \xE0\xA0\xA1\xAE\xE2\xA0  1, \xAC\xA0\xAA\xE1\xA8\xAC\xA0\xAB\xEC\xAD\xA0\xEF 0    prpos=";
-
-// Вес самолета  Gs=   (18)
-inline constexpr std::string_view kEchoWeight = "\x82\xA5\xE1 \xE1\xA0\xAC\xAE\xAB\xA5\xE2\xA0  Gs= ";
-
-// Выбранное начальное давление в пневматике     (44)
-inline constexpr std::string_view kEchoPressure = "\x82\xEB\xA1\xE0\xA0\xAD\xAD\xAE\xA5 \xAD\xA0\xE7\xA0\xAB\xEC\xAD\xAE\xA5 \xA4\xA0\xA2\xAB\xA5\xAD\xA8\xA5 \xA2 \xAF\xAD\xA5\xA2\xAC\xA0\xE2\xA8\xAA\xA5   ";
-
-// y=  (2)
-inline constexpr std::string_view kRowY = "y=";
-
-//    Py,кг=  (9)
-inline constexpr std::string_view kRowPy = "   Py,\xAA\xA3=";
-
-//     Ast=  (8)
-inline constexpr std::string_view kRowAst = "    Ast=";
-
-//   Anorm=  (8)
-inline constexpr std::string_view kRowAnorm = "  Anorm=";
-
-//    yct=  (7)
-inline constexpr std::string_view kRowYct = "   yct=";
-
-//   S kg/mm2=  (11)
-inline constexpr std::string_view kRowS = "  S kg/mm2=";
-
-// Баланс работ не найден: работа стойки превышает нормируемую при любом прогибе оси  (81)
-inline constexpr std::string_view kNoBalance = "\x81\xA0\xAB\xA0\xAD\xE1 \xE0\xA0\xA1\xAE\xE2 \xAD\xA5 \xAD\xA0\xA9\xA4\xA5\xAD: \xE0\xA0\xA1\xAE\xE2\xA0 \xE1\xE2\xAE\xA9\xAA\xA8 \xAF\xE0\xA5\xA2\xEB\xE8\xA0\xA5\xE2 \xAD\xAE\xE0\xAC\xA8\xE0\xE3\xA5\xAC\xE3\xEE \xAF\xE0\xA8 \xAB\xEE\xA1\xAE\xAC \xAF\xE0\xAE\xA3\xA8\xA1\xA5 \xAE\xE1\xA8";
-
-constexpr textio::Routine kIn = textio::Routine::Main;
-
 // Stop address of the n-th place in the run sequence.
-constexpr textio::Site at(int n) { return {0x00401000u + 0x17u * static_cast<std::uint32_t>(n), kIn}; }
-
-// Flag limits: the flag is stored in 16 bits.
-constexpr std::int32_t kFlagMin = -32768;
-constexpr std::int32_t kFlagMax = 32767;
+constexpr textio::Site at(int n) { return {0x00401000u + 0x17u * static_cast<std::uint32_t>(n), model::kInMain}; }
 
 // Creates the report file empty right away, so that a run that stops
 // early leaves an empty file and a file that cannot be created stops the
 // run before anything is shown.
-void create_report(model::CalcState& st) {
-    textio::bind(st.OUT, kReportFileName);
-    textio::create(st.OUT);
+void create_report(textio::Channel& out) {
+    textio::bind(out, kReportFileName);
+    textio::create(out);
     textio::io_check(at(1));
 }
 
@@ -118,13 +76,7 @@ void dialogue(model::CalcState& st, textio::Channel& con, textio::InputChannel& 
 }
 
 void show_echo_and_result(const model::CalcState& st, textio::Channel& con) {
-    Statement(con, at(22)).text(kEchoFlag).integer(st.PRPOS, 2).line();
-    Statement(con, at(23))
-        .text(kEchoWeight).real(st.GS, 4, 0)
-        .text(kEchoArea).real(st.SKR, 4, 1)
-        .text(kUnitArea)
-        .line();
-    Statement(con, at(24)).text(kEchoPressure).real(st.PO, 4, 2).text(kUnitPressure).line();
+    write_echo(con, st, {kEchoFlag, kEchoWeight, kEchoPressure, at(22), at(23), at(24)});
     Statement(con, at(25)).text("  ").line();
     Statement(con, at(26)).text(kResultHead1).line();
     Statement(con, at(27)).text(kResultHead2).line();
@@ -169,8 +121,9 @@ int run() {
     textio::Channel& con = textio::console_output();
     textio::InputChannel& in = textio::console_input();
 
-    static model::CalcState st; // one state for the whole run
-    create_report(st);
+    static model::CalcState st;     // one state for the whole run
+    static textio::Channel OUT;     // the report, named kReportFileName
+    create_report(OUT);
     show_banner(con);
     dialogue(st, con, in);
 
@@ -186,8 +139,8 @@ int run() {
     textio::discard_line(in); // wait for Enter
     textio::io_check(at(37));
 
-    OUT1(st);
-    textio::close(st.OUT);
+    OUT1(st, OUT);
+    textio::close(OUT);
     textio::io_check(at(38));
     textio::flush_console();
     return 0;

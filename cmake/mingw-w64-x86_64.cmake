@@ -26,8 +26,10 @@ find_program(TARVEL_WINE NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine NO_CMA
 if(NOT TARVEL_WINE)
   find_program(TARVEL_WINE NAMES wine NO_CMAKE_FIND_ROOT_PATH)
 endif()
-if(NOT TARVEL_WINE)
+# Only the tests run Windows programs: tarvel.exe and its zip build without.
+if(TARVEL_WINE)
+  set(TARVEL_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEL_WINE_RUN})
+elseif(TARVEL_TESTS)
   message(FATAL_ERROR "Wine (wine64) not found: the Windows tests cannot run (install wine64)")
 endif()
-set(TARVEL_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEL_WINE_RUN})

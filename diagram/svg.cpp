@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "diagram/diagram.h"
-#include "textio/textio.h"
+#include "textio/field.h"
 
 namespace diagram {
 namespace {

@@ -24,7 +24,7 @@ using fuzz::require;
 std::jmp_buf g_stopped;
 std::uint16_t g_stop_number = 0;
 
-void catch_stop(std::uint16_t number, textio::Site) {
+void catch_stop(std::uint16_t number, const textio::Site&) {
     g_stop_number = number;
     std::longjmp(g_stopped, 1);
 }

@@ -11,6 +11,9 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "textio/field.h"
+#include "textio/input.h"
+#include "textio/stop.h"
 
 namespace {
 

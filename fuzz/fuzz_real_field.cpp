@@ -23,6 +23,9 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "textio/channel.h"
+#include "textio/field.h"
+#include "textio/stop.h"
 
 namespace {
 

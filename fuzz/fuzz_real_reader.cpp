@@ -13,9 +13,12 @@
 //    made, since that stop ends the process.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "fuzz_support.h"
+#include "textio/input.h"
+#include "textio/stop.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ using fuzz::require;
 
 constexpr std::uint16_t kRejected = 106;
 constexpr std::uint16_t kOverflow = 205;
-constexpr textio::Site kSite{0x00401000, textio::Routine::Main};
+constexpr textio::Site kSite{0x00401000, {0x0040A6C5}};
 
 bool is_digit(unsigned char b) { return b >= '0' && b <= '9'; }
 

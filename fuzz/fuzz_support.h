@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "textio/textio.h"
+#include "textio/input.h"
+#include "textio/stop.h"
 
 namespace fuzz {
 

@@ -1,15 +1,20 @@
 // balans.cpp - the energy balance search.
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
+#include "model/model.h"
 #include "model/point.h"
+#include "textio/stop.h"
 
 namespace model {
 namespace {
 
 using namespace detail;
 
-constexpr textio::Routine kIn = textio::Routine::Balans;
+// BALANS is called from main and returns into it here.
+constexpr std::uint32_t kReturnIntoMain = 0x00401B2E;
+constexpr textio::ReturnChain kIn = textio::called_from(kInMain, kReturnIntoMain);
 constexpr PointSites kPoint{{0x00402034, kIn}, {0x0040206B, kIn}, {0x00402091, kIn}, {0x004020C3, kIn},
                             {0x00402118, kIn}, {0x0040213A, kIn}, {0x00402151, kIn}, {0x004021A6, kIn}};
 
@@ -32,22 +37,25 @@ void evaluate_point(CalcState& st, const NormParts& parts) {
     norm_work(st, parts, kPoint, P);
 }
 
-// The working fields of one point, and the deflection they belong to.
+// The working fields of one point, and the bits of the deflection they
+// belong to.  Before a point is kept there, the bits are those of a NaN,
+// which no deflection is (Y stays finite, see pass).
 struct PointFields {
-    bool held = false;
-    std::uint64_t y_bits = 0;
+    static constexpr std::uint64_t kNoDeflection = 0x7FF8000000000000ULL;
+    std::uint64_t y_bits = kNoDeflection;
     double PY = 0, APN = 0, DPN = 0, AR = 0, AST = 0, YCT = 0, ANORM = 0;
+
+    bool at(double y) const { return y_bits == std::bit_cast<std::uint64_t>(y); }
+    bool overshoots() const { return AST > ANORM; }
 };
 
 PointFields save_point(const CalcState& st) {
-    return {true, std::bit_cast<std::uint64_t>(st.Y), st.PY, st.APN, st.DPN, st.AR, st.AST, st.YCT, st.ANORM};
+    return {std::bit_cast<std::uint64_t>(st.Y), st.PY, st.APN, st.DPN, st.AR, st.AST, st.YCT, st.ANORM};
 }
 
-bool holds(const PointFields& f, double y) { return f.held && f.y_bits == std::bit_cast<std::uint64_t>(y); }
-
-// The point as a record gets it, `over` being the search's own test of it.
-SearchPoint searched(double y, const PointFields& f, bool over) {
-    return {y, f.PY, f.DPN, f.APN, f.AR, f.AST, f.YCT, f.ANORM, over};
+// The point at y as a record gets it.
+SearchPoint searched(double y, const PointFields& f) {
+    return {y, f.PY, f.DPN, f.APN, f.AR, f.AST, f.YCT, f.ANORM, f.overshoots()};
 }
 
 // The program's own search keeps no record: the statements that hand a
@@ -57,6 +65,13 @@ SearchPoint searched(double y, const PointFields& f, bool over) {
 struct NoRecord {
     static constexpr bool kKeeps = false;
     void point(const SearchPoint&) const {}
+};
+
+// Hands the points to a record of the caller's.
+struct ToRecord {
+    static constexpr bool kKeeps = true;
+    SearchRecord* record;
+    void point(const SearchPoint& p) const { record->point(p); }
 };
 
 void restore_point(CalcState& st, const PointFields& f) {
@@ -69,8 +84,43 @@ void restore_point(CalcState& st, const PointFields& f) {
     st.ANORM = f.ANORM;
 }
 
-// The search, with its points' steps polled as P says, handing every point
-// it evaluates to `record` (a reused point as often as it is used).
+// The course comes back to points it has already worked out: every
+// restart steps back onto the last point that did not overshoot, the
+// second half step lands on the point that did, and the final pass stays
+// on one point.  A point is a function of its deflection alone here, so
+// the fields of the last point on either side are kept and reused when the
+// deflection is bit for bit the same; a typical course of 171 points works
+// out 81.  The search reads a point's fields where they are kept, and puts
+// the last one's back into the state when it ends.
+struct KeptPoints {
+    PointFields fit, over;
+};
+
+// The fields of the point at Y: kept, or evaluated (with its steps polled
+// as P says) and kept.
+template <Poll P>
+const PointFields& point_at(CalcState& st, KeptPoints& kept, const NormParts& parts) {
+    assert(std::bit_cast<std::uint64_t>(st.Y) != PointFields::kNoDeflection);
+    if (kept.fit.at(st.Y)) return kept.fit;
+    if (kept.over.at(st.Y)) return kept.over;
+    evaluate_point<P>(st, parts);
+    PointFields& slot = st.AST > st.ANORM ? kept.over : kept.fit;
+    slot = save_point(st);
+    return slot;
+}
+
+// How a pass of the search ended, and at which point.
+struct PassEnd {
+    enum Kind : bool {
+        Overshoot, // the point at Y overshot: step back and start a new pass
+        Balanced,  // 30 advances in a row: PYMAX and YMAX are the balance point
+    } kind;
+    const PointFields* last; // the point evaluated last
+};
+
+// One pass: from the point at Y, advance by DY while no point overshoots,
+// up to 30 advances, I counting them; every point counted goes to `record`
+// (a reused point as often as it is counted).
 //
 // The moves of Y are not polled: Y and DY are finite doubles with 0.05 < Y
 // < 1.3 and 0 <= DY <= 0.02 all along (a pass adds at most 30 steps, each
@@ -78,67 +128,57 @@ void restore_point(CalcState& st, const PointFields& f) {
 // back returns to a point already passed), so Y + DY and Y - DY can raise
 // none of the three fault flags.
 template <Poll P, class Record>
-BalanceOutcome search(CalcState& st, const NormParts& parts, Record record) {
-    BalanceOutcome out{true, 0, 0};
-    // The course comes back to points it has already worked out: every
-    // restart steps back onto the last point that did not overshoot, the
-    // second half step lands on the point that did, and the final pass
-    // stays on one point.  A point is a function of its deflection alone
-    // here, so the fields of the last point on either side are kept and
-    // reused when the deflection is bit for bit the same; a typical course
-    // of 171 points works out 81.  The loop reads the point's fields where
-    // they are kept, and they are put back into the state when it ends.
-    PointFields last_fit, last_over;
-    st.Y = 0.1;
-    st.DY = 0.02;
-restart:
-    st.I = 1;
-    for (;;) {
-        const PointFields* point;
-        if (holds(last_fit, st.Y)) {
-            point = &last_fit;
-        } else if (holds(last_over, st.Y)) {
-            point = &last_over;
-        } else {
-            evaluate_point<P>(st, parts);
-            PointFields& kept = st.AST > st.ANORM ? last_over : last_fit;
-            kept = save_point(st);
-            point = &kept;
-        }
+PassEnd pass(CalcState& st, KeptPoints& kept, const NormParts& parts, BalanceOutcome& out, Record record) {
+    for (st.I = 1;; ++st.I) {
+        const PointFields& point = point_at<P>(st, kept, parts);
         ++out.evaluations;
-        if constexpr (Record::kKeeps) record.point(searched(st.Y, *point, point->AST > point->ANORM));
-        if (point->AST > point->ANORM) { // overshoot: step back, halve the step
-            ++out.restarts;
-            const double back = static_cast<double>(X(st.Y) - X(st.DY));
-            if (back == st.Y) { // Y can no longer move: every pass would overshoot at once
-                restore_point(st, *point);
-                out.found = false;
-                return out;
-            }
-            st.Y = back;
-            st.DY = static_cast<double>(X(st.DY) / X(2));
-            goto restart;
-        }
+        if constexpr (Record::kKeeps) record.point(searched(st.Y, point));
+        if (point.overshoots()) return {PassEnd::Overshoot, &point};
         const double before = st.Y;
         st.Y = static_cast<double>(X(st.Y) + X(st.DY));
-        st.PYMAX = point->PY; // the load of the point just evaluated ...
-        st.YMAX = st.Y;       // ... but the advanced deflection
-        if (st.I >= kAdvancesToEnd) {
-            restore_point(st, *point);
-            return out;
-        }
+        st.PYMAX = point.PY; // the load of the point just evaluated ...
+        st.YMAX = st.Y;      // ... but the advanced deflection
+        if (st.I >= kAdvancesToEnd) return {PassEnd::Balanced, &point};
         if (std::bit_cast<std::uint64_t>(st.Y) == std::bit_cast<std::uint64_t>(before)) {
             // The step no longer moves Y: the rest of the pass would be the
             // same point, the same advance and the same fields every time.
             out.evaluations += kAdvancesToEnd - st.I;
             if constexpr (Record::kKeeps) {
-                for (int k = st.I; k < kAdvancesToEnd; ++k) record.point(searched(st.Y, *point, false));
+                for (int k = st.I; k < kAdvancesToEnd; ++k) record.point(searched(st.Y, point));
             }
             st.I = kAdvancesToEnd;
-            restore_point(st, *point);
-            return out;
+            return {PassEnd::Balanced, &point};
         }
-        ++st.I;
+    }
+}
+
+// After an overshoot: back by one step, and half the step.  False, with
+// nothing moved, when Y - DY rounds to Y: then every pass would overshoot
+// at once for ever.
+bool step_back(CalcState& st) {
+    const double back = static_cast<double>(X(st.Y) - X(st.DY));
+    if (back == st.Y) return false;
+    st.Y = back;
+    st.DY = static_cast<double>(X(st.DY) / X(2));
+    return true;
+}
+
+// The search from 0.1 m by 0.02 m, its points' steps polled as P says.
+template <Poll P, class Record>
+BalanceOutcome search(CalcState& st, const NormParts& parts, Record record) {
+    BalanceOutcome out{true, 0, 0};
+    KeptPoints kept;
+    st.Y = 0.1;
+    st.DY = 0.02;
+    for (;;) {
+        const PassEnd end = pass<P>(st, kept, parts, out, record);
+        if (end.kind == PassEnd::Overshoot) {
+            ++out.restarts;
+            out.found = step_back(st);
+            if (out.found) continue;
+        }
+        restore_point(st, *end.last);
+        return out;
     }
 }
 
@@ -165,18 +205,7 @@ BalanceOutcome balans(CalcState& st, Record record) {
 
 } // namespace
 
-BalanceOutcome BALANS(CalcState& st) {
-    return balans(st, NoRecord{});
-}
-
-namespace {
-// Hands the points to a record of the caller's.
-struct ToRecord {
-    static constexpr bool kKeeps = true;
-    SearchRecord* record;
-    void point(const SearchPoint& p) const { record->point(p); }
-};
-} // namespace
+BalanceOutcome BALANS(CalcState& st) { return balans(st, NoRecord{}); }
 
 BalanceOutcome BALANS(CalcState& st, SearchRecord& record) { return balans(st, ToRecord{&record}); }
 
@@ -184,7 +213,7 @@ SearchPoint balance_point(const CalcState& st, double y) {
     CalcState at = st;
     at.Y = y;
     evaluate_point<Poll::Deferred>(at, norm_parts(at));
-    return searched(y, save_point(at), at.AST > at.ANORM);
+    return searched(y, save_point(at));
 }
 
 } // namespace model

@@ -13,11 +13,19 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-#include "textio/textio.h"
+#include "textio/stop.h"
 
 namespace model {
+
+// Stop places.  derive_parameters and SWEEP are steps of the run's own
+// sequence (main), and so are the places of app/: their stops have main's
+// one return line, the return into the start-up code.  BALANS is a routine
+// of its own called from main (balans.cpp).
+inline constexpr std::uint32_t kReturnFromMain = 0x0040A6C5;
+inline constexpr textio::ReturnChain kInMain{kReturnFromMain};
 
 // One table column: rows 1 to 14 (only 1 to 10 are used), indexed from 1.
 struct Column {
@@ -28,29 +36,70 @@ struct Column {
 inline constexpr int kColumnFirst = 1;
 inline constexpr int kColumnLast = 14;
 
-// Every named quantity of the run.  Units: kg for weights and shown loads,
-// N for forces, m for deflections, N*m for works, mm for the section,
-// kg/mm2 for the stress.
+// Every quantity of the calculation, under the short names of the
+// engineering symbols.  Units: kg for weights and shown loads, N for
+// forces, m for deflections, N*m for works, mm for the section, kg/mm2 for
+// the stress.  (The report channel and its file name belong to the report
+// and the run, not to the calculation: report/report.h, app/run.cpp.)
 struct CalcState {
-    // Inputs.
-    double GS = 0, SKR = 0, PO = 0;
-    std::int16_t PRPOS = 0;
-    // Fixed and derived parameters.
-    double MC = 0, GG = 0, POZ = 0, PMDZ = 0, DMD = 0, AMDZ = 0, PMD = 0, AMD = 0;
-    double VYE = 0, VY = 0, L = 0;
-    double A1 = 0, A2 = 0, C = 0, ZO = 0, B = 0, H = 0, IX = 0;
-    // Working fields of the point evaluated last (search or sweep).
-    double Y = 0, DY = 0, PY = 0, APN = 0, DPN = 0, AR = 0, AST = 0, YCT = 0, ANORM = 0;
-    // Balance result.
-    double PYMAX = 0, YMAX = 0, A = 0;
-    // Root-section stress chain.
-    double Z = 0, MX = 0, S = 0;
-    // Table columns.
-    Column MY, MPY, MAST, MANORM, MYCT, MS;
-    // Shared loop counter.
+    // Inputs, as typed.
+    double GS = 0;          // aircraft weight, kg
+    double SKR = 0;         // wing area, m2
+    double PO = 0;          // chosen tyre pressure, kg/cm2
+    std::int16_t PRPOS = 0; // landing case: 1 operational work, any other value maximum work
+
+    // Fixed and derived parameters (derive_parameters).
+    double MC = 0;   // aircraft mass, kg (= GS)
+    double GG = 0;   // gravitational acceleration, 9.81 m/s2
+    double POZ = 0;  // reference tyre pressure, 2 kg/cm2
+    double PMDZ = 0; // tyre maximum load at POZ, 8420 N
+    double DMD = 0;  // tyre maximum deflection, 0.072 m (the same at every pressure)
+    double AMDZ = 0; // tyre maximum work at POZ, N*m: DMD * PMDZ / 2
+    double PMD = 0;  // tyre maximum load at PO, N
+    double AMD = 0;  // tyre maximum work at PO, N*m
+    double VYE = 0;  // operational vertical landing speed, m/s (at least 2.13)
+    double VY = 0;   // design vertical speed of the landing case, m/s
+    double L = 0;    // lift as a fraction of the weight in the landing case: 2/3 or 1
+    double A1 = 0;   // spring load curve PY = A2*Y^2 + A1*Y: linear term, 24214 N/m
+    double A2 = 0;   // ... quadratic term, -15952 N/m2
+    double C = 0;    // growth of the root section's arm with the load, 1.507e-5 m/N
+    double ZO = 0;   // the arm at no load, 598 mm
+    double B = 0;    // width of the leg's rectangular root section, 60 mm
+    double H = 0;    // height of the root section, 30 mm
+    double IX = 0;   // second moment of area of the root section, mm4
+
+    // Working fields: the point of the spring and tyre diagrams evaluated
+    // last, by the balance search or the sweep.
+    double Y = 0;     // axle deflection, m
+    double DY = 0;    // the step of Y, m
+    double PY = 0;    // spring load at Y, N
+    double APN = 0;   // tyre work at the load PY, N*m
+    double DPN = 0;   // tyre deflection at the load PY, m
+    double AR = 0;    // spring work up to Y, N*m
+    double AST = 0;   // leg work, twice the spring and tyre work, N*m
+    double YCT = 0;   // travel of the centre of gravity, DPN + Y, m
+    double ANORM = 0; // normative work: the energy the leg has to absorb over YCT, N*m
+
+    // Balance result (BALANS; A by the run).
+    double PYMAX = 0; // spring load at the balance point, N
+    double YMAX = 0;  // axle deflection at the balance point, m
+    double A = 0;     // balance load, PYMAX / GG, kg
+
+    // Root-section stress chain of a sweep row.
+    double Z = 0;  // arm of the load at the root section, mm
+    double MX = 0; // bending moment at the root, kg*mm
+    double S = 0;  // bending stress at the outer fibre, kg/mm2
+
+    // Table columns, rows 1 to 10 (SWEEP).
+    Column MY;     // axle deflection, m
+    Column MPY;    // spring load, kg
+    Column MAST;   // leg work, N*m
+    Column MANORM; // normative work, N*m
+    Column MYCT;   // travel of the centre of gravity, m
+    Column MS;     // root-section bending stress, kg/mm2
+
+    // The loop counter that the search, the sweep and both tables share.
     std::int16_t I = 0;
-    // Report channel and its name.
-    textio::Channel OUT;
 };
 
 // Fixes the built-in data and derives VYE, VY and L from the inputs GS,

@@ -1,5 +1,8 @@
 // params.cpp - built-in landing-gear data and the design landing speed.
+#include <cstdint>
+
 #include "model/model.h"
+#include "textio/stop.h"
 
 namespace model {
 namespace {
@@ -7,12 +10,12 @@ namespace {
 using X = long double;
 
 // Stop addresses of the derivation (all inside main).
-constexpr textio::Site kAtStart{0x00401A10, textio::Routine::Main};
-constexpr textio::Site kAtQuotient{0x00401A47, textio::Routine::Main};
-constexpr textio::Site kAtLogarithm{0x00401A5B, textio::Routine::Main};
-constexpr textio::Site kAtSpeed{0x00401A8C, textio::Routine::Main};
-constexpr textio::Site kAtTyreLoad{0x00401B0D, textio::Routine::Main};
-constexpr textio::Site kAtTyreWork{0x00401B26, textio::Routine::Main};
+constexpr textio::Site kAtStart{0x00401A10, kInMain};
+constexpr textio::Site kAtQuotient{0x00401A47, kInMain};
+constexpr textio::Site kAtLogarithm{0x00401A5B, kInMain};
+constexpr textio::Site kAtSpeed{0x00401A8C, kInMain};
+constexpr textio::Site kAtTyreLoad{0x00401B0D, kInMain};
+constexpr textio::Site kAtTyreWork{0x00401B26, kInMain};
 
 // ln x as ln 2 * log2 x in one x87 operation (fyl2x); x = 0 raises zero
 // divide, x < 0 invalid operation.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "textio/stop.h"
 
 namespace model::detail {
 
@@ -17,7 +18,7 @@ struct PointSites {
 // them to one poll after the whole point (Deferred, see BALANS).
 enum class Poll : bool { Deferred, Each };
 
-inline void poll(Poll p, textio::Site site) {
+inline void poll(Poll p, const textio::Site& site) {
     if (p == Poll::Each) textio::fp_check(site);
 }
 

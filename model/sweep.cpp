@@ -1,13 +1,15 @@
 // sweep.cpp - ten deflections up to the balance point, and the bending
 // stress in the leg's rectangular root section.
+#include "model/model.h"
 #include "model/point.h"
+#include "textio/stop.h"
 
 namespace model {
 namespace {
 
 using namespace detail;
 
-constexpr textio::Routine kIn = textio::Routine::Main;
+constexpr textio::ReturnChain kIn = kInMain;
 constexpr PointSites kPoint{{0x00401C22, kIn}, {0x00401C59, kIn}, {0x00401C7F, kIn}, {0x00401CE4, kIn},
                             {0x00401CB1, kIn}, {0x00401CC6, kIn}, {0x00401CFB, kIn}, {0x00401D50, kIn}};
 constexpr textio::Site kAtStep{0x00401BE8, kIn};

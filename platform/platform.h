@@ -43,6 +43,18 @@ enum class Std { Input, Output, Error };
 // to a vanished reader must fail with 101, not kill the process) and makes
 // sure a file created later can never land on a standard descriptor.  Call
 // first.
+//
+// It also decides, once, how standard output is shown.  The program's
+// bytes are code page 866; where a person reads them they are converted:
+//   POSIX    when the environment names a UTF-8 character set (locale.h)
+//            and standard output is a terminal: written as UTF-8;
+//   Windows  when standard output is a console (GetConsoleMode succeeds):
+//            written as UTF-16 characters with WriteConsoleW, which shows
+//            them whatever the console's code page.
+// Everywhere else - pipes, files, a terminal under another character set -
+// the bytes go out unchanged, and the report file never changes.  The
+// decision costs a pipe at most one system call (isatty on POSIX, which is
+// asked only when the environment says UTF-8; GetConsoleMode on Windows).
 void init();
 
 // The standard handle as taken by init(); kInvalidHandle if it was closed
@@ -64,7 +76,10 @@ ReadResult read(Handle h, void* buffer, std::size_t capacity);
 // part-way is cut back to where it began (all or nothing).  Windows:
 // exactly one WriteFile call; a short count is 101, except on a console
 // with a Unicode output code page (1200, 1201, 12000, 12001, 65000, 65001),
-// which counts characters, not bytes.
+// which counts characters, not bytes.  Standard output shown converted
+// (see init): the block is converted and that is written whole by the same
+// rules (POSIX), or in one WriteConsoleW call that must take every
+// character (Windows).
 std::uint16_t write_all(Handle h, const void* data, std::size_t size);
 
 struct CreateResult {

@@ -1,6 +1,9 @@
 // posix.cpp - the platform services over POSIX system calls.
 #include "platform/platform.h"
 
+#include "platform/cp866.h"
+#include "platform/locale.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +16,10 @@ namespace {
 
 // Standard descriptors as found at start; -1 where one was closed.
 Handle g_std[3] = {kInvalidHandle, kInvalidHandle, kInvalidHandle};
+
+// Standard output when it is a terminal that shows UTF-8 (its bytes are
+// converted from code page 866 on the way); kInvalidHandle otherwise.
+Handle g_utf8_terminal = kInvalidHandle;
 
 // Maps errno to the program's error numbers (table in platform.h).
 std::uint16_t map_errno(int e) {
@@ -52,6 +59,10 @@ void init() {
             ::close(plug);
         }
     }
+    // The terminal first: one ioctl tells a pipe or a file, which then never
+    // pays for reading the environment (some hundred instructions in a
+    // large one); only a terminal looks at the locale.
+    if (g_std[1] != kInvalidHandle && isatty(1) && utf8_locale(environ)) g_utf8_terminal = g_std[1];
 }
 
 Handle std_handle(Std which) { return g_std[static_cast<int>(which)]; }
@@ -100,16 +111,35 @@ namespace {
     }
 }
 
-} // namespace
-
 // One write call takes the whole block as a rule; anything else goes on in
 // finish_write.
+inline std::uint16_t write_bytes(Handle h, const char* data, std::size_t size) {
+    const ssize_t n = ::write(static_cast<int>(h), data, size);
+    if (n >= 0 && static_cast<std::size_t>(n) == size) return 0;
+    return finish_write(h, data, size, n);
+}
+
+// A block for a UTF-8 terminal: converted, then written whole like any
+// other.  A channel's block is at most 256 bytes and so one piece; a
+// longer one goes in pieces of that size.
+[[gnu::noinline]] std::uint16_t write_utf8(Handle h, const char* data, std::size_t size) {
+    constexpr std::size_t kPiece = 256;
+    char utf8[kPiece * cp866::kMaxUtf8PerByte];
+    for (std::size_t done = 0; done < size; done += kPiece) {
+        const std::size_t n = size - done < kPiece ? size - done : kPiece;
+        if (write_bytes(h, utf8, cp866::to_utf8(data + done, n, utf8)) != 0) return 101;
+    }
+    return 0;
+}
+
+} // namespace
+
 std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
     if (h == kInvalidHandle) return 101;
     if (size == 0) return 0;
-    const ssize_t n = ::write(static_cast<int>(h), data, size);
-    if (n >= 0 && static_cast<std::size_t>(n) == size) return 0;
-    return finish_write(h, static_cast<const char*>(data), size, n);
+    if (h == g_utf8_terminal) [[unlikely]]
+        return write_utf8(h, static_cast<const char*>(data), size);
+    return write_bytes(h, static_cast<const char*>(data), size);
 }
 
 CreateResult create_always(const char* name) {

@@ -2,7 +2,9 @@
 //
 // Every service is a single Win32 call (plus GetLastError on failure), so
 // what reaches the operating system is exactly what the channels decided:
-// one ReadFile per refill, one WriteFile per write-out.
+// one ReadFile per refill, one WriteFile per write-out - or, when standard
+// output is a console, one WriteConsoleW of the same block as UTF-16, so
+// the Russian texts read right whatever the console's code page.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -13,11 +15,17 @@
 
 #include "platform/platform.h"
 
+#include "platform/cp866.h"
+
 namespace platform {
 namespace {
 
 // Standard handles as found at start; kInvalidHandle where one is missing.
 Handle g_std[3] = {kInvalidHandle, kInvalidHandle, kInvalidHandle};
+
+// Standard output when it is a console (written as UTF-16 characters);
+// kInvalidHandle when it is a file, a pipe or missing.
+Handle g_console_output = kInvalidHandle;
 
 // Error numbers used when a call fails without telling why.
 constexpr std::uint16_t kInvalidHandleError = 6; // ERROR_INVALID_HANDLE
@@ -68,11 +76,29 @@ bool is_unicode_console(HANDLE h) {
     }
 }
 
+// A block for the console: each code page 866 byte becomes its character,
+// and the whole block goes in one WriteConsoleW call, which counts
+// characters; anything short of all of them is 101.  A channel's block is
+// at most 256 bytes and so one piece; a longer one goes in pieces.
+std::uint16_t write_console(Handle h, const char* data, std::size_t size) {
+    constexpr std::size_t kPiece = 256;
+    wchar_t text[kPiece];
+    for (std::size_t done = 0; done < size; done += kPiece) {
+        const DWORD n = static_cast<DWORD>(size - done < kPiece ? size - done : kPiece);
+        cp866::to_utf16(data + done, n, text);
+        DWORD written = 0;
+        if (!WriteConsoleW(to_native(h), text, n, &written, nullptr) || written != n) return kWriteIncomplete;
+    }
+    return 0;
+}
+
 } // namespace
 
 void init() {
     static constexpr DWORD kIds[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     for (int i = 0; i < 3; ++i) g_std[i] = from_native(GetStdHandle(kIds[i]));
+    DWORD mode;
+    if (g_std[1] != kInvalidHandle && GetConsoleMode(to_native(g_std[1]), &mode)) g_console_output = g_std[1];
 }
 
 Handle std_handle(Std which) { return g_std[static_cast<int>(which)]; }
@@ -94,6 +120,7 @@ ReadResult read(Handle h, void* buffer, std::size_t capacity) {
 std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
     if (size == 0) return 0;
     if (h == kInvalidHandle) return kWriteIncomplete;
+    if (h == g_console_output) return write_console(h, static_cast<const char*>(data), size);
     DWORD written = 0;
     if (!WriteFile(to_native(h), data, static_cast<DWORD>(size), &written, nullptr)) return kWriteIncomplete;
     if (written == size || is_unicode_console(to_native(h))) return 0;

@@ -1,25 +1,32 @@
 // out1.cpp - the report file: title, echo, result and table in a layout of
-// its own, then the credits.
+// its own, then the credits; and the lines it shares with the screen.
+#include <cstdint>
+#include <string_view>
+
+#include "model/model.h"
 #include "report/report.h"
+#include "report/texts.h"
+#include "textio/channel.h"
+#include "textio/cp866.h"
+#include "textio/statement.h"
+#include "textio/stop.h"
 
 namespace report {
 namespace {
 
 using textio::Statement;
 
-//   Признак посадки - эксплуатационная работа  1 максимальная  0    prpos=  (72)
-inline constexpr std::string_view kReportFlag = "  \x8F\xE0\xA8\xA7\xAD\xA0\xAA \xAF\xAE\xE1\xA0\xA4\xAA\xA8 - \xED\xAA\xE1\xAF\xAB\xE3\xA0\xE2\xA0\xE6\xA8\xAE\xAD\xAD\xA0\xEF \xE0\xA0\xA1\xAE\xE2\xA0  1 \xAC\xA0\xAA\xE1\xA8\xAC\xA0\xAB\xEC\xAD\xA0\xEF  0    prpos=";
+inline constexpr std::string_view kReportFlag =
+    cp866<u8"  Признак посадки - эксплуатационная работа  1 максимальная  0    prpos=">; // 72
+inline constexpr std::string_view kReportWeight = cp866<u8"  Вес самолета  Gs= ">;   // 20
+inline constexpr std::string_view kReportPressure =
+    cp866<u8"  Выбранное начальное давление в пневматике   ">; // 46
+inline constexpr std::string_view kReportColumns =
+    cp866<u8"  y, м     Py, кг    Ast, нм   Anorm, нм    yct, м   Smax, кг/мм2">; // 65
 
-//   Вес самолета  Gs=   (20)
-inline constexpr std::string_view kReportWeight = "  \x82\xA5\xE1 \xE1\xA0\xAC\xAE\xAB\xA5\xE2\xA0  Gs= ";
-
-//   Выбранное начальное давление в пневматике     (46)
-inline constexpr std::string_view kReportPressure = "  \x82\xEB\xA1\xE0\xA0\xAD\xAD\xAE\xA5 \xAD\xA0\xE7\xA0\xAB\xEC\xAD\xAE\xA5 \xA4\xA0\xA2\xAB\xA5\xAD\xA8\xA5 \xA2 \xAF\xAD\xA5\xA2\xAC\xA0\xE2\xA8\xAA\xA5   ";
-
-//   y, м     Py, кг    Ast, нм   Anorm, нм    yct, м   Smax, кг/мм2  (65)
-inline constexpr std::string_view kReportColumns = "  y, \xAC     Py, \xAA\xA3    Ast, \xAD\xAC   Anorm, \xAD\xAC    yct, \xAC   Smax, \xAA\xA3/\xAC\xAC" "2";
-
-constexpr textio::Routine kIn = textio::Routine::Out1;
+// OUT1 is called from main and returns into it here.
+constexpr std::uint32_t kReturnIntoMain = 0x00401F7A;
+constexpr textio::ReturnChain kIn = textio::called_from(model::kInMain, kReturnIntoMain);
 
 // Stop address of report line n (1 to 33); rows 20 to 29 share one.
 constexpr textio::Site line_site(int n) {
@@ -27,8 +34,8 @@ constexpr textio::Site line_site(int n) {
 }
 
 // One table row: every value in a fixed column while it fits its width.
-void write_row(model::CalcState& st, int i) {
-    Statement(st.OUT, line_site(20))
+void write_row(const model::CalcState& st, textio::Channel& out, int i) {
+    Statement(out, line_site(20))
         .character(' ')
         .real(st.MY[i], 5, 3)
         .text({}, 4)
@@ -44,15 +51,26 @@ void write_row(model::CalcState& st, int i) {
         .line();
 }
 
+// Lines 13 to 19: the heads of the table and its column header.
+void write_table_head(textio::Channel& out) {
+    Statement(out, line_site(13)).character(' ').line();
+    Statement(out, line_site(14)).text(kTableHead1).line();
+    Statement(out, line_site(15)).text(kTableHead2).line();
+    Statement(out, line_site(16)).text(kTableHead3).line();
+    Statement(out, line_site(17)).character(' ').line();
+    Statement(out, line_site(18)).text(kReportColumns).line();
+    Statement(out, line_site(19)).character(' ').line();
+}
+
 } // namespace
 
-void write_credits(textio::Channel& ch, textio::Site site) {
+void write_credits(textio::Channel& ch, const textio::Site& site) {
     Statement(ch, site).text({}, kCreditIndent1).text(kCredit1).line();
     Statement(ch, site).text({}, kCreditIndent2).text(kCredit2).line();
     Statement(ch, site).text({}, kCreditIndent3).text(kCredit3).line();
 }
 
-void write_result_line(textio::Channel& ch, const model::CalcState& st, textio::Site site) {
+void write_result_line(textio::Channel& ch, const model::CalcState& st, const textio::Site& site) {
     Statement(ch, site)
         .text(kPymax).real(st.A, 5, 0)
         .text(kDpn).real(st.DPN, 5, 3)
@@ -63,39 +81,26 @@ void write_result_line(textio::Channel& ch, const model::CalcState& st, textio::
         .line();
 }
 
-void OUT1(model::CalcState& st) {
-    textio::Channel& out = st.OUT;
+void OUT1(model::CalcState& st, textio::Channel& OUT) {
     // Title without the quotation marks of the screen banner.
-    Statement(out, line_site(1)).text({}, 3).text(kTitle).line();
-    Statement(out, line_site(2)).text({}, 10).text(kSubtitle).line();
-    Statement(out, line_site(3)).text({}, 32).text(kTeaching).line();
-    Statement(out, line_site(4)).text("  ").line();
-    Statement(out, line_site(5)).text(kReportFlag).integer(st.PRPOS, 2).line();
-    Statement(out, line_site(6))
-        .text(kReportWeight).real(st.GS, 4, 0)
-        .text(kEchoArea).real(st.SKR, 4, 1)
-        .text(kUnitArea)
-        .line();
-    Statement(out, line_site(7)).text(kReportPressure).real(st.PO, 4, 2).text(kUnitPressure).line();
-    Statement(out, line_site(8)).text("  ").line();
-    Statement(out, line_site(9)).text("  ").line();
-    Statement(out, line_site(10)).text(kResultHead1).line();
-    Statement(out, line_site(11)).text(kResultHead2).line();
+    Statement(OUT, line_site(1)).text({}, 3).text(kTitle).line();
+    Statement(OUT, line_site(2)).text({}, 10).text(kSubtitle).line();
+    Statement(OUT, line_site(3)).text({}, 32).text(kTeaching).line();
+    Statement(OUT, line_site(4)).text("  ").line();
+    write_echo(OUT, st, {kReportFlag, kReportWeight, kReportPressure, line_site(5), line_site(6), line_site(7)});
+    Statement(OUT, line_site(8)).text("  ").line();
+    Statement(OUT, line_site(9)).text("  ").line();
+    Statement(OUT, line_site(10)).text(kResultHead1).line();
+    Statement(OUT, line_site(11)).text(kResultHead2).line();
     // DPN, AR and APN here are those of the sweep's last row.
-    write_result_line(out, st, line_site(12));
-    Statement(out, line_site(13)).character(' ').line();
-    Statement(out, line_site(14)).text(kTableHead1).line();
-    Statement(out, line_site(15)).text(kTableHead2).line();
-    Statement(out, line_site(16)).text(kTableHead3).line();
-    Statement(out, line_site(17)).character(' ').line();
-    Statement(out, line_site(18)).text(kReportColumns).line();
-    Statement(out, line_site(19)).character(' ').line();
+    write_result_line(OUT, st, line_site(12));
+    write_table_head(OUT);
     for (st.I = 1; st.I <= 10; ++st.I) {
         textio::range_check(st.I, model::kColumnFirst, model::kColumnLast, line_site(20));
-        write_row(st, st.I);
+        write_row(st, OUT, st.I);
     }
-    Statement(out, line_site(30)).character(' ').line();
-    write_credits(out, line_site(31));
+    Statement(OUT, line_site(30)).character(' ').line();
+    write_credits(OUT, line_site(31));
 }
 
 } // namespace report

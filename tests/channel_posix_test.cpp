@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_capture.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +16,9 @@
 #include <regex>
 #include <string>
 
-#include "textio/textio.h"
+#include "platform/platform.h"
+#include "textio/channel.h"
+#include "textio/stop.h"
 
 namespace {
 
@@ -154,33 +158,13 @@ TEST_F(ChannelTest, FailedWriteOutLeaves101AndEmptiesTheBuffer) {
     EXPECT_EQ(full.mode, textio::Mode::Closed);
 }
 
-// Runs a stop in a child whose standard output is a pipe; returns what the
-// child wrote and its exit status.
-struct StopOutcome {
-    std::string bytes;
-    int exit_status;
-};
-
-StopOutcome run_stop_in_child(std::uint16_t number, textio::Site site) {
-    int fds[2];
-    if (pipe(fds) != 0) return {"", -1};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
+// Runs a stop in a child whose standard output is a pipe.
+child::Captured run_stop_in_child(std::uint16_t number, textio::Site site) {
+    return child::capture([&] {
         platform::init();
         textio::open_console();
         textio::run_time_stop(number, site);
-    }
-    close(fds[1]);
-    std::string bytes;
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {bytes, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    });
 }
 
 TEST(RunTimeStop, BlockOnStandardOutputAndExitStatus) {
@@ -190,24 +174,24 @@ TEST(RunTimeStop, BlockOnStandardOutputAndExitStatus) {
         int return_lines;  // one per active routine
     };
     const Row rows[] = {
-        {106, {0x00401234, textio::Routine::Main}, 1},
-        {101, {0x0040ABCD, textio::Routine::Out1}, 2},
-        {205, {0x00000F00, textio::Routine::Balans}, 2},
+        {106, {0x00401234, {0x0040A6C5}}, 1},
+        {101, {0x0040ABCD, {0x00401F7A, 0x0040A6C5}}, 2},
+        {205, {0x00000F00, {0x00401B2E, 0x0040A6C5}}, 2},
     };
     const std::regex return_line(R"(  \$[0-9A-F]{8}\r\n)");
     for (const Row& r : rows) {
         SCOPED_TRACE(r.number);
-        const StopOutcome got = run_stop_in_child(r.number, r.site);
-        EXPECT_EQ(got.exit_status, r.number);
+        const child::Captured got = run_stop_in_child(r.number, r.site);
+        EXPECT_EQ(got.status, r.number);
 
         char head[64];
         std::snprintf(head, sizeof head, "Runtime error %u at $%08X\r\n  $%08X\r\n", unsigned{r.number},
                       unsigned{r.site.address}, unsigned{r.site.address});
-        ASSERT_EQ(got.bytes.compare(0, std::string(head).size(), head), 0) << got.bytes;
-        std::string rest = got.bytes.substr(std::string(head).size());
+        ASSERT_EQ(got.out.compare(0, std::string(head).size(), head), 0) << got.out;
+        std::string rest = got.out.substr(std::string(head).size());
         for (int i = 0; i < r.return_lines; ++i) {
-            ASSERT_GE(rest.size(), 13u) << got.bytes;
-            EXPECT_TRUE(std::regex_match(rest.substr(0, 13), return_line)) << got.bytes;
+            ASSERT_GE(rest.size(), 13u) << got.out;
+            EXPECT_TRUE(std::regex_match(rest.substr(0, 13), return_line)) << got.out;
             rest = rest.substr(13);
         }
         EXPECT_EQ(rest, "\r\n");  // the empty line ends the block

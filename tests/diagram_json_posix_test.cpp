@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "diagram_support.h"
-#include "textio/textio.h"
+#include "textio/field.h"
 
 namespace {
 

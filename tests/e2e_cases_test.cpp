@@ -27,16 +27,33 @@ bool contains(const std::vector<std::string>& lines, const std::string& utf8) {
     return false;
 }
 
+// The report's 33 lines, and nothing after the last CR LF.
+std::vector<std::string> report_lines(const e2e::Run& r) {
+    std::vector<std::string> lines = split_lines(r.report);
+    EXPECT_EQ(lines.back(), "");
+    lines.pop_back();
+    return lines;
+}
+
 struct ResultCase {
     const char *gs, *skr, *flag, *po;
     const char *screen, *report; // result lines (UTF-8)
+    std::string row10 = {};      // the start of the report's row 10, if given
 };
+
+// Row 10 of the tyre-cap run: Ast 3784 above Anorm 2825, yct 0.559 with the
+// uncapped tyre.
+std::string tyre_cap_row10_start() {
+    using e2e::pad;
+    return std::string(" ") + "0.340" + "    " + pad("652", 5) + "     " + pad("3784", 5) + "       " + pad("2825", 5) +
+           "       " + "0.559";
+}
 
 TEST(WholeRun, ResultLinesOnScreenAndInReport) {
     const ResultCase cases[] = {
         // Tyre cap active at the balance point: the report shows row 10's uncapped tyre.
         {"600", "12", "1", "0.5", "Pymax=  652кг  dpn=0.072м   ymax=0.340м   Ar= 1193нм   Apn=   76нм",
-         "Pymax=  652кг  dpn=0.219м   ymax=0.340м   Ar= 1193нм   Apn=  699нм"},
+         "Pymax=  652кг  dpn=0.219м   ymax=0.340м   Ar= 1193нм   Apn=  699нм", tyre_cap_row10_start()},
         // No overshoot: the search's last point is 0.68, the sweep's row 10 is 0.70.
         {"3000", "18", "1", "4", "Pymax=  927кг  dpn=0.039м   ymax=0.700м   Ar= 3926нм   Apn=  177нм",
          "Pymax=  927кг  dpn=0.039м   ymax=0.700м   Ar= 4109нм   Apn=  178нм"},
@@ -48,28 +65,21 @@ TEST(WholeRun, ResultLinesOnScreenAndInReport) {
         e2e::Run r = e2e::run(e2e::inputs(c.gs, c.skr, c.flag, c.po));
         ASSERT_EQ(r.status, 0);
         std::vector<std::string> screen = split_lines(r.out);
-        std::vector<std::string> report = split_lines(r.report);
-        ASSERT_EQ(report.size(), 34u); // 33 lines and nothing after the last CR LF
-        EXPECT_EQ(report.back(), "");
+        std::vector<std::string> report = report_lines(r);
+        ASSERT_EQ(report.size(), 33u);
         EXPECT_TRUE(contains(screen, c.screen));
         EXPECT_EQ(report[11], e2e::cp866(c.report ? c.report : c.screen));
+        if (!c.row10.empty()) {
+            EXPECT_EQ(report[28].substr(0, c.row10.size()), c.row10);
+        }
     }
-}
-
-TEST(WholeRun, TyreCapRowTenShowsUncappedWork) {
-    e2e::Run r = e2e::run(e2e::inputs("600", "12", "1", "0.5"));
-    std::vector<std::string> report = split_lines(r.report);
-    // Row 10: Ast 3784 above Anorm 2825, yct 0.559 with the uncapped tyre.
-    using e2e::pad;
-    std::string head = std::string(" ") + "0.340" + "    " + pad("652", 5) + "     " + pad("3784", 5) + "       " +
-                       pad("2825", 5) + "       " + "0.559";
-    EXPECT_EQ(report[28].substr(0, head.size()), head);
 }
 
 TEST(WholeRun, SixDigitWorksWidenTheirField) {
     e2e::Run r = e2e::run(e2e::inputs("20000", "40", "1", "5"));
     ASSERT_EQ(r.status, 0);
-    std::vector<std::string> report = split_lines(r.report);
+    std::vector<std::string> report = report_lines(r);
+    ASSERT_EQ(report.size(), 33u);
     // Normative works from 187103 (row 1) to 229986 (row 10), printed whole,
     // shifting the rest of the row right by one.
     EXPECT_NE(report[19].find("       187103       "), std::string::npos) << report[19];

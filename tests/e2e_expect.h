@@ -3,8 +3,11 @@
 // converted to code page 866), and the form of a run-time stop block.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e_support.h"
@@ -82,15 +85,30 @@ inline std::string report_row(const Row& r) {
            pad(r.anorm, 5) + "       " + pad(r.yct, 5) + "      " + pad(r.s, 5);
 }
 
+// The echo of weight and wing area, and of the pressure: the report shows
+// them indented by two spaces.
+inline std::string weight_and_area_line(const Figures& f) {
+    return "Вес самолета  Gs= " + pad(f.gs, 4) + " кг         Площадь крыла  Skr= " + pad(f.skr, 4) + " м2";
+}
+inline std::string pressure_line(const Figures& f) {
+    return "Выбранное начальное давление в пневматике   " + pad(f.po, 4) + " кг/мм2";
+}
+
+// The two lines above the result line, on screen and in the report.
+inline const char* const kResultHeadings[] = {
+    "Эксплуатационная нагрузка на стойку, обжатие пневматика, максимальный",
+    "прогиб оси колеса, работа рессоры и пневматика при эксплуатационной нагрузке",
+};
+
 // Echo and result lines after the dialogue (8 lines).
 inline std::vector<std::string> echo_lines(const Figures& f) {
     return {
         "Признак посадки, эксплуатационная работа  1, максимальная 0    prpos=" + pad(f.flag, 2),
-        "Вес самолета  Gs= " + pad(f.gs, 4) + " кг         Площадь крыла  Skr= " + pad(f.skr, 4) + " м2",
-        "Выбранное начальное давление в пневматике   " + pad(f.po, 4) + " кг/мм2",
+        weight_and_area_line(f),
+        pressure_line(f),
         "  ",
-        "Эксплуатационная нагрузка на стойку, обжатие пневматика, максимальный",
-        "прогиб оси колеса, работа рессоры и пневматика при эксплуатационной нагрузке",
+        kResultHeadings[0],
+        kResultHeadings[1],
         result_line(f, f.dpn, f.ar, f.apn),
         " ",
     };
@@ -119,12 +137,12 @@ inline std::string expected_report(const Figures& f) {
         std::string(32, ' ') + "(учебная версия)",
         "  ",
         "  Признак посадки - эксплуатационная работа  1 максимальная  0    prpos=" + pad(f.flag, 2),
-        "  Вес самолета  Gs= " + pad(f.gs, 4) + " кг         Площадь крыла  Skr= " + pad(f.skr, 4) + " м2",
-        "  Выбранное начальное давление в пневматике   " + pad(f.po, 4) + " кг/мм2",
+        "  " + weight_and_area_line(f),
+        "  " + pressure_line(f),
         "  ",
         "  ",
-        "Эксплуатационная нагрузка на стойку, обжатие пневматика, максимальный",
-        "прогиб оси колеса, работа рессоры и пневматика при эксплуатационной нагрузке",
+        kResultHeadings[0],
+        kResultHeadings[1],
         result_line(f, f.rdpn, f.rar, f.rapn),
         " ",
     };
@@ -154,13 +172,61 @@ inline const Figures kTypical = {
      {"0.443", "775", "4329", "4989", "0.508", "61.3"},
      {"0.493", "821", "5163", "5163", "0.562", "65.7"}}};
 
-// A stop block for `number` with `returns` return lines:
+// The typical run typed at a terminal: what the program has shown before
+// each of its four reads, and the line typed there (the final Enter is the
+// caller's).
+inline std::vector<std::pair<std::string, std::string>> typical_dialogue() {
+    return {
+        {expected_banner() + prompt_weight(), "1000\n"},
+        {prompt_area(), "15\n"},
+        {flag_info_line() + prompt_flag(), "1\n"},
+        {prompt_pressure(), "2\n"},
+    };
+}
+
+// The run ended as the typical run does: status 0, the typical screen of
+// 1,990 bytes and the typical report of 1,762.
+inline void expect_typical_run(const Run& r) {
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.size(), 1990u);
+    EXPECT_EQ(r.out, expected_screen(kTypical));
+    EXPECT_EQ(r.report.size(), 1762u);
+    EXPECT_EQ(r.report, expected_report(kTypical));
+}
+
+// A stop block taken apart:
 //   Runtime error N at $XXXXXXXX / two spaces $XXXXXXXX / returns / empty.
+struct StopBlock {
+    int number;
+    std::uint32_t address;              // the place of the stop
+    std::vector<std::uint32_t> returns; // return addresses, innermost first
+};
+
+// `s` read as exactly one stop block (number without leading zeros, the
+// address repeated on the second line), or nothing if it is not one.
+inline std::optional<StopBlock> parse_stop_block(const std::string& s) {
+    static const std::regex block("Runtime error (0|[1-9][0-9]{0,4}) at \\$([0-9A-F]{8})\r\n  \\$\\2\r\n"
+                                  "((?:  \\$[0-9A-F]{8}\r\n)*)\r\n");
+    std::smatch m;
+    if (!std::regex_match(s, m, block)) return std::nullopt;
+    StopBlock b{std::stoi(m[1].str()), static_cast<std::uint32_t>(std::stoul(m[2].str(), nullptr, 16)), {}};
+    const std::string returns = m[3].str();
+    for (std::size_t at = 0; at < returns.size(); at += 13) // "  $XXXXXXXX" CR LF
+        b.returns.push_back(static_cast<std::uint32_t>(std::stoul(returns.substr(at + 3, 8), nullptr, 16)));
+    return b;
+}
+
+// The stop block that ends `out`, or nothing if `out` does not end in one.
+inline std::optional<StopBlock> final_stop_block(const std::string& out) {
+    const std::size_t at = out.rfind("Runtime error ");
+    return at == std::string::npos ? std::nullopt : parse_stop_block(out.substr(at));
+}
+
+// A stop block for `number` with `returns` return lines.
 inline bool is_stop_block(const std::string& s, int number, int returns) {
-    std::string pattern = "Runtime error " + std::to_string(number) +
-                          " at \\$([0-9A-F]{8})\r\n  \\$\\1\r\n(  \\$[0-9A-F]{8}\r\n){" + std::to_string(returns) +
-                          "}\r\n";
-    return std::regex_match(s, std::regex(pattern));
+    const std::optional<StopBlock> b = parse_stop_block(s);
+    return b && b->number == number && b->returns.size() == static_cast<std::size_t>(returns);
 }
 
 // True if `out` is `prefix` followed by exactly one stop block.

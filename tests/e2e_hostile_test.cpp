@@ -13,7 +13,6 @@
 namespace {
 
 using namespace std::literals;
-using e2e::kTypical;
 
 enum Prompt { kWeight, kArea, kFlag, kPressure };
 const char* const kTypicalText[] = {"1000", "15", "1", "2"};
@@ -204,7 +203,7 @@ TEST_P(RealPrompt, SignsAndPrefixesAlone) {
         {"0x prefix", "0x10\n", stop(106)},
         {"Inf", "Inf\n", stop(106)},
         {"NaN", "NaN\n", stop(106)},
-        {"plus sign before the number", "+" + value() + "\n", as(value())},
+        {"plus sign before the number", std::string("+").append(value()) + "\n", as(value())},
     });
 }
 
@@ -361,10 +360,7 @@ void check_inputs(const std::vector<InputCase>& cases, bool before_start = false
         opt.input_before_start = before_start;
         e2e::Run r = e2e::run(c.input, opt);
         if (c.status == 0) {
-            expect_report_only_after_completion(r);
-            EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(r.out, e2e::expected_screen(kTypical));
-            EXPECT_EQ(r.report, e2e::expected_report(kTypical));
+            e2e::expect_typical_run(r);
         } else {
             expect_stop(r, c.status, shown_through(c.shown_through));
         }

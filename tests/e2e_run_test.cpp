@@ -6,32 +6,24 @@
 
 namespace {
 
-using e2e::kTypical;
-
-TEST(WholeRun, TypicalRunScreenAndReportByteForByte) {
-    e2e::Run r = e2e::run(e2e::inputs("1000", "15", "1", "2"));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.size(), 1990u);
-    EXPECT_EQ(r.out, e2e::expected_screen(kTypical));
-    EXPECT_EQ(r.report.size(), 1762u);
-    EXPECT_EQ(r.report, e2e::expected_report(kTypical));
-}
-
-TEST(WholeRun, EndOfInputAtTheWaitStillWritesTheReport) {
-    e2e::Run r = e2e::run("1000\n15\n1\n2\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, e2e::expected_screen(kTypical));
-    EXPECT_EQ(r.report, e2e::expected_report(kTypical));
-}
-
-TEST(WholeRun, ExistingReportIsReplaced) {
-    e2e::Options opt;
-    opt.prepare = [](const std::string& dir) {
-        std::ofstream(dir + "/tarvel.out", std::ios::binary) << std::string(5000, 'x');
+TEST(WholeRun, TypicalInputGivesTheTypicalScreenAndReport) {
+    struct Case {
+        const char* what;
+        std::string input;
+        e2e::Options opt = {};
+    } cases[] = {
+        {"four lines and Enter", e2e::inputs("1000", "15", "1", "2")},
+        {"end of input at the wait", "1000\n15\n1\n2\n"},
+        {"an existing report is replaced", e2e::inputs("1000", "15", "1", "2"),
+         {.prepare =
+              [](const std::string& dir) {
+                  std::ofstream(dir + "/tarvel.out", std::ios::binary) << std::string(5000, 'x');
+              }}},
     };
-    e2e::Run r = e2e::run(e2e::inputs("1000", "15", "1", "2"), opt);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.report, e2e::expected_report(kTypical));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::expect_typical_run(e2e::run(c.input, c.opt));
+    }
 }
 
 } // namespace

@@ -14,7 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +28,20 @@
 #include <vector>
 
 namespace e2e {
+
+// True when this build carries the address sanitizer, whose run-time
+// cannot start without a free descriptor (it spins instead).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizerRunTime = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizerRunTime = true;
+#else
+inline constexpr bool kSanitizerRunTime = false;
+#endif
+#else
+inline constexpr bool kSanitizerRunTime = false;
+#endif
 
 // Code page 866 from UTF-8, for expected texts written readably in tests:
 // A..Я -> 80..9F, а..п -> A0..AF, р..я -> E0..EF, Ё -> F0, ё -> F1.
@@ -71,23 +88,24 @@ struct Run {
 struct Options {
     bool close_stdin = false;          // start with descriptor 0 closed
     bool stdin_from_devnull = false;
-    std::function<void(const std::string& dir)> prepare; // runs before the child starts
-    std::function<void()> in_child;    // runs in the child just before exec
+    std::function<void(const std::string& dir)> prepare{}; // runs before the child starts
+    std::function<void()> in_child{};  // runs in the child just before exec
     int timeout_seconds = 60;
     // Standard input opened read-only from this path instead of the pipe
     // (a relative path names something in the run directory, "." the
     // directory itself).
-    std::string stdin_path;
+    std::string stdin_path{};
     // Standard output opened write-only from this path (for example
     // /dev/full) instead of the pipe; nothing is collected then.
-    std::string stdout_path;
+    std::string stdout_path{};
     bool close_stdout = false;         // start with descriptor 1 closed
     bool close_stderr = false;         // start with descriptor 2 closed
     // Standard output is a pipe whose reading end is closed before the
     // program starts: every write meets a vanished reader.
     bool stdout_reader_gone = false;
     // The whole input is written into the pipe, in one write, before the
-    // program starts (type-ahead); at most a pipe's capacity (64 KiB).
+    // program starts (type-ahead); the pipe is widened to hold it, up to the
+    // system's limit for a pipe (normally 1 MiB).  More fails the test.
     bool input_before_start = false;
 };
 
@@ -100,6 +118,16 @@ inline std::vector<std::string> program_argv() {
     const char* exe = std::getenv("TARVEL_EXE");
     argv.push_back(exe && *exe ? exe : TARVEL_EXE);
     return argv;
+}
+
+// In a child: becomes the program with the words of `args` (program_argv(),
+// taken before the fork); ends the child with 127 if that fails.
+[[noreturn]] inline void exec_program(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
 }
 
 inline std::string read_file(const std::string& path, bool* exists = nullptr) {
@@ -124,6 +152,40 @@ inline void remove_tree(const std::string& dir) {
     if (dir.empty()) return;
     std::string cmd = "rm -rf '" + dir + "'";
     if (std::system(cmd.c_str()) != 0) { /* a leftover temp dir is harmless */ }
+}
+
+// What one read_some found.
+enum class Got { data, nothing_yet, end };
+
+// Appends to `got` what `fd` offers within `ms` milliseconds: data,
+// nothing yet, or the end (no writer left, or an error such as the EIO of a
+// terminal whose program has gone).
+inline Got read_some(int fd, std::string& got, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, ms);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) return Got::nothing_yet;
+    if (ready < 0) return Got::end;
+    char buf[4096];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) return Got::nothing_yet;
+    if (n <= 0) return Got::end;
+    got.append(buf, static_cast<std::size_t>(n));
+    return Got::data;
+}
+
+inline bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Reads from `fd` into `got` until it ends with `tail` (true), the data
+// end, or `seconds` pass.
+inline bool read_until(int fd, std::string& got, const std::string& tail, double seconds = 30) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!ends_with(got, tail)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (read_some(fd, got, 100) == Got::end) return false;
+    }
+    return true;
 }
 
 // Makes `fd` the child's descriptor `target` (or leaves `target` closed if
@@ -171,6 +233,22 @@ inline void await_child(pid_t pid, int ms_left, Run& r) {
     if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
 }
 
+// Writes the whole type-ahead into the pipe before the program starts,
+// widening the pipe if it would not hold it; a write that comes short is
+// the test's own fault and fails it.
+inline bool write_type_ahead(int fd, std::string_view input) {
+    if (input.empty()) return true;
+    fcntl(fd, F_SETFL, O_NONBLOCK); // nobody reads yet: a full pipe must not block the write
+    const int capacity = fcntl(fd, F_GETPIPE_SZ);
+    if (capacity >= 0 && static_cast<std::size_t>(capacity) < input.size())
+        fcntl(fd, F_SETPIPE_SZ, static_cast<int>(input.size()));
+    const ssize_t w = write(fd, input.data(), input.size());
+    if (w == static_cast<ssize_t>(input.size())) return true;
+    ADD_FAILURE() << "type-ahead of " << input.size() << " bytes: only " << w
+                  << " went into the pipe before the start; the program was not run";
+    return false;
+}
+
 // One run of the program with `input` on standard input (closed after the
 // last byte) in a fresh directory.
 inline Run run_once(std::string_view input, const Options& opt, bool keep_dir) {
@@ -185,12 +263,12 @@ inline Run run_once(std::string_view input, const Options& opt, bool keep_dir) {
         return r;
     }
     const bool input_unused = opt.close_stdin || opt.stdin_from_devnull || !opt.stdin_path.empty();
-    void (*old_pipe)(int) = signal(SIGPIPE, SIG_IGN);
-    if (opt.input_before_start && !input_unused && !input.empty()) {
-        if (write(in_pipe[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
-            /* larger than the pipe: the test's own mistake, seen as missing input */
-        }
+    if (opt.input_before_start && !input_unused && !write_type_ahead(in_pipe[1], input)) {
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) close(fd);
+        if (!keep_dir) remove_tree(r.dir);
+        return r;
     }
+    void (*old_pipe)(int) = signal(SIGPIPE, SIG_IGN);
     if (opt.stdout_reader_gone) {
         close(out_pipe[0]);
         out_pipe[0] = -1;
@@ -204,11 +282,7 @@ inline Run run_once(std::string_view input, const Options& opt, bool keep_dir) {
             if (fd > 2) close(fd);
         signal(SIGPIPE, SIG_DFL);
         if (opt.in_child) opt.in_child();
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        exec_program(args);
     }
     close(in_pipe[0]);
     close(out_pipe[1]);

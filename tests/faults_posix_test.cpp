@@ -14,6 +14,8 @@
 #include <climits>
 #include <thread>
 
+#include "child_capture.h"
+#include "e2e_arrange.h"
 #include "e2e_expect.h"
 
 namespace {
@@ -103,20 +105,6 @@ std::string block_of(int number, int returns) {
 // nothing on standard output but the stop block.
 // ---------------------------------------------------------------------------
 
-// True when this build carries the address sanitizer, whose run-time
-// cannot start without a free descriptor (it spins instead).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerRunTime = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizerRunTime = true;
-#else
-constexpr bool kSanitizerRunTime = false;
-#endif
-#else
-constexpr bool kSanitizerRunTime = false;
-#endif
-
 void expect_refused_before_banner(const e2e::Run& r, int stop) {
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, stop);
@@ -127,49 +115,37 @@ TEST(ReportRefused, StopsBeforeTheBannerWithTheMappedNumber) {
     struct Case {
         const char* fault;
         int stop;
-        std::function<void(const std::string&)> prepare; // arranges the fault in the run directory
-        std::function<void()> in_child;                  // or in the child
+        e2e::Options opt;
     } cases[] = {
-        {"a directory named tarvel.out", 5, [](const std::string& dir) { mkdir((dir + "/tarvel.out").c_str(), 0777); },
-         {}},
-        // The child removes its own (empty) working directory: nothing can be
-        // created in it any more.
-        {"working directory removed", 3, {},
-         [] {
-             char here[PATH_MAX];
-             if (getcwd(here, sizeof here) == nullptr || rmdir(here) != 0) _exit(125);
-         }},
+        {"a directory named tarvel.out", 5, {.prepare = e2e::report_name_taken_by_a_directory}},
+        {"working directory removed", 3, {.in_child = e2e::working_directory_removed}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        e2e::Options opt;
-        opt.prepare = c.prepare;
-        opt.in_child = c.in_child;
-        expect_refused_before_banner(e2e::run(kTypicalInput, opt), c.stop);
+        expect_refused_before_banner(e2e::run(kTypicalInput, c.opt), c.stop);
     }
 }
 
 TEST(ReportRefused, WithoutWritePermission) {
     struct Case {
         const char* fault;
-        std::function<void(const std::string&)> prepare;
+        e2e::Options opt;
         const char* report_after; // what tarvel.out holds afterwards
     } cases[] = {
         {"read-only tarvel.out left from an earlier run",
-         [](const std::string& dir) {
-             std::ofstream(dir + "/tarvel.out") << "earlier report";
-             chmod((dir + "/tarvel.out").c_str(), 0444);
-         },
+         {.prepare =
+              [](const std::string& dir) {
+                  std::ofstream(dir + "/tarvel.out") << "earlier report";
+                  chmod((dir + "/tarvel.out").c_str(), 0444);
+              }},
          "earlier report"},
-        {"working directory without write permission", [](const std::string& dir) { chmod(dir.c_str(), 0555); },
-         nullptr},
+        {"working directory without write permission",
+         {.prepare = [](const std::string& dir) { chmod(dir.c_str(), 0555); }}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        e2e::Options opt;
-        opt.prepare = c.prepare;
         std::string why_not;
-        e2e::Run r = run_unprivileged(kTypicalInput, opt, why_not);
+        e2e::Run r = run_unprivileged(kTypicalInput, c.opt, why_not);
         if (!why_not.empty()) GTEST_SKIP() << why_not;
         expect_refused_before_banner(r, 5);
         EXPECT_EQ(r.report_exists, c.report_after != nullptr);
@@ -180,21 +156,14 @@ TEST(ReportRefused, WithoutWritePermission) {
 }
 
 TEST(ReportRefused, NoDescriptorLeftAndNoneTakenFromAClosedStandardOne) {
-    if (kSanitizerRunTime) GTEST_SKIP() << "the sanitizer run-time cannot start without a free descriptor";
-    // Only three descriptors may be open, and one standard descriptor starts
-    // closed (so a dynamic loader still finds one to load libraries with).
-    // The null device that plugs the closed one takes the last descriptor,
-    // so the report is refused: had the report taken the closed standard
+    if (e2e::kSanitizerRunTime) GTEST_SKIP() << "the sanitizer run-time cannot start without a free descriptor";
+    // Three descriptors at most, one standard descriptor closed at start:
+    // the null device that plugs the closed one takes the last descriptor,
+    // so the report is refused.  Had the report taken the closed standard
     // descriptor instead, it would have been created.
     for (int closed : {0, 1, 2}) {
         SCOPED_TRACE(testing::Message() << "descriptor " << closed << " closed at start");
-        e2e::Options opt;
-        opt.in_child = [closed] {
-            close(closed);
-            rlimit lim{3, 3};
-            if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(125);
-        };
-        e2e::Run r = e2e::run(kTypicalInput, opt);
+        e2e::Run r = e2e::run(kTypicalInput, {.in_child = e2e::descriptor_limit_with_closed(closed)});
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.status, 4);
         // With standard output closed the stop block has nowhere to go.
@@ -241,13 +210,7 @@ TEST(ReportIncomplete, FileSizeLimitStopsWith101AndKeepsWholeBlocks) {
     const std::size_t limits[] = {0, 1, 255, 256, 300, 511, 1000, 1535, 1536, 1600, 1761};
     for (std::size_t limit : limits) {
         SCOPED_TRACE(testing::Message() << "file size limit " << limit);
-        e2e::Options opt;
-        opt.in_child = [limit] {
-            signal(SIGXFSZ, SIG_IGN); // exceeding the limit is then an error, not a death
-            rlimit lim{limit, limit};
-            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(125);
-        };
-        e2e::Run r = e2e::run(kTypicalInput, opt);
+        e2e::Run r = e2e::run(kTypicalInput, {.in_child = e2e::file_size_limit(limit)});
         const std::size_t whole_blocks = std::min(limit / kBlock, kBlocksWrittenByOut1);
         // A block that fails while OUT1 writes stops there (two return
         // lines); once all six are out, the tail fails at the close in main.
@@ -258,18 +221,6 @@ TEST(ReportIncomplete, FileSizeLimitStopsWith101AndKeepsWholeBlocks) {
             << block_of(101, returns) << " expected after the screen, got:\n" << r.out;
         EXPECT_EQ(r.report, full.substr(0, whole_blocks * kBlock));
     }
-}
-
-TEST(ReportIncomplete, FileSizeLimitOfTheWholeReportIsEnough) {
-    e2e::Options opt;
-    opt.in_child = [] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit lim{1762, 1762};
-        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(125);
-    };
-    e2e::Run r = e2e::run(kTypicalInput, opt);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.report, e2e::expected_report(kTypical));
 }
 
 TEST(ReportIncomplete, FullDiskStopsAtTheFirstBlock) {
@@ -285,6 +236,13 @@ TEST(ReportIncomplete, FullDiskStopsAtTheFirstBlock) {
     EXPECT_EQ(r.report, "");
 }
 
+// In the child: descriptor `fd` becomes the null device opened with `flags`.
+void reopen_null_device(int fd, int flags) {
+    int null = open("/dev/null", flags);
+    if (null < 0 || dup2(null, fd) != fd) _exit(125);
+    close(null);
+}
+
 // ---------------------------------------------------------------------------
 // Standard output fails: 101 from the first write, and the process ends
 // with that status, not by a signal; the report stays empty.
@@ -294,21 +252,13 @@ TEST(StandardOutputFails, FirstWriteStopsWith101) {
     struct Case {
         const char* fault;
         e2e::Options opt;
-    };
-    std::vector<Case> cases(5);
-    cases[0].fault = "standard output is /dev/full";
-    cases[0].opt.stdout_path = "/dev/full";
-    cases[1].fault = "standard output closed at start";
-    cases[1].opt.close_stdout = true;
-    cases[2].fault = "standard output a pipe whose reader has gone";
-    cases[2].opt.stdout_reader_gone = true;
-    cases[3].fault = "all three standard descriptors closed at start";
-    cases[3].opt.close_stdin = cases[3].opt.close_stdout = cases[3].opt.close_stderr = true;
-    cases[4].fault = "standard output open for reading only";
-    cases[4].opt.in_child = [] {
-        int fd = open("/dev/null", O_RDONLY);
-        if (fd < 0 || dup2(fd, 1) != 1) _exit(125);
-        close(fd);
+    } cases[] = {
+        {"standard output is /dev/full", {.stdout_path = "/dev/full"}},
+        {"standard output closed at start", {.close_stdout = true}},
+        {"standard output a pipe whose reader has gone", {.stdout_reader_gone = true}},
+        {"all three standard descriptors closed at start",
+         {.close_stdin = true, .close_stdout = true, .close_stderr = true}},
+        {"standard output open for reading only", {.in_child = [] { reopen_null_device(1, O_RDONLY); }}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -343,11 +293,7 @@ public:
             if (close_stderr) close(2);
             close_range(3, ~0u, 0); // no stray copy of a pipe end may outlive the test's own
             signal(SIGPIPE, SIG_DFL);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
+            e2e::exec_program(args);
         }
         close(in[0]);
         to_child_ = in[1];
@@ -381,28 +327,6 @@ private:
     bool waited_ = false;
 };
 
-// Reads from `fd` until what was read ends with `tail` (true) or `seconds` pass.
-bool read_until(int fd, std::string& got, const std::string& tail, double seconds = 30) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (got.size() < tail.size() || got.compare(got.size() - tail.size(), tail.size(), tail) != 0) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        char buf[4096];
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) return false;
-        got.append(buf, static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-std::string read_all(int fd) {
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
-    return got;
-}
-
 struct Scratch {
     std::string dir = e2e::make_temp_dir();
     ~Scratch() { e2e::remove_tree(dir); }
@@ -416,7 +340,7 @@ TEST(StandardOutputFails, ReaderLeavesAfterTheFirstPrompt) {
     Child child(s.dir, false, out[1], false);
     close(out[1]);
     std::string got;
-    ASSERT_TRUE(read_until(out[0], got, e2e::expected_banner() + e2e::prompt_weight()));
+    ASSERT_TRUE(e2e::read_until(out[0], got, e2e::expected_banner() + e2e::prompt_weight()));
     close(out[0]);
     child.write_input(kTypicalInput);
     child.close_input();
@@ -486,7 +410,7 @@ TEST(StandardDescriptors, ReportNeverLandsOnAClosedStandardDescriptor) {
         }
 
         child.close_input();
-        std::string got = read_all(out[0]);
+        std::string got = child::read_all(out[0]);
         close(out[0]);
         e2e::Run r = child.wait();
         // No input either way: the weight read meets end of input at once.
@@ -496,13 +420,19 @@ TEST(StandardDescriptors, ReportNeverLandsOnAClosedStandardDescriptor) {
     }
 }
 
-TEST(StandardDescriptors, ClosedStandardErrorChangesNothing) {
-    e2e::Options opt;
-    opt.close_stderr = true;
-    e2e::Run r = e2e::run(kTypicalInput, opt);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, e2e::expected_screen(kTypical));
-    EXPECT_EQ(r.report, e2e::expected_report(kTypical));
+// What the program does not need may be missing or tight.
+TEST(StandardDescriptors, ClosedStandardErrorOrAFileSizeLimitOfTheWholeReportChangesNothing) {
+    struct Case {
+        const char* what;
+        e2e::Options opt;
+    } cases[] = {
+        {"standard error closed at start", {.close_stderr = true}},
+        {"file size limit of 1762 bytes, the whole report", {.in_child = e2e::file_size_limit(1762)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::expect_typical_run(e2e::run(kTypicalInput, c.opt));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -515,23 +445,14 @@ TEST(StandardInputFaults, FailedOrEmptyInputStopsTheWeightReadWith106) {
     struct Case {
         const char* fault;
         e2e::Options opt;
+    } cases[] = {
+        {"standard input closed at start", {.close_stdin = true}},
+        {"standard input a directory", {.stdin_path = "."}},
+        {"standard input an empty file",
+         {.prepare = [](const std::string& dir) { std::ofstream(dir + "/empty"); }, .stdin_path = "empty"}},
+        {"standard input open for writing only", {.in_child = [] { reopen_null_device(0, O_WRONLY); }}},
+        {"standard input /dev/null", {.stdin_from_devnull = true}},
     };
-    std::vector<Case> cases(5);
-    cases[0].fault = "standard input closed at start";
-    cases[0].opt.close_stdin = true;
-    cases[1].fault = "standard input a directory";
-    cases[1].opt.stdin_path = ".";
-    cases[2].fault = "standard input an empty file";
-    cases[2].opt.stdin_path = "empty";
-    cases[2].opt.prepare = [](const std::string& dir) { std::ofstream(dir + "/empty"); };
-    cases[3].fault = "standard input open for writing only";
-    cases[3].opt.in_child = [] {
-        int fd = open("/dev/null", O_WRONLY);
-        if (fd < 0 || dup2(fd, 0) != 0) _exit(125);
-        close(fd);
-    };
-    cases[4].fault = "standard input /dev/null";
-    cases[4].opt.stdin_from_devnull = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
         e2e::Run r = e2e::run(kTypicalInput, c.opt);
@@ -568,8 +489,7 @@ TEST(StandardInputFaults, InputFromAFile) {
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.status, c.status);
         if (c.status == 0) {
-            EXPECT_EQ(r.out, e2e::expected_screen(kTypical));
-            EXPECT_EQ(r.report, e2e::expected_report(kTypical));
+            e2e::expect_typical_run(r);
         } else {
             EXPECT_TRUE(e2e::stopped_after(r.out, c.shown, c.status, 1)) << r.out;
             EXPECT_EQ(r.report, "");

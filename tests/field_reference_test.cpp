@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "textio/textio.h"
+#include "textio/field.h"
 
 namespace {
 
@@ -136,14 +136,27 @@ void expect_same(double v, int d) {
     ASSERT_EQ(std::string(t.view()), want) << std::hexfloat << v << " with " << d << " decimals";
 }
 
+// A double of random sign and significand with the biased exponent field
+// `biased` (0: zero or a denormal).
+double with_exponent(std::mt19937_64& rng, std::uint64_t biased) {
+    const std::uint64_t bits = (rng() & 0x800FFFFFFFFFFFFFULL) | (biased << 52);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 TEST(FieldAgainstProcedure, RandomDoublesOfEveryMagnitude) {
+    // The shortcuts split the magnitudes at 1, 2^32, 10^15, 2^53 and, for
+    // the scientific form, 10^36 (just below 2^120).  Seven cases in eight
+    // take a binary exponent from -64 to 127, each equally often, so every
+    // one of those ranges gets thousands; the eighth spreads over every
+    // exponent of the double, denormals included.
+    constexpr int kBias = 1023;
     std::mt19937_64 rng(20261222);
     for (int i = 0; i < 200000; ++i) {
-        std::uint64_t bits = rng();
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        if (!std::isfinite(v)) continue;
-        expect_same(v, static_cast<int>(rng() % 18));
+        const std::uint64_t biased = rng() % 8 != 0 ? static_cast<std::uint64_t>(kBias - 64) + rng() % 192
+                                                    : rng() % 2047; // 2047 is the infinities and NaNs
+        expect_same(with_exponent(rng, biased), static_cast<int>(rng() % 18));
     }
 }
 

@@ -8,7 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "textio/textio.h"
+#include "textio/channel.h"
+#include "textio/field.h"
+#include "textio/stop.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "textio/textio.h"
+#include "textio/stop.h"
 
 namespace {
 

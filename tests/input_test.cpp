@@ -13,15 +13,20 @@
 #if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "child_capture.h"
 #endif
 
-#include "textio/textio.h"
+#include "platform/platform.h"
+#include "textio/channel.h"
+#include "textio/input.h"
+#include "textio/stop.h"
 
 namespace {
 
 using textio::InputChannel;
 
-constexpr textio::Site kSite{0x00401234, textio::Routine::Main};
+constexpr textio::Site kSite{0x00401234, {0x0040A6C5}};
 
 class FpEnv : public ::testing::Test {
 protected:
@@ -263,38 +268,18 @@ TEST_F(FpEnv, ReadsOverPipe) {
 // The overflow stop of a real read (in a child process: a stop exits)
 // ---------------------------------------------------------------------------
 
-struct StopOutcome {
-    int status;
-    std::string output;
-};
-
 // Runs `scenario` in a child whose standard output is captured and whose
 // console input channel reads `input`; the scenario must not return.
-StopOutcome run_child(const std::string& input, void (*scenario)(InputChannel&)) {
-    int out[2];
-    if (pipe(out) != 0) return {-1, "pipe"};
+child::Captured run_child(const std::string& input, void (*scenario)(InputChannel&)) {
     FilledPipe in_pipe({input});
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
-        dup2(out[1], 1);
-        close(out[1]);
+    return child::capture([&] {
         platform::init();
         textio::fp_init();
         textio::open_console();
         InputChannel in;
         in.handle = in_pipe.fd();
         scenario(in);
-        _exit(0);
-    }
-    close(out[1]);
-    std::string output;
-    char buf[512];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) output.append(buf, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    });
 }
 
 // A read whose text overflows the extended range.
@@ -322,9 +307,9 @@ TEST(ReadRealStop, OverflowStopsAtOnce) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        StopOutcome r = run_child(row.input, row.scenario);
+        child::Captured r = run_child(row.input, row.scenario);
         EXPECT_EQ(r.status, 205);
-        EXPECT_EQ(r.output.substr(0, r.output.find('\n') + 1), "Runtime error 205 at $00401234\r\n");
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "Runtime error 205 at $00401234\r\n");
     }
 }
 

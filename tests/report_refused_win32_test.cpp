@@ -70,9 +70,21 @@ protected:
         report_ = dir_ + "\\tarvel.out";
     }
     void TearDown() override {
+        remove_report();
+        RemoveDirectoryA(dir_.c_str());
+    }
+    void remove_report() {
         SetFileAttributesA(report_.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (!DeleteFileA(report_.c_str())) RemoveDirectoryA(report_.c_str());
-        RemoveDirectoryA(dir_.c_str());
+    }
+    // "old", read-only.
+    void make_read_only_report() {
+        HANDLE h = CreateFileA(report_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD n = 0;
+        WriteFile(h, "old", 3, &n, nullptr);
+        CloseHandle(h);
+        ASSERT_TRUE(SetFileAttributesA(report_.c_str(), FILE_ATTRIBUTE_READONLY));
     }
     std::string dir_;
     std::string report_;
@@ -84,27 +96,34 @@ const std::regex kStop5Block("Runtime error 5 at \\$([0-9A-F]{8})\r\n  \\$\\1\r\
 
 const char kTypicalInput[] = "1000\n15\n1\n2\n\n";
 
-TEST_F(ReportRefused, ReadOnlyReportStopsWith5BeforeTheBanner) {
-    HANDLE h = CreateFileA(report_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD n = 0;
-    WriteFile(h, "old", 3, &n, nullptr);
-    CloseHandle(h);
-    ASSERT_TRUE(SetFileAttributesA(report_.c_str(), FILE_ATTRIBUTE_READONLY));
-
-    RunResult r = run_program(dir_, kTypicalInput);
-    EXPECT_EQ(r.exit_code, 5u) << r.out;
-    EXPECT_TRUE(std::regex_match(r.out, kStop5Block)) << r.out;
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    ASSERT_TRUE(GetFileAttributesExA(report_.c_str(), GetFileExInfoStandard, &data));
-    EXPECT_EQ(data.nFileSizeLow, 3u) << "the read-only report was touched";
-}
-
-TEST_F(ReportRefused, DirectoryNamedLikeTheReportStopsWith5) {
-    ASSERT_TRUE(CreateDirectoryA(report_.c_str(), nullptr));
-    RunResult r = run_program(dir_, kTypicalInput);
-    EXPECT_EQ(r.exit_code, 5u) << r.out;
-    EXPECT_TRUE(std::regex_match(r.out, kStop5Block)) << r.out;
+// A read-only report left from an earlier run, and a directory of the
+// report's name: both are access denied, and the read-only report keeps
+// its bytes.
+TEST_F(ReportRefused, ReadOnlyReportOrDirectoryStopsWith5BeforeTheBanner) {
+    struct Case {
+        const char* what;
+        bool directory;
+    } cases[] = {
+        {"read-only report", false},
+        {"directory named like the report", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.directory) {
+            ASSERT_TRUE(CreateDirectoryA(report_.c_str(), nullptr));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(make_read_only_report());
+        }
+        RunResult r = run_program(dir_, kTypicalInput);
+        EXPECT_EQ(r.exit_code, 5u) << r.out;
+        EXPECT_TRUE(std::regex_match(r.out, kStop5Block)) << r.out;
+        if (!c.directory) {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            ASSERT_TRUE(GetFileAttributesExA(report_.c_str(), GetFileExInfoStandard, &data));
+            EXPECT_EQ(data.nFileSizeLow, 3u) << "the read-only report was touched";
+        }
+        remove_report();
+    }
 }
 
 } // namespace

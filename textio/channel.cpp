@@ -6,9 +6,16 @@
 // file grows in whole 256-byte blocks and its tail arrives at close.
 #include <bit>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
-#include "textio/textio.h"
+#include "platform/platform.h"
+#include "textio/channel.h"
+#include "textio/detail/fast_paths.h"
+#include "textio/field.h"
+#include "textio/statement.h"
+#include "textio/stop.h"
 
 namespace textio {
 namespace {
@@ -170,19 +177,24 @@ void flush_console() {
 
 namespace textio {
 
-Statement& Statement::checked_text(std::string_view t, int width) {
+// Every path past the common case: the channel's own operation on the
+// fill as it stands, the check that must follow it, and the common path's
+// state taken again.
+template <typename Operation>
+void Statement::past_common_path(Operation operation) {
     ch_.fill = fill_;
-    write_text(ch_, t, width);
+    operation(ch_);
     io_check(site_);
     resume();
+}
+
+Statement& Statement::checked_text(std::string_view t, int width) {
+    past_common_path([&](Channel& ch) { write_text(ch, t, width); });
     return *this;
 }
 
 Statement& Statement::integer(std::int32_t v, int width) {
-    ch_.fill = fill_;
-    write_integer(ch_, v, width);
-    io_check(site_);
-    resume();
+    past_common_path([&](Channel& ch) { write_integer(ch, v, width); });
     return *this;
 }
 
@@ -192,19 +204,8 @@ Statement& Statement::first_real(detail::CachedField* free_entry, double v, int 
     return checked_text(t.view(), width);
 }
 
-void Statement::checked_line() {
-    ch_.fill = fill_;
-    end_line(ch_);
-    io_check(site_);
-    resume();
-}
+void Statement::checked_line() { past_common_path(end_line); }
 
-void Statement::checked_write_out() {
-    ch_.fill = fill_;
-    end_write(ch_);
-    io_check(site_);
-    resume();
-}
-
+void Statement::checked_write_out() { past_common_path(end_write); }
 
 } // namespace textio

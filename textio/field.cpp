@@ -14,7 +14,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "textio/textio.h"
+#include "textio/detail/copy.h"
+#include "textio/field.h"
 
 static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 extended format");
 

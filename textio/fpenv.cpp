@@ -8,7 +8,9 @@
 //
 // This file must stay a separate translation unit: a call the optimiser
 // cannot see into forces every store before it to happen before the poll.
-#include "textio/textio.h"
+#include <cstdint>
+
+#include "textio/stop.h"
 
 namespace textio {
 namespace {
@@ -60,7 +62,7 @@ std::uint16_t fp_fault() {
     return (sw & kFaults) == 0 ? 0 : fault_of(sw);
 }
 
-void fp_check(Site site) {
+void fp_check(const Site& site) {
     if (const std::uint16_t fault = fp_fault(); fault != 0) run_time_stop(fault, site);
 }
 

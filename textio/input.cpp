@@ -12,13 +12,15 @@
 // never consumed, so every later read meets it again; the other bytes up to
 // 0x20 are blanks; 0x21-0xFF make up number texts (at most 255 bytes).
 //
-// Invariant of every InputChannel: 0 <= pos <= len <= kBufferSize.
+// Invariant of every InputChannel: 0 <= pos <= len <= kInputBlockSize.
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <string_view>
 
-#include "textio/textio.h"
+#include "platform/platform.h"
+#include "textio/input.h"
+#include "textio/stop.h"
 
 namespace textio {
 namespace {
@@ -53,7 +55,7 @@ constexpr bool is_digit(int b) { return b >= '0' && b <= '9'; }
 class Cursor {
 public:
     explicit Cursor(InputChannel& in) : in_(in) {
-        assert(0 <= in.pos && in.pos <= in.len && in.len <= kBufferSize);
+        assert(0 <= in.pos && in.pos <= in.len && in.len <= kInputBlockSize);
     }
     // The current byte (0..255), refilling first if the block is used up;
     // kEnded if input has ended.
@@ -73,10 +75,10 @@ private:
     // Asks the platform for a new block; false if it brought no bytes.
     bool refill() {
         if (failed_) return false;
-        platform::ReadResult r = platform::read(in_.handle, in_.buffer.data(), kBufferSize);
+        platform::ReadResult r = platform::read(in_.handle, in_.buffer.data(), kInputBlockSize);
         in_.pos = 0;
         in_.len = r.error != 0 ? 0 : static_cast<int>(r.bytes);
-        assert(in_.len <= kBufferSize);
+        assert(in_.len <= kInputBlockSize);
         if (r.error != 0) {
             set_pending_error(r.error);
             failed_ = true;
@@ -169,6 +171,110 @@ constexpr unsigned digit_value(unsigned char b) {
     return 16;
 }
 
+// A number text read from its start: the byte at the cursor, moving on,
+// and the optional sign that both kinds of number text begin with.
+class TextScanner {
+public:
+    explicit TextScanner(std::string_view text) : text_(text) {}
+    // The byte `ahead` places past the cursor (0..255), or kEnded past the
+    // end of the text.
+    int peek(std::size_t ahead = 0) const {
+        const std::size_t k = next_ + ahead;
+        return k < text_.size() ? static_cast<unsigned char>(text_[k]) : kEnded;
+    }
+    void skip(std::size_t count = 1) { next_ += count; }
+    // Passes over `c` if it is the current byte.
+    bool take(char c) {
+        if (peek() != static_cast<unsigned char>(c)) return false;
+        ++next_;
+        return true;
+    }
+    // Passes over a "+" or "-" if there is one; true for "-".
+    bool take_sign() {
+        if (take('-')) return true;
+        take('+');
+        return false;
+    }
+    bool at_end() const { return next_ >= text_.size(); }
+
+private:
+    std::string_view text_;
+    std::size_t next_ = 0;
+};
+
+// The digits of a real text before its exponent, each appended to the
+// value in turn, those after the point counted.
+struct Mantissa {
+    long double value = 0.0L;
+    std::int64_t fraction_digits = 0;
+    bool any_digit = false;
+};
+
+Mantissa scan_mantissa(TextScanner& s) {
+    Mantissa m;
+    for (; is_digit(s.peek()); s.skip(), m.any_digit = true) m.value = append_digit(m.value, s.peek() - '0');
+    if (s.take('.')) {
+        for (; is_digit(s.peek()); s.skip(), ++m.fraction_digits, m.any_digit = true) {
+            m.value = append_digit(m.value, s.peek() - '0');
+        }
+    }
+    return m;
+}
+
+// The exponent part, "E" or "e", a sign and digits; none is 0.  Its digits
+// wrap modulo 2^32, so an absurd exponent still gives an orderly result
+// (almost always the overflow stop).
+struct Exponent {
+    std::uint32_t value = 0;
+    bool negative = false;
+    bool valid = true; // false: "E" without digits
+};
+
+Exponent scan_exponent(TextScanner& s) {
+    Exponent e;
+    if (!s.take('E') && !s.take('e')) return e;
+    e.negative = s.take_sign();
+    e.valid = is_digit(s.peek());
+    for (; is_digit(s.peek()); s.skip()) e.value = e.value * 10u + static_cast<std::uint32_t>(s.peek() - '0');
+    return e;
+}
+
+// The net power of ten that scales the digits: the fraction digits count
+// against a positive exponent and with a negative one.
+struct PowerOfTen {
+    std::int64_t count;
+    bool divide;
+};
+
+PowerOfTen net_power(const Exponent& e, std::int64_t fraction_digits) {
+    if (e.negative) return {std::int64_t{e.value} + fraction_digits, true};
+    const std::int64_t count = std::int64_t{e.value} - fraction_digits;
+    return count < 0 ? PowerOfTen{-count, true} : PowerOfTen{count, false};
+}
+
+// Scales v by the power, formed in two goes beyond kPowerStep; false if a
+// power or a product overflowed.
+bool scale(long double& v, PowerOfTen power) {
+    if (power.count > kPowerStep) {
+        if (!scale_by_ten_to(v, kPowerStep, power.divide)) return false;
+        power.count -= kPowerStep;
+    }
+    return scale_by_ten_to(v, power.count, power.divide);
+}
+
+// The base that a prefix names, passing over it: $ x X 0x 0X hex, %
+// binary, & octal, none decimal.
+unsigned take_base_prefix(TextScanner& s) {
+    if (s.take('$') || s.take('x') || s.take('X')) return 16;
+    if (s.peek() == '0' && (s.peek(1) == 'x' || s.peek(1) == 'X')) {
+        s.skip(2);
+        return 16;
+    }
+    if (s.take('%')) return 2;
+    if (s.take('&')) return 8;
+    return 10;
+}
+
 } // namespace
 
 InputChannel& console_input() { return g_input; }
@@ -182,87 +288,33 @@ void open_console_input() {
 RealConversion convert_real_text(std::string_view text) {
     constexpr RealConversion kBad{0.0L, kRejected};
     assert(fp_fault() == 0);
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    auto at = [&](std::size_t k) -> int { return k < n ? static_cast<unsigned char>(text[k]) : kEnded; };
-
-    bool negative = false;
-    if (at(i) == '+' || at(i) == '-') negative = at(i++) == '-';
-
-    long double v = 0.0L;
-    bool any_digit = false;
-    for (; is_digit(at(i)); ++i, any_digit = true) v = append_digit(v, at(i) - '0');
-    std::int64_t fraction_digits = 0;
-    if (at(i) == '.') {
-        for (++i; is_digit(at(i)); ++i, ++fraction_digits, any_digit = true) v = append_digit(v, at(i) - '0');
-    }
-    if (!any_digit) return kBad;
-
-    // Exponent digits wrap modulo 2^32, so an absurd exponent still gives an
-    // orderly result (almost always the overflow stop).
-    std::uint32_t exponent = 0;
-    bool exponent_negative = false;
-    if (at(i) == 'E' || at(i) == 'e') {
-        ++i;
-        if (at(i) == '+' || at(i) == '-') exponent_negative = at(i++) == '-';
-        if (!is_digit(at(i))) return kBad;
-        for (; is_digit(at(i)); ++i) exponent = exponent * 10u + static_cast<std::uint32_t>(at(i) - '0');
-    }
-
-    // Net power of ten; the fraction digits count against a positive exponent.
-    bool divide = exponent_negative;
-    std::int64_t count = exponent_negative ? std::int64_t{exponent} + fraction_digits
-                                           : std::int64_t{exponent} - fraction_digits;
-    if (count < 0) {
-        divide = true;
-        count = -count;
-    }
-
+    TextScanner s(text);
+    const bool negative = s.take_sign();
+    Mantissa m = scan_mantissa(s);
+    if (!m.any_digit) return kBad;
+    const Exponent e = scan_exponent(s);
+    if (!e.valid) return kBad;
     // The sign is applied to the digits' value (exact), so a typed -0 is a
     // negative zero and the power of ten then scales a signed value.
-    if (negative) v = v * -1.0L;
-
-    if (count > kPowerStep) {
-        if (!scale_by_ten_to(v, kPowerStep, divide)) return {0.0L, kOverflow};
-        count -= kPowerStep;
-    }
-    if (!scale_by_ten_to(v, count, divide)) return {0.0L, kOverflow};
-
+    if (negative) m.value = m.value * -1.0L;
+    if (!scale(m.value, net_power(e, m.fraction_digits))) return {0.0L, kOverflow};
     // Trailing bytes are judged only now: an overflow stops first.
-    if (i != n) return kBad;
-    return {v, 0};
+    if (!s.at_end()) return kBad;
+    return {m.value, 0};
 }
 
 IntegerConversion convert_integer_text(std::string_view text) {
     constexpr IntegerConversion kBad{0, kRejected};
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    auto at = [&](std::size_t k) -> int { return k < n ? static_cast<unsigned char>(text[k]) : kEnded; };
-
-    bool negative = false;
-    if (at(i) == '+' || at(i) == '-') negative = at(i++) == '-';
-
-    unsigned base = 10;
-    if (at(i) == '$' || at(i) == 'x' || at(i) == 'X') {
-        base = 16;
-        i += 1;
-    } else if (at(i) == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X')) {
-        base = 16;
-        i += 2;
-    } else if (at(i) == '%') {
-        base = 2;
-        i += 1;
-    } else if (at(i) == '&') {
-        base = 8;
-        i += 1;
-    }
-    if (i == n) return kBad;
+    TextScanner s(text);
+    const bool negative = s.take_sign();
+    const unsigned base = take_base_prefix(s);
+    if (s.at_end()) return kBad;
 
     // Decimal texts are signed 32-bit values; the other bases give 32 bits.
     const std::uint64_t limit = base != 10 ? 0xFFFFFFFFu : negative ? 2147483648u : 2147483647u;
     std::uint64_t magnitude = 0;
-    for (; i < n; ++i) {
-        unsigned d = digit_value(static_cast<unsigned char>(text[i]));
+    for (; !s.at_end(); s.skip()) {
+        const unsigned d = digit_value(static_cast<unsigned char>(s.peek()));
         if (d >= base) return kBad;
         magnitude = magnitude * base + d;
         if (magnitude > limit) return kBad;
@@ -273,7 +325,7 @@ IntegerConversion convert_integer_text(std::string_view text) {
     return {static_cast<std::int32_t>(bits), 0};
 }
 
-long double read_real(InputChannel& in, Site site) {
+long double read_real(InputChannel& in, const Site& site) {
     fp_check(site);
     Cursor c(in);
     switch (skip_blanks(c)) {

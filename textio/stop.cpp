@@ -1,14 +1,12 @@
-// stop.cpp - pending I/O error, checks and the run-time stop block.
-#include "textio/textio.h"
+// stop.cpp - the run-time stop block.
+#include <string_view>
+
+#include "platform/platform.h"
+#include "textio/channel.h"
+#include "textio/stop.h"
 
 namespace textio {
 namespace {
-
-// Fixed return addresses: the return into main after the call of BALANS
-// and of OUT1, and the return from main into the start-up code.
-constexpr std::uint32_t kReturnFromBalans = 0x00401B2E;
-constexpr std::uint32_t kReturnFromOut1 = 0x00401F7A;
-constexpr std::uint32_t kReturnFromMain = 0x0040A6C5;
 
 StopHandler g_stop_handler = nullptr;
 
@@ -30,7 +28,7 @@ void write_return_line(Channel& ch, std::uint32_t address) {
 
 } // namespace
 
-void stop_with_pending_error(Site site) {
+void stop_with_pending_error(const Site& site) {
     const std::uint16_t number = pending_error();
     set_pending_error(0);
     run_time_stop(number, site);
@@ -38,7 +36,7 @@ void stop_with_pending_error(Site site) {
 
 void set_stop_handler(StopHandler handler) { g_stop_handler = handler; }
 
-void run_time_stop(std::uint16_t number, Site site) {
+void run_time_stop(std::uint16_t number, const Site& site) {
     if (g_stop_handler != nullptr) g_stop_handler(number, site);
     // Whatever fails while the block goes out, the exit status still tells.
     Channel& con = console_output();
@@ -48,9 +46,9 @@ void run_time_stop(std::uint16_t number, Site site) {
     write_address(con, site.address);
     end_line(con);
     write_return_line(con, site.address);
-    if (site.routine == Routine::Balans) write_return_line(con, kReturnFromBalans);
-    if (site.routine == Routine::Out1) write_return_line(con, kReturnFromOut1);
-    write_return_line(con, kReturnFromMain);
+    for (const std::uint32_t address : site.returns) {
+        if (address != 0) write_return_line(con, address);
+    }
     end_line(con);
     flush_console();
     platform::exit_process(number);
