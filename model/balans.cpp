@@ -182,6 +182,8 @@ BalanceOutcome search(CalcState& st, const NormParts& parts, Record record) {
     }
 }
 
+} // namespace
+
 // The search runs with a single poll at its end, on the parts of the
 // normative work worked out once.  No fault flag is up when it starts
 // (every step before was polled), the flags are sticky, and the course is
@@ -190,24 +192,24 @@ BalanceOutcome search(CalcState& st, const NormParts& parts, Record record) {
 // one is up, the search runs again from the start with a poll after each
 // step, the parts in their own step: the same course up to the step that
 // faulted first, where the run stops.
-//
-// A search that faults stops the run in the second pass; what a record
-// holds by then (the first pass's points, then the second's) serves
-// nothing.
-template <class Record>
-BalanceOutcome balans(CalcState& st, Record record) {
+BalanceOutcome BALANS(CalcState& st) {
     const NormParts parts = norm_parts(st);
-    const BalanceOutcome out = search<Poll::Deferred>(st, parts, record);
+    const BalanceOutcome out = search<Poll::Deferred>(st, parts, NoRecord{});
     if (textio::fp_fault() == 0) return out;
     textio::fp_clear();
-    return search<Poll::Each>(st, parts, record);
+    return search<Poll::Each>(st, parts, NoRecord{});
 }
 
-} // namespace
-
-BalanceOutcome BALANS(CalcState& st) { return balans(st, NoRecord{}); }
-
-BalanceOutcome BALANS(CalcState& st, SearchRecord& record) { return balans(st, ToRecord{&record}); }
+// The same, recording the points; a search that faults goes again as the
+// program's own, which stops the run where the fault arises (what the
+// record holds by then serves nothing).  The search with a poll after each
+// step thus exists once, in the program's own BALANS.
+BalanceOutcome BALANS(CalcState& st, SearchRecord& record) {
+    const BalanceOutcome out = search<Poll::Deferred>(st, norm_parts(st), ToRecord{&record});
+    if (textio::fp_fault() == 0) return out;
+    textio::fp_clear();
+    return BALANS(st);
+}
 
 SearchPoint balance_point(const CalcState& st, double y) {
     CalcState at = st;

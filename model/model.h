@@ -150,7 +150,9 @@ protected:
 BalanceOutcome BALANS(CalcState& st);
 
 // The same search, handing its points to `record` as they are evaluated.
-// The program's own run calls the overload above, which records nothing.
+// The program's own run calls the overload above, whose code has nothing
+// of a record in it.  A search that faults stops the run as the one above
+// does, at the same step with the same number.
 BalanceOutcome BALANS(CalcState& st, SearchRecord& record);
 
 // The point at deflection y worked out exactly as the balance search works
