@@ -51,22 +51,22 @@ all: build ## the same as build
 help: ## list the targets
 	@awk -F ':.*## ' '/^[a-z][a-z-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
 
-run: build ## build the program (no tests) and start it in the current directory
+run: build ## build the commands (no tests) and start tarvel in the current directory
 	@$(BUILD)/tarvel
 
-build: ## build the commands tarvel and tarvel-diagram alone into build/ (needs only a compiler, CMake and make)
+build: ## build tarvel and tarvel-diagram alone into build/ (needs only a compiler, CMake and make)
 	@$(DEPS) run
 	$(call configure,$(BUILD),OFF,)
 	cmake --build $(BUILD) -j $(JOBS) --target tarvel tarvel-diagram
 
-build-tests: ## build the program and the Linux test programs
+build-tests: ## build the commands and the Linux test programs
 	@$(DEPS) run test diagram
 	$(call configure,$(BUILD),ON,)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The Windows suite also reruns the Linux build's end-to-end test programs
 # against tarvel.exe, so its configure names the Linux build in use.
-build-windows: ## cross-build tarvel.exe and the Windows test programs into build-win/
+build-windows: ## cross-build tarvel.exe, tarvel-diagram.exe and the Windows test programs into build-win/
 	@$(DEPS) run win
 	$(call configure,$(BUILD_WIN),ON,-DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
 	cmake --build $(BUILD_WIN) -j $(JOBS)
@@ -132,7 +132,7 @@ diagram-example: build ## draw docs/tarvel-diagram-1000-15-1-2.svg, the README's
 	$(BUILD)/tarvel-diagram -o $(SRC)/docs/tarvel-diagram-1000-15-1-2.svg 1000 15 1 2
 
 # cmake --install honours DESTDIR from the environment.
-install: ## install tarvel, its manual page, README and licence under PREFIX (/usr/local), DESTDIR honoured
+install: ## install the commands, their manual pages, README and licence under PREFIX (/usr/local), DESTDIR honoured
 	@$(DEPS) run
 	$(call configure,$(BUILD),OFF,)
 	cmake --build $(BUILD) -j $(JOBS) --target installables
@@ -145,7 +145,7 @@ package: ## build the Debian package build/tarvel_VERSION_amd64.deb
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/tarvel_*.deb
 
-package-windows: ## build the Windows zip build-win/tarvel-VERSION-win64.zip (tarvel.exe, README.txt, licence)
+package-windows: ## build the Windows zip build-win/tarvel-VERSION-win64.zip (the .exe files, README.txt, licence)
 	@$(DEPS) run win-build
 	$(call configure,$(BUILD_WIN),OFF,-DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN))
 	cmake --build $(BUILD_WIN) -j $(JOBS) --target installables

@@ -154,10 +154,10 @@ TEST(DiagramCommand, HelpAndVersion) {
         EXPECT_EQ(r.out.rfind("usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n", 0), 0u);
         EXPECT_NE(r.out.find("Exit status"), std::string::npos);
     }
+    // The version is the project's, the one the packages carry.
     const Result v = run({"--version"});
     EXPECT_EQ(v.status, 0);
-    EXPECT_EQ(v.out.rfind("tarvel-diagram ", 0), 0u);
-    EXPECT_EQ(v.out.back(), '\n');
+    EXPECT_EQ(v.out, "tarvel-diagram " TARVEL_VERSION "\n");
 }
 
 TEST(DiagramCommand, NegativeInputsAndOptionsEnd) {
