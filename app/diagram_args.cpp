@@ -3,8 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "app/diagram.h"
 #include "app/calc.h"
+#include "app/diagram.h"
+#include "model/model.h"
 #include "textio/input.h"
 #include "textio/stop.h"
 

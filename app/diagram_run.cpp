@@ -7,6 +7,7 @@
 #include "app/calc.h"
 #include "app/diagram.h"
 #include "diagram/diagram.h"
+#include "model/model.h"
 #include "platform/platform.h"
 #include "textio/stop.h"
 

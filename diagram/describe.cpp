@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "diagram/diagram.h"
+#include "model/model.h"
+#include "textio/stop.h"
 
 namespace diagram {
 namespace {

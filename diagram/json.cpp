@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "diagram/diagram.h"
+#include "model/model.h"
 
 namespace diagram {
 namespace {

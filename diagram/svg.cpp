@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "diagram/diagram.h"
+#include "model/model.h"
 #include "textio/field.h"
 
 namespace diagram {

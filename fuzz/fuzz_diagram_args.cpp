@@ -16,6 +16,8 @@
 
 #include "app/diagram.h"
 #include "fuzz_support.h"
+#include "model/model.h"
+#include "textio/stop.h"
 
 namespace {
 

@@ -142,23 +142,24 @@ std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
     return write_bytes(h, static_cast<const char*>(data), size);
 }
 
-CreateResult create_always(const char* name) {
+namespace {
+
+// Opens `name` for writing only, created as `creation` says (O_CREAT with
+// O_TRUNC or O_EXCL); an open that a signal interrupted is made again.
+CreateResult open_for_writing(const char* name, int creation) {
     int fd;
     do {
-        fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = ::open(name, O_WRONLY | creation | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return {kInvalidHandle, map_errno(errno)};
     return {fd, 0};
 }
 
-CreateResult create_new(const char* name) {
-    int fd;
-    do {
-        fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return {kInvalidHandle, map_errno(errno)};
-    return {fd, 0};
-}
+} // namespace
+
+CreateResult create_always(const char* name) { return open_for_writing(name, O_CREAT | O_TRUNC); }
+
+CreateResult create_new(const char* name) { return open_for_writing(name, O_CREAT | O_EXCL); }
 
 std::uint16_t rename_replace(const char* from, const char* to) {
     return std::rename(from, to) == 0 ? 0 : map_errno(errno);

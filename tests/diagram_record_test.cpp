@@ -9,19 +9,12 @@
 
 #include "app/calc.h"
 #include "diagram/diagram.h"
+#include "model_support.h"
+#include "textio/stop.h"
 
 namespace {
 
-model::CalcState derived(double gs, double skr, int flag, double po) {
-    textio::fp_init();
-    model::CalcState st;
-    st.GS = gs;
-    st.SKR = skr;
-    st.PRPOS = static_cast<std::int16_t>(flag);
-    st.PO = po;
-    model::derive_parameters(st);
-    return st;
-}
+using model_test::derived;
 
 bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
