@@ -44,35 +44,35 @@ MAKEFLAGS += --no-print-directory
 # parallel themselves.
 .NOTPARALLEL:
 .PHONY: help all build build-tests build-windows run test test-linux test-windows \
-  test-sanitize fuzz bench install package package-windows clean
+  test-sanitize fuzz bench install package package-windows diagram-example clean
 
 all: build ## the same as build
 
 help: ## list the targets
 	@awk -F ':.*## ' '/^[a-z][a-z-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
 
-run: build ## build the program (no tests) and start it in the current directory
+run: build ## build the commands (no tests) and start tarvel in the current directory
 	@$(BUILD)/tarvel
 
-build: ## build the program alone into build/ (needs only a compiler, CMake and make)
+build: ## build tarvel and tarvel-diagram alone into build/ (needs only a compiler, CMake and make)
 	@$(DEPS) run
 	$(call configure,$(BUILD),OFF,)
-	cmake --build $(BUILD) -j $(JOBS) --target tarvel
+	cmake --build $(BUILD) -j $(JOBS) --target tarvel tarvel-diagram
 
-build-tests: ## build the program and the Linux test programs
-	@$(DEPS) run test
+build-tests: ## build the commands and the Linux test programs
+	@$(DEPS) run test diagram
 	$(call configure,$(BUILD),ON,)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The Windows suite also reruns the Linux build's end-to-end test programs
 # against tarvel.exe, so its configure names the Linux build in use.
-build-windows: ## cross-build tarvel.exe and the Windows test programs into build-win/
+build-windows: ## cross-build tarvel.exe, tarvel-diagram.exe and the Windows test programs into build-win/
 	@$(DEPS) run win
 	$(call configure,$(BUILD_WIN),ON,-DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
 	cmake --build $(BUILD_WIN) -j $(JOBS)
 
 test: ## build everything and run the Linux suite, then the Windows suite under Wine
-	@$(DEPS) run test win
+	@$(DEPS) run test diagram win
 	@$(MAKE) --no-print-directory test-linux test-windows
 
 test-linux: build-tests ## build and run the Linux suite only
@@ -94,7 +94,7 @@ SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 
 test-sanitize: ## the Linux suite again under the address and undefined-behaviour sanitizers
-	@$(DEPS) run test
+	@$(DEPS) run test diagram
 	$(call configure,$(BUILD_ASAN),ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DTARVEL_SANITIZE=ON)
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
@@ -103,7 +103,7 @@ test-sanitize: ## the Linux suite again under the address and undefined-behaviou
 # libFuzzer harnesses (clang), each run for FUZZ_SECONDS from the seed
 # corpus in fuzz/corpus/NAME; what they learn stays in the build directory.
 FUZZ_SECONDS ?= 45
-FUZZERS := real_reader integer_reader real_field
+FUZZERS := real_reader integer_reader real_field diagram_args
 
 fuzz: ## run each libFuzzer harness for FUZZ_SECONDS (45) from its seed corpus
 	@$(DEPS) run fuzz
@@ -126,8 +126,13 @@ bench: ## measure a typical run against the floor of starting a process (not a t
 	@$(DEPS) run bench
 	bash $(SRC)/bench/run.sh $(BUILD_BENCH)
 
+# The README's picture drawn again by the current tarvel-diagram; a test
+# checks that the committed one is current.
+diagram-example: build ## draw docs/tarvel-diagram-1000-15-1-2.svg, the README's picture, again
+	$(BUILD)/tarvel-diagram -o $(SRC)/docs/tarvel-diagram-1000-15-1-2.svg 1000 15 1 2
+
 # cmake --install honours DESTDIR from the environment.
-install: ## install tarvel, its manual page, README and licence under PREFIX (/usr/local), DESTDIR honoured
+install: ## install the commands, their manual pages, README and licence under PREFIX (/usr/local), DESTDIR honoured
 	@$(DEPS) run
 	$(call configure,$(BUILD),OFF,)
 	cmake --build $(BUILD) -j $(JOBS) --target installables
@@ -140,7 +145,7 @@ package: ## build the Debian package build/tarvel_VERSION_amd64.deb
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/tarvel_*.deb
 
-package-windows: ## build the Windows zip build-win/tarvel-VERSION-win64.zip (tarvel.exe, README.txt, licence)
+package-windows: ## build the Windows zip build-win/tarvel-VERSION-win64.zip (the .exe files, README.txt, licence)
 	@$(DEPS) run win-build
 	$(call configure,$(BUILD_WIN),OFF,-DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN))
 	cmake --build $(BUILD_WIN) -j $(JOBS) --target installables

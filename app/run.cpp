@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/calc.h"
 #include "app/texts.h"
 #include "model/model.h"
 #include "platform/platform.h"
@@ -23,10 +24,6 @@ using namespace report;
 
 // Stop address of the n-th place in the run sequence.
 constexpr textio::Site at(int n) { return {0x00401000u + 0x17u * static_cast<std::uint32_t>(n), model::kInMain}; }
-
-// Flag limits: the flag is stored in 16 bits.
-constexpr std::int32_t kFlagMin = -32768;
-constexpr std::int32_t kFlagMax = 32767;
 
 // Creates the report file empty right away, so that a run that stops
 // early leaves an empty file and a file that cannot be created stops the
@@ -132,7 +129,7 @@ int run() {
 
     model::derive_parameters(st);
     if (!model::BALANS(st).found) no_balance(con);
-    st.A = static_cast<double>(static_cast<long double>(st.PYMAX) / static_cast<long double>(st.GG));
+    set_balance_load(st);
     textio::fp_check(at(21));
     show_echo_and_result(st, con);
 
