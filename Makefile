@@ -47,29 +47,29 @@ MAKEFLAGS += --no-print-directory
 # parallel themselves.
 .NOTPARALLEL:
 .PHONY: help all build build-tests build-windows build-arm64 run test test-linux test-windows \
-  test-arm64 test-sanitize fuzz bench install package package-windows clean
+  test-arm64 test-sanitize fuzz bench install package package-windows diagram-example clean
 
 all: build ## the same as build
 
 help: ## list the targets
 	@awk -F ':.*## ' '/^[a-z][a-z0-9-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
 
-run: build ## build the program (no tests) and start it in the current directory
+run: build ## build the commands (no tests) and start tarvel in the current directory
 	@$(BUILD)/tarvel
 
-build: ## build the program alone into build/ (needs only a compiler, CMake and make)
+build: ## build tarvel and tarvel-diagram alone into build/ (needs only a compiler, CMake and make)
 	@$(DEPS) run
 	$(call configure,$(BUILD),OFF,)
-	cmake --build $(BUILD) -j $(JOBS) --target tarvel
+	cmake --build $(BUILD) -j $(JOBS) --target tarvel tarvel-diagram
 
-build-tests: ## build the program and the Linux test programs
-	@$(DEPS) run test
+build-tests: ## build the commands and the Linux test programs
+	@$(DEPS) run test diagram
 	$(call configure,$(BUILD),ON,)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The Windows suite also reruns the Linux build's end-to-end test programs
 # against tarvel.exe, so its configure names the Linux build in use.
-build-windows: ## cross-build tarvel.exe and the Windows test programs into build-win/
+build-windows: ## cross-build tarvel.exe, tarvel-diagram.exe and the Windows test programs into build-win/
 	@$(DEPS) run win
 	$(call configure,$(BUILD_WIN),ON,-DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
 	cmake --build $(BUILD_WIN) -j $(JOBS)
@@ -82,16 +82,20 @@ build-arm64: ## cross-build the aarch64 tarvel (static) and its test programs in
 	cmake --build $(BUILD_ARM64) -j $(JOBS)
 
 test: ## build everything and run the Linux suite, then the Windows suite under Wine, then the aarch64 suite under qemu-user
-	@$(DEPS) run test win arm64
+	@$(DEPS) run test diagram win arm64
 	@$(MAKE) --no-print-directory test-linux test-windows test-arm64
 
 test-linux: build-tests ## build and run the Linux suite only
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # wine-session initialises the build's Wine prefix once and keeps Wine up
-# for the whole ctest run.
+# for the whole ctest run.  Now and then Wine fails to start a program at
+# all (no output, status 1, something the program itself never does): a
+# failed Windows test is run again, up to three times in all, so only a
+# failure that repeats fails the suite.
 test-windows: build-tests build-windows ## build and run the Windows suite under Wine only
-	$(BUILD_WIN)/wine-session ctest --test-dir $(BUILD_WIN) --output-on-failure -j $(JOBS)
+	$(BUILD_WIN)/wine-session ctest --test-dir $(BUILD_WIN) --output-on-failure -j $(JOBS) \
+	  --repeat until-pass:3
 
 # The cross-built test programs run under qemu-user (the toolchain file
 # names it as the emulator), the end-to-end ones natively against the
@@ -106,7 +110,7 @@ SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 
 test-sanitize: ## the Linux suite again under the address and undefined-behaviour sanitizers
-	@$(DEPS) run test
+	@$(DEPS) run test diagram
 	$(call configure,$(BUILD_ASAN),ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DTARVEL_SANITIZE=ON)
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
@@ -115,7 +119,7 @@ test-sanitize: ## the Linux suite again under the address and undefined-behaviou
 # libFuzzer harnesses (clang), each run for FUZZ_SECONDS from the seed
 # corpus in fuzz/corpus/NAME; what they learn stays in the build directory.
 FUZZ_SECONDS ?= 45
-FUZZERS := real_reader integer_reader real_field
+FUZZERS := real_reader integer_reader real_field diagram_args
 
 fuzz: ## run each libFuzzer harness for FUZZ_SECONDS (45) from its seed corpus
 	@$(DEPS) run fuzz
@@ -138,8 +142,13 @@ bench: ## measure a typical run against the floor of starting a process (not a t
 	@$(DEPS) run bench
 	bash $(SRC)/bench/run.sh $(BUILD_BENCH)
 
+# The README's picture drawn again by the current tarvel-diagram; a test
+# checks that the committed one is current.
+diagram-example: build ## draw docs/tarvel-diagram-1000-15-1-2.svg, the README's picture, again
+	$(BUILD)/tarvel-diagram -o $(SRC)/docs/tarvel-diagram-1000-15-1-2.svg 1000 15 1 2
+
 # cmake --install honours DESTDIR from the environment.
-install: ## install tarvel, its manual page, README and licence under PREFIX (/usr/local), DESTDIR honoured
+install: ## install the commands, their manual pages, README and licence under PREFIX (/usr/local), DESTDIR honoured
 	@$(DEPS) run
 	$(call configure,$(BUILD),OFF,)
 	cmake --build $(BUILD) -j $(JOBS) --target installables
@@ -152,7 +161,7 @@ package: ## build the Debian package build/tarvel_VERSION_amd64.deb
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/tarvel_*.deb
 
-package-windows: ## build the Windows zip build-win/tarvel-VERSION-win64.zip (tarvel.exe, README.txt, licence)
+package-windows: ## build the Windows zip build-win/tarvel-VERSION-win64.zip (the .exe files, README.txt, licence)
 	@$(DEPS) run win-build
 	$(call configure,$(BUILD_WIN),OFF,-DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN))
 	cmake --build $(BUILD_WIN) -j $(JOBS) --target installables

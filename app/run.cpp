@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/calc.h"
 #include "app/texts.h"
 #include "extended/extended.h"
 #include "model/model.h"
@@ -24,10 +25,6 @@ using namespace report;
 
 // Stop address of the n-th place in the run sequence.
 constexpr textio::Site at(int n) { return {0x00401000u + 0x17u * static_cast<std::uint32_t>(n), model::kInMain}; }
-
-// Flag limits: the flag is stored in 16 bits.
-constexpr std::int32_t kFlagMin = -32768;
-constexpr std::int32_t kFlagMax = 32767;
 
 // Creates the report file empty right away, so that a run that stops
 // early leaves an empty file and a file that cannot be created stops the
@@ -133,7 +130,7 @@ int run() {
 
     model::derive_parameters(st);
     if (!model::BALANS(st).found) no_balance(con);
-    st.A = static_cast<double>(ext::Extended(st.PYMAX) / ext::Extended(st.GG));
+    set_balance_load(st);
     textio::fp_check(at(21));
     show_echo_and_result(st, con);
 

@@ -53,6 +53,27 @@ PointFields save_point(const CalcState& st) {
     return {std::bit_cast<std::uint64_t>(st.Y), st.PY, st.APN, st.DPN, st.AR, st.AST, st.YCT, st.ANORM};
 }
 
+// The point at y as a record gets it.
+SearchPoint searched(double y, const PointFields& f) {
+    return {y, f.PY, f.DPN, f.APN, f.AR, f.AST, f.YCT, f.ANORM, f.overshoots()};
+}
+
+// The program's own search keeps no record: the statements that hand a
+// point over are not even compiled into it (kKeeps), so its code is the
+// search's alone.  Records are handed over by value (this one is empty,
+// the other a pointer).
+struct NoRecord {
+    static constexpr bool kKeeps = false;
+    void point(const SearchPoint&) const {}
+};
+
+// Hands the points to a record of the caller's.
+struct ToRecord {
+    static constexpr bool kKeeps = true;
+    SearchRecord* record;
+    void point(const SearchPoint& p) const { record->point(p); }
+};
+
 void restore_point(CalcState& st, const PointFields& f) {
     st.PY = f.PY;
     st.APN = f.APN;
@@ -98,18 +119,20 @@ struct PassEnd {
 };
 
 // One pass: from the point at Y, advance by DY while no point overshoots,
-// up to 30 advances, I counting them.
+// up to 30 advances, I counting them; every point counted goes to `record`
+// (a reused point as often as it is counted).
 //
 // The moves of Y are not polled: Y and DY are finite doubles with 0.05 < Y
 // < 1.3 and 0 <= DY <= 0.02 all along (a pass adds at most 30 steps, each
 // pass after the first with half the step of the one before, and stepping
 // back returns to a point already passed), so Y + DY and Y - DY can raise
 // none of the three fault flags.
-template <Poll P>
-PassEnd pass(CalcState& st, KeptPoints& kept, const NormParts& parts, BalanceOutcome& out) {
+template <Poll P, class Record>
+PassEnd pass(CalcState& st, KeptPoints& kept, const NormParts& parts, BalanceOutcome& out, Record record) {
     for (st.I = 1;; ++st.I) {
         const PointFields& point = point_at<P>(st, kept, parts);
         ++out.evaluations;
+        if constexpr (Record::kKeeps) record.point(searched(st.Y, point));
         if (point.overshoots()) return {PassEnd::Overshoot, &point};
         const double before = st.Y;
         st.Y = static_cast<double>(X(st.Y) + X(st.DY));
@@ -120,6 +143,9 @@ PassEnd pass(CalcState& st, KeptPoints& kept, const NormParts& parts, BalanceOut
             // The step no longer moves Y: the rest of the pass would be the
             // same point, the same advance and the same fields every time.
             out.evaluations += kAdvancesToEnd - st.I;
+            if constexpr (Record::kKeeps) {
+                for (int k = st.I; k < kAdvancesToEnd; ++k) record.point(searched(st.Y, point));
+            }
             st.I = kAdvancesToEnd;
             return {PassEnd::Balanced, &point};
         }
@@ -138,14 +164,14 @@ bool step_back(CalcState& st) {
 }
 
 // The search from 0.1 m by 0.02 m, its points' steps polled as P says.
-template <Poll P>
-BalanceOutcome search(CalcState& st, const NormParts& parts) {
+template <Poll P, class Record>
+BalanceOutcome search(CalcState& st, const NormParts& parts, Record record) {
     BalanceOutcome out{true, 0, 0};
     KeptPoints kept;
     st.Y = 0.1;
     st.DY = 0.02;
     for (;;) {
-        const PassEnd end = pass<P>(st, kept, parts, out);
+        const PassEnd end = pass<P>(st, kept, parts, out, record);
         if (end.kind == PassEnd::Overshoot) {
             ++out.restarts;
             out.found = step_back(st);
@@ -168,10 +194,28 @@ BalanceOutcome search(CalcState& st, const NormParts& parts) {
 // faulted first, where the run stops.
 BalanceOutcome BALANS(CalcState& st) {
     const NormParts parts = norm_parts(st);
-    const BalanceOutcome out = search<Poll::Deferred>(st, parts);
+    const BalanceOutcome out = search<Poll::Deferred>(st, parts, NoRecord{});
     if (textio::fp_fault() == 0) return out;
     textio::fp_clear();
-    return search<Poll::Each>(st, parts);
+    return search<Poll::Each>(st, parts, NoRecord{});
+}
+
+// The same, recording the points; a search that faults goes again as the
+// program's own, which stops the run where the fault arises (what the
+// record holds by then serves nothing).  The search with a poll after each
+// step thus exists once, in the program's own BALANS.
+BalanceOutcome BALANS(CalcState& st, SearchRecord& record) {
+    const BalanceOutcome out = search<Poll::Deferred>(st, norm_parts(st), ToRecord{&record});
+    if (textio::fp_fault() == 0) return out;
+    textio::fp_clear();
+    return BALANS(st);
+}
+
+SearchPoint balance_point(const CalcState& st, double y) {
+    CalcState at = st;
+    at.Y = y;
+    evaluate_point<Poll::Deferred>(at, norm_parts(at));
+    return searched(y, save_point(at));
 }
 
 } // namespace model

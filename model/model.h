@@ -117,6 +117,27 @@ struct BalanceOutcome {
     int restarts;     // overshoots (each one a restart, or the end of an endless course)
 };
 
+// One point of the balance search: the deflection, the working fields
+// evaluated there (tyre cap applied) and whether the leg's work overshot
+// the normative work, AST > ANORM.
+struct SearchPoint {
+    double Y, PY, DPN, APN, AR, AST, YCT, ANORM;
+    bool over;
+};
+
+// Receives every point the balance search evaluates, in order.  The search
+// reuses the fields of a point it comes back to, and ends its final pass at
+// once when the step no longer moves Y; each such point is handed over as
+// often as the search counts it, with the same fields, so a record holds
+// BalanceOutcome::evaluations points (1000, 15, 1, 2 -> 171).
+class SearchRecord {
+public:
+    virtual void point(const SearchPoint& p) = 0;
+
+protected:
+    ~SearchRecord() = default;
+};
+
 // Steps up the spring diagram from 0.1 m by 0.02 m, stepping back and
 // halving the step at every overshoot of the normative work, and ends after
 // 30 advances in a row; sets PYMAX, YMAX and leaves the working fields at
@@ -127,6 +148,20 @@ struct BalanceOutcome {
 // the search then returns found = false instead of hanging.
 // Stops: PMD = 0 -> 200; overflow of a stored work -> 205.
 BalanceOutcome BALANS(CalcState& st);
+
+// The same search, handing its points to `record` as they are evaluated.
+// The program's own run calls the overload above, whose code has nothing
+// of a record in it.  A search that faults stops the run as the one above
+// does, at the same step with the same number.
+BalanceOutcome BALANS(CalcState& st, SearchRecord& record);
+
+// The point at deflection y worked out exactly as the balance search works
+// out its points (the tyre cap included), on a copy of the parameters of
+// `st`, which is not changed.  Nothing is polled: a fault that the point
+// raises is left in the flags for the caller (textio::fp_fault()).
+//   after derive_parameters for 1000, 15, 1, 2:
+//   balance_point(st, 0.4927712755679787) -> AST = ANORM = 5162.515960886599
+SearchPoint balance_point(const CalcState& st, double y);
 
 // Tabulates ten deflections YMAX/10, 2*YMAX/10 (accumulated), ... with
 // load, works, travel and root-section stress into rows 1 to 10; leaves the

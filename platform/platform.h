@@ -2,9 +2,11 @@
 //
 // The text channels need six services: the three standard handles, a read of
 // one block, a write of one whole buffer, create-always of a file for
-// writing, close, and process exit.  Every failure comes back as a *pending
-// error number* already mapped into the program's stop numbers, so nothing
-// above this layer knows which operating system it runs on.
+// writing, close, and process exit; tarvel-diagram also makes a file new
+// beside its target, renames it into place and removes it on a failure.
+// Every failure comes back as a *pending error number* already mapped into
+// the program's stop numbers, so nothing above this layer knows which
+// operating system it runs on.
 //
 // Error numbers this layer hands out (POSIX build):
 //   EACCES EPERM EISDIR ETXTBSY   -> 5    access denied
@@ -13,6 +15,7 @@
 //   ENOSPC EDQUOT                 -> 101  disk full
 //   EROFS                         -> 150  write-protected medium
 //   EBADF                         -> 6    invalid handle
+//   EEXIST                        -> 80   file exists (create_new)
 //   anything else                 -> 162  general failure
 // Error numbers this layer hands out (Windows build, from GetLastError):
 //   19 .. 31 (write protect .. general failure)  -> the code + 131
@@ -87,8 +90,29 @@ struct CreateResult {
 // writing only; a missing file is created, an existing one truncated.
 CreateResult create_always(const char* name);
 
-// Releases a handle that create_always gave; the answer is ignored.
+// Creates `name` new and empty for writing only; fails with 80 (file
+// exists) if anything of that name is there already, so that a file made
+// to be renamed into place later is never one that someone else holds.
+CreateResult create_new(const char* name);
+
+// Releases a handle that create_always or create_new gave; the answer is
+// ignored.
 void close(Handle h);
+
+// Gives the file `from` the name `to`, replacing a file of that name in one
+// step (readers see the old file or the new one, never a part).  Returns 0
+// or the mapped error number.
+std::uint16_t rename_replace(const char* from, const char* to);
+
+// Removes the file `name`; the answer is ignored (used to clean up).
+void remove_file(const char* name);
+
+// What a name is, not following a symbolic link: nothing, a regular file,
+// or anything else (a directory, a device, a pipe, a link).  A file that
+// is to be replaced by renaming onto it must be regular: a rename onto
+// /dev/stdout or a link would replace the device or the link itself.
+enum class FileKind { Missing, Regular, Other };
+FileKind file_kind(const char* name);
 
 [[noreturn]] void exit_process(int status);
 

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -32,6 +34,7 @@ std::uint16_t map_errno(int e) {
         return 101;
     case EROFS: return 150;
     case EBADF: return 6;
+    case EEXIST: return 80;
     default: return 162;
     }
 }
@@ -139,13 +142,35 @@ std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
     return write_bytes(h, static_cast<const char*>(data), size);
 }
 
-CreateResult create_always(const char* name) {
+namespace {
+
+// Opens `name` for writing only, created as `creation` says (O_CREAT with
+// O_TRUNC or O_EXCL); an open that a signal interrupted is made again.
+CreateResult open_for_writing(const char* name, int creation) {
     int fd;
     do {
-        fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = ::open(name, O_WRONLY | creation | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return {kInvalidHandle, map_errno(errno)};
     return {fd, 0};
+}
+
+} // namespace
+
+CreateResult create_always(const char* name) { return open_for_writing(name, O_CREAT | O_TRUNC); }
+
+CreateResult create_new(const char* name) { return open_for_writing(name, O_CREAT | O_EXCL); }
+
+std::uint16_t rename_replace(const char* from, const char* to) {
+    return std::rename(from, to) == 0 ? 0 : map_errno(errno);
+}
+
+void remove_file(const char* name) { ::unlink(name); }
+
+FileKind file_kind(const char* name) {
+    struct stat st;
+    if (::lstat(name, &st) != 0) return errno == ENOENT ? FileKind::Missing : FileKind::Other;
+    return S_ISREG(st.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 
 void close(Handle h) {

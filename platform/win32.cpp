@@ -127,11 +127,38 @@ std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
     return kWriteIncomplete;
 }
 
-CreateResult create_always(const char* name) {
-    HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+namespace {
+
+// Opens `name` for writing, others may only read, created as `disposition`
+// says (CREATE_ALWAYS or CREATE_NEW), with normal attributes.
+CreateResult open_for_writing(const char* name, DWORD disposition) {
+    HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE) return {kInvalidHandle, failure_number(GetLastError())};
     return {from_native(h), 0};
+}
+
+} // namespace
+
+CreateResult create_always(const char* name) { return open_for_writing(name, CREATE_ALWAYS); }
+
+CreateResult create_new(const char* name) { return open_for_writing(name, CREATE_NEW); }
+
+std::uint16_t rename_replace(const char* from, const char* to) {
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return 0;
+    return failure_number(GetLastError());
+}
+
+void remove_file(const char* name) { DeleteFileA(name); }
+
+FileKind file_kind(const char* name) {
+    const DWORD a = GetFileAttributesA(name);
+    if (a == INVALID_FILE_ATTRIBUTES) {
+        const DWORD e = GetLastError();
+        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? FileKind::Missing : FileKind::Other;
+    }
+    if (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) return FileKind::Other;
+    return FileKind::Regular;
 }
 
 void close(Handle h) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e_support.h"
@@ -170,6 +171,18 @@ inline const Figures kTypical = {
      {"0.394", "720", "3539", "4813", "0.455", "56.4"},
      {"0.443", "775", "4329", "4989", "0.508", "61.3"},
      {"0.493", "821", "5163", "5163", "0.562", "65.7"}}};
+
+// The typical run typed at a terminal: what the program has shown before
+// each of its four reads, and the line typed there (the final Enter is the
+// caller's).
+inline std::vector<std::pair<std::string, std::string>> typical_dialogue() {
+    return {
+        {expected_banner() + prompt_weight(), "1000\n"},
+        {prompt_area(), "15\n"},
+        {flag_info_line() + prompt_flag(), "1\n"},
+        {prompt_pressure(), "2\n"},
+    };
+}
 
 // The run ended as the typical run does: status 0, the typical screen of
 // 1,990 bytes and the typical report of 1,762.

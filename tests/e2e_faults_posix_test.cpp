@@ -327,21 +327,6 @@ private:
     bool waited_ = false;
 };
 
-// Reads from `fd` until what was read ends with `tail` (true) or `seconds` pass.
-bool read_until(int fd, std::string& got, const std::string& tail, double seconds = 30) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (got.size() < tail.size() || got.compare(got.size() - tail.size(), tail.size(), tail) != 0) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        char buf[4096];
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) return false;
-        got.append(buf, static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 struct Scratch {
     std::string dir = e2e::make_temp_dir();
     ~Scratch() { e2e::remove_tree(dir); }
@@ -355,7 +340,7 @@ TEST(StandardOutputFails, ReaderLeavesAfterTheFirstPrompt) {
     Child child(s.dir, false, out[1], false);
     close(out[1]);
     std::string got;
-    ASSERT_TRUE(read_until(out[0], got, e2e::expected_banner() + e2e::prompt_weight()));
+    ASSERT_TRUE(e2e::read_until(out[0], got, e2e::expected_banner() + e2e::prompt_weight()));
     close(out[0]);
     child.write_input(kTypicalInput);
     child.close_input();

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +165,40 @@ inline void remove_tree(const std::string& dir) {
     if (dir.empty()) return;
     std::string cmd = "rm -rf '" + dir + "'";
     if (std::system(cmd.c_str()) != 0) { /* a leftover temp dir is harmless */ }
+}
+
+// What one read_some found.
+enum class Got { data, nothing_yet, end };
+
+// Appends to `got` what `fd` offers within `ms` milliseconds: data,
+// nothing yet, or the end (no writer left, or an error such as the EIO of a
+// terminal whose program has gone).
+inline Got read_some(int fd, std::string& got, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, ms);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) return Got::nothing_yet;
+    if (ready < 0) return Got::end;
+    char buf[4096];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) return Got::nothing_yet;
+    if (n <= 0) return Got::end;
+    got.append(buf, static_cast<std::size_t>(n));
+    return Got::data;
+}
+
+inline bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Reads from `fd` into `got` until it ends with `tail` (true), the data
+// end, or `seconds` pass.
+inline bool read_until(int fd, std::string& got, const std::string& tail, double seconds = 30) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!ends_with(got, tail)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (read_some(fd, got, 100) == Got::end) return false;
+    }
+    return true;
 }
 
 // Makes `fd` the child's descriptor `target` (or leaves `target` closed if

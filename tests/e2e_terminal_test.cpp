@@ -8,16 +8,11 @@
 // makes of a terminal, and the program writes it characters, which Wine
 // shows as UTF-8 under a UTF-8 locale; pipes and files stay code page 866.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <termios.h>
-
-#include <chrono>
 
 #include "e2e_expect.h"
+#include "pty_support.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // UTF-8 of a code page 866 text of the program, worked out by the letters'
 // rule rather than a table: А..п (0x80..0xAF) and р..я (0xE0..0xEF) are
@@ -68,116 +63,6 @@ std::string as_shown(const std::string& bytes) {
     return out;
 }
 
-// The program on a new pseudo-terminal, 200 columns wide so no line wraps,
-// with echo and output processing off so what arrives is what the program
-// wrote.  Standard input is the terminal too (typed line by line), or, when
-// `piped_input` is given, a pipe holding that input.
-class Terminal {
-public:
-    Terminal(const std::string& dir, const std::vector<std::pair<const char*, const char*>>& locale,
-             const std::string* piped_input = nullptr) {
-        int in[2] = {-1, -1};
-        if (piped_input != nullptr && pipe(in) != 0) return;
-        winsize size{};
-        size.ws_row = 50;
-        size.ws_col = 200;
-        pid_ = forkpty(&master_, nullptr, nullptr, &size);
-        if (pid_ == 0) {
-            termios t;
-            tcgetattr(1, &t);
-            t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-            tcsetattr(1, TCSANOW, &t);
-            if (piped_input != nullptr) {
-                dup2(in[0], 0);
-                close(in[0]);
-                close(in[1]);
-            }
-            if (chdir(dir.c_str()) != 0) _exit(127);
-            for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
-            for (const auto& [name, value] : locale) setenv(name, value, 1);
-            std::vector<std::string> args = e2e::program_argv();
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        if (piped_input != nullptr) {
-            close(in[0]);
-            if (write(in[1], piped_input->data(), piped_input->size()) != static_cast<ssize_t>(piped_input->size()))
-                ADD_FAILURE() << "input pipe";
-            close(in[1]);
-        }
-    }
-    ~Terminal() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) close(master_);
-    }
-
-    // Reads until the output so far ends with `tail`, or `seconds` pass.
-    bool read_until(const std::string& tail, double seconds = 20) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (!(out_.size() >= tail.size() && out_.compare(out_.size() - tail.size(), tail.size(), tail) == 0)) {
-            if (Clock::now() > deadline) return false;
-            read_some(100);
-        }
-        return true;
-    }
-
-    // True if nothing more arrives for `ms` and the program still runs:
-    // it waits in a read, its prompt already out.
-    bool waiting(int ms) {
-        const std::size_t before = out_.size();
-        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < deadline) read_some(20);
-        int st;
-        return out_.size() == before && waitpid(pid_, &st, WNOHANG) == 0;
-    }
-
-    void type(const std::string& s) {
-        if (write(master_, s.data(), s.size()) != static_cast<ssize_t>(s.size())) ADD_FAILURE() << "typing";
-    }
-
-    // Reads to the end of the output; the exit status.
-    int finish(double seconds = 60) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        int st = 0;
-        for (;;) {
-            while (read_some(50)) {
-            }
-            if (waitpid(pid_, &st, WNOHANG) == pid_) break;
-            if (Clock::now() > deadline) return -1;
-        }
-        while (read_some(50)) { // what the terminal still holds
-        }
-        exited_ = true;
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-
-    const std::string& output() const { return out_; }
-
-private:
-    // Reads what arrives within `ms`; false on a timeout or at the end.
-    bool read_some(int ms) {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, ms) <= 0) return false;
-        char buf[4096];
-        const ssize_t n = read(master_, buf, sizeof buf);
-        if (n <= 0) return false;
-        out_.append(buf, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    int master_ = -1;
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    std::string out_;
-};
-
 struct LocaleCase {
     const char* what;
     std::vector<std::pair<const char*, const char*>> variables;
@@ -193,16 +78,6 @@ const LocaleCase kLocales[] = {
     {"no locale at all", {}, false},
 };
 
-// The four prompts with what is typed at each, and the text before each.
-std::vector<std::pair<std::string, std::string>> dialogue_steps() {
-    return {
-        {e2e::expected_banner() + e2e::prompt_weight(), "1000\n"},
-        {e2e::prompt_area(), "15\n"},
-        {e2e::flag_info_line() + e2e::prompt_flag(), "1\n"},
-        {e2e::prompt_pressure(), "2\n"},
-    };
-}
-
 // Linux: typed line by line, each prompt visible in the terminal's form
 // before the program waits for the line, the whole screen as expected.
 TEST(TerminalOutput, ShownAsUtf8ExactlyWhenTheLocaleIsUtf8) {
@@ -212,15 +87,15 @@ TEST(TerminalOutput, ShownAsUtf8ExactlyWhenTheLocaleIsUtf8) {
         auto shown = [&](const std::string& cp866) { return c.utf8 ? utf8_of_letters(cp866) : cp866; };
         const std::string dir = e2e::make_temp_dir();
         {
-            Terminal t(dir, c.variables);
-            for (const auto& [before, typed] : dialogue_steps()) {
+            e2e::Terminal t(dir, {.locale = c.variables});
+            for (const auto& [before, typed] : e2e::typical_dialogue()) {
                 ASSERT_TRUE(t.read_until(shown(before))) << t.output();
-                EXPECT_TRUE(t.waiting(150));
+                EXPECT_TRUE(t.waits_for_input());
                 t.type(typed);
             }
             const std::string screen = shown(e2e::expected_screen(e2e::kTypical));
             ASSERT_TRUE(t.read_until(screen)) << t.output();
-            EXPECT_TRUE(t.waiting(150)); // the wait for Enter
+            EXPECT_TRUE(t.waits_for_input()); // the wait for Enter
             t.type("\n");
             EXPECT_EQ(t.finish(), 0);
             EXPECT_EQ(t.output(), screen);
@@ -237,7 +112,7 @@ TEST(TerminalOutput, ConsoleShowsCyrillicUnderWine) {
     const std::string dir = e2e::make_temp_dir();
     const std::string input = e2e::inputs("1000", "15", "1", "2");
     {
-        Terminal t(dir, {{"LANG", "C.UTF-8"}}, &input);
+        e2e::Terminal t(dir, {.locale = {{"LANG", "C.UTF-8"}}, .piped_input = input});
         EXPECT_EQ(t.finish(), 0);
         EXPECT_EQ(as_shown(t.output()), as_shown(utf8_of_letters(e2e::expected_screen(e2e::kTypical))));
     }
@@ -251,7 +126,7 @@ TEST(TerminalOutput, StopBlockAndStatusUnchangedAtAUtf8Terminal) {
     if (e2e::windows_program()) GTEST_SKIP() << "Linux terminal";
     const std::string dir = e2e::make_temp_dir();
     {
-        Terminal t(dir, {{"LANG", "C.UTF-8"}});
+        e2e::Terminal t(dir, {.locale = {{"LANG", "C.UTF-8"}}});
         const std::string before = utf8_of_letters(e2e::expected_banner() + e2e::prompt_weight());
         ASSERT_TRUE(t.read_until(before)) << t.output();
         t.type("1,5\n");

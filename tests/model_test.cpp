@@ -4,22 +4,13 @@
 
 #include "extended/extended.h"
 #include "model/model.h"
+#include "model_support.h"
 #include "textio/stop.h"
 
 namespace {
 
 using namespace ext::literals;
-
-model::CalcState derived(double gs, double skr, int flag, double po) {
-    textio::fp_init();
-    model::CalcState st;
-    st.GS = gs;
-    st.SKR = skr;
-    st.PRPOS = static_cast<std::int16_t>(flag);
-    st.PO = po;
-    model::derive_parameters(st);
-    return st;
-}
+using model_test::derived;
 
 struct SpeedCase {
     double gs, skr, vye;

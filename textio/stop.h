@@ -67,6 +67,13 @@ struct alignas(8) Site {
 // Writes the stop block and ends the process with `number` as its status.
 [[noreturn]] void run_time_stop(std::uint16_t number, const Site& site);
 
+// A command that reports a stop in words of its own (tarvel-diagram) sets a
+// handler, which run_time_stop then calls instead of writing the block.
+// The handler is to end the process, with the stop number as its status; if
+// it returns, the block follows as usual.  The program sets none.
+using StopHandler = void (*)(std::uint16_t number, const Site& site);
+void set_stop_handler(StopHandler handler);
+
 // Pending I/O error: 0 when none.  Operations set it, io_check clears it.
 // Inline: every output item looks at it.
 namespace detail {

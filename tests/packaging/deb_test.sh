@@ -2,8 +2,8 @@
 # deb_test.sh BUILD SOURCE VERSION COMMAND... - the Debian package that
 # `make package` builds: its fields (no dependencies for the static
 # program), exactly its files where Debian policy puts them, owned by root,
-# lintian without an error or a warning, and its command running as the
-# built one.
+# lintian without an error or a warning, and its commands running as the
+# built ones, tarvel-diagram telling the package's version.
 source "$(dirname "$0")/lib.sh"
 build=$1 source_dir=$2 version=$3
 shift 3
@@ -54,4 +54,7 @@ grep -qF ' Permission is hereby granted' "$copyright" && grep -qF ' SOFTWARE.' "
 typical_run "$work/packaged" "$root/usr/bin/tarvel"
 typical_run "$work/built" "$build/tarvel"
 same_run "packaged tarvel" "$work/packaged" "$work/built"
+same_diagram "packaged tarvel-diagram" "$root/usr/bin/tarvel-diagram" "$build/tarvel-diagram"
+[[ $("$root/usr/bin/tarvel-diagram" --version) == "tarvel-diagram $version" ]] ||
+  fail "tarvel-diagram --version does not tell the package's version $version"
 finish

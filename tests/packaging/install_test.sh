@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # install_test.sh BUILD SOURCE COMMAND... - `cmake --install` into a DESTDIR
 # with another prefix puts exactly the commands, their manual pages, the
-# README and the licence there; the installed command runs as the built
-# one, and its manual page renders with no warning.
+# README and the licence there; the installed commands run as the built
+# ones, and their manual pages render with no warning and cover what they
+# must.
 source "$(dirname "$0")/lib.sh"
 build=$1 source_dir=$2
 shift 2
@@ -41,7 +42,18 @@ for word in INPUTS FILES ENVIRONMENT "Gs=" "Skr=" "prpos=" "po=" 1.5E-3 0x1 tarv
   [[ $text == *"$word"* ]] || fail "tarvel(1) does not mention $word"
 done
 
+# tarvel-diagram(1) covers its options, the inputs and their number forms,
+# the statuses, the picture and its temporary file, and the JSON's fields.
+renders_cleanly "$root$prefix/share/man/man1/tarvel-diagram.1.gz"
+text=$(tr -s ' \n' '  ' <"$work/rendered")
+for word in OPTIONS INPUTS FILES JSON "-o file" --json --version -- GS SKR PRPOS PO 1.5E-3 0x1 \
+  -32768..32767 tarvel.svg file.0.tmp .99.tmp "regular file" 0 1 2 200 205 207 3 4 5 80 101 150 162 \
+  inputs course converged no-overshoot endless parameters balance search table curve "tarvel(1)"; do
+  [[ $text == *"$word"* ]] || fail "tarvel-diagram(1) does not mention $word"
+done
+
 typical_run "$work/installed" "$root$prefix/bin/tarvel"
 typical_run "$work/built" "$build/tarvel"
 same_run "installed tarvel" "$work/installed" "$work/built"
+same_diagram "installed tarvel-diagram" "$root$prefix/bin/tarvel-diagram" "$build/tarvel-diagram"
 finish

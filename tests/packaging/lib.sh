@@ -46,11 +46,35 @@ same_run() {
   [[ $(tr -cd '\n' <"$a/tarvel.out" | wc -c) == 33 ]] || fail "$what: the report is not 33 lines"
 }
 
-# renders_cleanly PAGE: man renders the page with no warning.
+# same_diagram WHAT PROGRAM BUILT [LAUNCHER...]: tarvel-diagram PROGRAM
+# draws the typical case's picture and writes its JSON byte for byte as the
+# built tarvel-diagram BUILT does, with status 0 (both run through
+# LAUNCHER).
+same_diagram() {
+  local what=$1 program=$2 built=$3 dir
+  shift 3
+  for dir in "$work/diagram.a" "$work/diagram.b"; do mkdir -p "$dir"; done
+  (cd "$work/diagram.a" && "$@" "$program" -o picture.svg 1000 15 1 2 2>/dev/null; echo $? >status.svg
+    "$@" "$program" --json 1000 15 1 2 >figures.json 2>/dev/null; echo $? >status.json)
+  (cd "$work/diagram.b" && "$@" "$built" -o picture.svg 1000 15 1 2 2>/dev/null; echo $? >status.svg
+    "$@" "$built" --json 1000 15 1 2 >figures.json 2>/dev/null; echo $? >status.json)
+  for f in status.svg status.json picture.svg figures.json; do
+    cmp -s "$work/diagram.a/$f" "$work/diagram.b/$f" || fail "$what: $f differs from the build's"
+  done
+  [[ $(cat "$work/diagram.a/status.svg") == 0 && $(cat "$work/diagram.a/status.json") == 0 ]] ||
+    fail "$what: exit status not 0"
+  [[ -s $work/diagram.a/figures.json ]] || fail "$what: no JSON"
+  rm -rf "$work/diagram.a" "$work/diagram.b"
+}
+
+# renders_cleanly PAGE: man, and groff with every warning on, render the
+# page with no warning.
 renders_cleanly() {
   local page=$1 warnings
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [[ -z $warnings ]] || fail "man --warnings $page: $warnings"
+  warnings=$(zcat -f "$page" | LC_ALL=C.UTF-8 groff -ww -k -man -Tutf8 -z 2>&1)
+  [[ -z $warnings ]] || fail "groff -ww $page: $warnings"
   LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null >"$work/rendered"
   grep -q "^NAME" "$work/rendered" || fail "$page renders without NAME"
 }

@@ -1,0 +1,161 @@
+// diagram_args.cpp - tarvel-diagram's command line, and its four inputs read
+// by the program's own number rules.
+#include <array>
+#include <string_view>
+
+#include "app/calc.h"
+#include "app/diagram.h"
+#include "model/model.h"
+#include "textio/input.h"
+#include "textio/stop.h"
+
+namespace app::diagram {
+namespace {
+
+constexpr std::size_t kInputs = 4;
+
+// The inputs, as a message names them.
+constexpr std::array<std::string_view, kInputs> kNames = {
+    "weight GS", "wing area SKR", "landing-case flag PRPOS", "tyre pressure PO"};
+
+// Longest number text a prompt reads; the rest of the line is passed over.
+constexpr std::size_t kTextCapacity = 255;
+constexpr unsigned char kEndMark = 0x1A;
+
+// The byte classes of the prompts: 0x1A ends the input, the other bytes up
+// to 0x20 are blanks, the rest make up number texts.
+bool is_blank(unsigned char b) { return b <= 0x20 && b != kEndMark; }
+bool is_text(unsigned char b) { return b > 0x20; }
+
+// A "-" that starts a number rather than an option.
+bool starts_number(std::string_view arg) {
+    if (arg.size() < 2 || arg[0] != '-') return false;
+    const char c = arg[1];
+    return (c >= '0' && c <= '9') || c == '.' || c == '$' || c == '%' || c == '&' || c == 'x' || c == 'X';
+}
+
+// The argument as a message quotes it: printable ASCII as it is, any other
+// byte as \xHH, cut after 40 bytes.
+std::string quoted(std::string_view arg) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "'";
+    for (std::size_t i = 0; i < arg.size() && i < 40; ++i) {
+        const auto b = static_cast<unsigned char>(arg[i]);
+        if (b >= 0x20 && b < 0x7F && b != '\'' && b != '\\') {
+            out += static_cast<char>(b);
+        } else {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        }
+    }
+    if (arg.size() > 40) out += "...";
+    return out + "'";
+}
+
+// The number text that a prompt takes from `line`: blanks skipped, then the
+// run of text bytes (at most 255); empty if the line holds none before its
+// end or an end mark.
+std::string_view number_text(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && is_blank(static_cast<unsigned char>(line[i]))) ++i;
+    std::size_t j = i;
+    while (j < line.size() && j - i < kTextCapacity && is_text(static_cast<unsigned char>(line[j]))) ++j;
+    return line.substr(i, j - i);
+}
+
+Reading refused(std::size_t input, std::string_view arg, std::string_view why) {
+    return {Reading::Kind::Refused, 2,
+            "the " + std::string(kNames[input]) + " " + quoted(arg) + " " + std::string(why)};
+}
+
+Reading stopped(std::size_t input, std::string_view arg, std::string_view why) {
+    return {Reading::Kind::Stopped, 205,
+            "the " + std::string(kNames[input]) + " " + quoted(arg) + " " + std::string(why)};
+}
+
+constexpr std::string_view kNoNumber = "holds no number";
+constexpr std::string_view kNotNumber =
+    "is not a number (digits with an optional sign, point and exponent, such as 1000, 1.5e3, +.5, -2)";
+constexpr std::string_view kNotFlag =
+    "is not an integer (an optional sign, then decimal digits, or $ or 0x for hexadecimal, % binary, & octal)";
+constexpr std::string_view kFlagRange = "lies outside -32768..32767";
+constexpr std::string_view kBeyondExtended =
+    "is out of range: reading it overflows the extended range (about 1.19e4932)";
+constexpr std::string_view kBeyondDouble = "is too large: it overflows a double (about 1.8e308)";
+
+// Reads real input `k` into `field` as a prompt does: the conversion, then
+// the store, rounded to a double (whose overflow the caller polls later).
+Reading read_real(const std::vector<std::string>& inputs, std::size_t k, double& field) {
+    const std::string_view text = number_text(inputs[k]);
+    if (text.empty()) return refused(k, inputs[k], kNoNumber);
+    const textio::RealConversion r = textio::convert_real_text(text);
+    if (r.error == 205) return stopped(k, inputs[k], kBeyondExtended);
+    if (r.error != 0) return refused(k, inputs[k], kNotNumber);
+    field = static_cast<double>(r.value);
+    return {};
+}
+
+// A store before this point that overflowed a double: the prompt that
+// follows it reports it before it reads anything (the program's 205).
+bool store_overflowed() { return textio::fp_fault() != 0; }
+
+} // namespace
+
+Command parse_command(const std::vector<std::string>& args) {
+    Command c;
+    auto usage = [&](std::string message) {
+        c.kind = Command::Kind::Usage;
+        c.message = std::move(message);
+        return c;
+    };
+    bool options_end = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (options_end || a.empty() || a[0] != '-' || a == "-" || starts_number(a)) {
+            c.inputs.push_back(a);
+        } else if (a == "--") {
+            options_end = true;
+        } else if (a == "-h" || a == "--help") {
+            c.kind = Command::Kind::Help;
+            return c;
+        } else if (a == "--version") {
+            c.kind = Command::Kind::Version;
+            return c;
+        } else if (a == "--json") {
+            c.json = true;
+        } else if (a == "-o") {
+            if (i + 1 == args.size()) return usage("the option -o needs a file name");
+            c.file = args[++i];
+            if (c.file.empty()) return usage("the option -o needs a file name, not an empty one");
+        } else if (a.size() > 2 && a[1] == 'o') {
+            c.file = a.substr(2);
+        } else {
+            return usage("unknown option " + quoted(a));
+        }
+    }
+    if (c.inputs.size() != kInputs) {
+        return usage("4 inputs are needed (GS SKR PRPOS PO), " + std::to_string(c.inputs.size()) + " given");
+    }
+    return c;
+}
+
+Reading read_inputs(const std::vector<std::string>& inputs, model::CalcState& st) {
+    if (Reading r = read_real(inputs, 0, st.GS); r.kind != Reading::Kind::Read) return r;
+    if (store_overflowed()) return stopped(0, inputs[0], kBeyondDouble);
+    if (Reading r = read_real(inputs, 1, st.SKR); r.kind != Reading::Kind::Read) return r;
+
+    const std::string_view flag = number_text(inputs[2]);
+    if (flag.empty()) return refused(2, inputs[2], kNoNumber);
+    const textio::IntegerConversion f = textio::convert_integer_text(flag);
+    if (f.error != 0) return refused(2, inputs[2], kNotFlag);
+    if (f.value < kFlagMin || f.value > kFlagMax) return refused(2, inputs[2], kFlagRange);
+    st.PRPOS = static_cast<std::int16_t>(f.value);
+
+    if (store_overflowed()) return stopped(1, inputs[1], kBeyondDouble);
+    if (Reading r = read_real(inputs, 3, st.PO); r.kind != Reading::Kind::Read) return r;
+    if (store_overflowed()) return stopped(3, inputs[3], kBeyondDouble);
+    return {};
+}
+
+} // namespace app::diagram

@@ -1,0 +1,259 @@
+// diagram_run.cpp - the run of tarvel-diagram: the program's own steps on
+// the four inputs, then the picture or the JSON.
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "app/calc.h"
+#include "app/diagram.h"
+#include "diagram/diagram.h"
+#include "model/model.h"
+#include "platform/platform.h"
+#include "textio/stop.h"
+
+#ifndef TARVEL_VERSION
+#error "TARVEL_VERSION (the project's version) is set by app/CMakeLists.txt"
+#endif
+
+namespace app::diagram {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n"
+    "\n"
+    "Draws the energy balance of the main landing-gear leg as tarvel computes it:\n"
+    "the leg's work Ast and the normative work Anorm against the axle deflection,\n"
+    "the spring load, and the balance search as it ran.  A4 landscape SVG.\n"
+    "\n"
+    "  GS      aircraft weight, kg\n"
+    "  SKR     wing area, m2\n"
+    "  PRPOS   landing case: 1 operational work, any other value maximum work\n"
+    "  PO      tyre pressure, kg/cm2\n"
+    "\n"
+    "  -o FILE   write the picture to FILE (default tarvel.svg)\n"
+    "  --json    write the figures as one JSON object on standard output instead\n"
+    "  -h, --help, --version\n"
+    "\n"
+    "The numbers are read as tarvel's prompts read them: 1000, 1.5e3, +.5, -2;\n"
+    "the flag also $1, 0x1, %1, &1.  A negative number is an input; -- ends the\n"
+    "options.\n"
+    "\n"
+    "Exit status: 0 balance found; 1 no balance exists (still drawn); 2 usage;\n"
+    "200, 205, 207 tarvel's run stops with this arithmetic fault for these\n"
+    "inputs; 3, 4, 5, 80, 101, 150, 162 the output could not be written.\n";
+
+// The poll after A is set, where the program polls it too.  Its stops go
+// to the handler set in draw(), which reports them in words: no address is
+// shown, so the place carries none.
+constexpr textio::Site kAfterBalanceLoad{0, model::kInMain};
+
+// Exit status of the endless course.
+constexpr int kNoBalance = 1;
+
+// Every temporary name beside the target is taken: give up after this many.
+constexpr int kTemporaryNames = 100;
+
+// A target that is not a regular file (a directory, a device, a link) is
+// not replaced: status "access denied".
+constexpr int kNotRegular = 5;
+
+void write_to(platform::Std which, std::string_view text) {
+    // A message that cannot be shown changes nothing about the outcome.
+    (void)platform::write_all(platform::std_handle(which), text.data(), text.size());
+}
+
+void say(std::string_view message) {
+    write_to(platform::Std::Error, "tarvel-diagram: " + std::string(message) + "\n");
+}
+
+// ---------------------------------------------------------------------------
+// Arithmetic stops: the program's own steps run on this state, and a fault
+// that would stop the program's run comes here instead of the stop block.
+// The step that faulted left its own field infinite (a store beyond the
+// double range) or faulted on the inputs named below.
+// ---------------------------------------------------------------------------
+
+enum class Phase : std::uint8_t { Parameters, Balance, Table };
+
+model::CalcState g_state;
+Phase g_phase = Phase::Parameters;
+
+// An input as stored: the shortest decimal that reads back as that double.
+std::string figure(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string fault_name(std::uint16_t number) {
+    switch (number) {
+    case 200: return "division by zero";
+    case 205: return "overflow";
+    case 207: return "invalid operation";
+    default: return "fault " + std::to_string(number);
+    }
+}
+
+// The words for a stop of the parameter derivation: the wing loading
+// GG*GS/SKR and its logarithm, then the tyre's maximum load and work.
+std::string parameters_fault(std::uint16_t number, const model::CalcState& st) {
+    if (number == 200 && st.SKR == 0) return "a wing area SKR of 0: the wing loading divides by zero";
+    if (number == 200) return "a weight GS of 0: the logarithm of a wing loading of 0 divides by zero";
+    if (number == 207 && st.GS == 0 && st.SKR == 0)
+        return "a weight GS of 0 on a wing area SKR of 0: the wing loading is 0/0";
+    if (number == 207)
+        return "a weight GS and a wing area SKR of opposite signs (" + figure(st.GS) + ", " + figure(st.SKR) +
+               "): a negative wing loading has no logarithm";
+    if (number == 205 && !std::isfinite(st.PMD))
+        return "a tyre pressure PO of " + figure(st.PO) + " is too large: the tyre's maximum load overflows";
+    return fault_name(number) + " in the design speed for these inputs";
+}
+
+// The words for a stop in a point of the search or the table: a zero
+// tyre pressure divides the load by zero; a tyre work or deflection, or a
+// leg work, beyond the double range comes from a tiny pressure; a
+// normative work beyond it from a huge weight.  The point's steps run in
+// this order, so the first field that is not finite is the one that
+// faulted (the fields after it are still those of an earlier point).
+std::string point_fault(std::uint16_t number, const model::CalcState& st) {
+    const std::string where = g_phase == Phase::Balance ? "in the balance search" : "in the table of deflections";
+    if (number == 200) return "a tyre pressure PO of 0: the tyre load ratio divides by zero " + where;
+    if (number == 205) {
+        if (!std::isfinite(st.APN) || !std::isfinite(st.DPN) || !std::isfinite(st.AST))
+            return "a tyre pressure PO of " + figure(st.PO) + " is too small: the tyre's work overflows " + where;
+        if (!std::isfinite(st.ANORM))
+            return "a weight GS of " + figure(st.GS) + " kg is too large: the normative work overflows " + where;
+    }
+    return fault_name(number) + " " + where + " for these inputs";
+}
+
+// How every stop message begins: the program's stop number and its fault.
+std::string stop_text(std::uint16_t number) {
+    return "stop " + std::to_string(number) + ", " + fault_name(number) + ": ";
+}
+
+[[noreturn]] void stop_in_words(std::uint16_t number, const textio::Site&) {
+    const std::string words =
+        g_phase == Phase::Parameters ? parameters_fault(number, g_state) : point_fault(number, g_state);
+    say(stop_text(number) + words);
+    platform::exit_process(number);
+}
+
+// ---------------------------------------------------------------------------
+// Output
+// ---------------------------------------------------------------------------
+
+std::string io_reason(std::uint16_t error) {
+    switch (error) {
+    case 3: return "path not found";
+    case 4: return "too many open files";
+    case 5: return "access denied";
+    case 80: return "every temporary name is taken";
+    case 101: return "the write did not complete (disk full?)";
+    case 150: return "read-only medium";
+    default: return "error " + std::to_string(error);
+    }
+}
+
+// Writes `bytes` to `file` complete or not at all: into a new file beside
+// it, which then takes the name in one step; on any failure the new file
+// is removed again.  Returns 0 or the error number.
+std::uint16_t write_whole_file(const std::string& file, std::string_view bytes, std::string& failed_name) {
+    std::string temporary;
+    platform::CreateResult created{platform::kInvalidHandle, 80};
+    for (int k = 0; k < kTemporaryNames && created.error == 80; ++k) {
+        temporary = file + "." + std::to_string(k) + ".tmp";
+        created = platform::create_new(temporary.c_str());
+    }
+    if (created.error != 0) {
+        failed_name = temporary;
+        return created.error;
+    }
+    std::uint16_t error = platform::write_all(created.handle, bytes.data(), bytes.size());
+    platform::close(created.handle);
+    if (error == 0) error = platform::rename_replace(temporary.c_str(), file.c_str());
+    if (error != 0) {
+        platform::remove_file(temporary.c_str());
+        failed_name = file;
+    }
+    return error;
+}
+
+int draw(const Command& c) {
+    model::CalcState& st = g_state;
+    if (const Reading r = read_inputs(c.inputs, st); r.kind != Reading::Kind::Read) {
+        if (r.kind == Reading::Kind::Refused) {
+            say(r.message);
+            write_to(platform::Std::Error, "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n");
+        } else {
+            say(stop_text(205) + r.message);
+        }
+        return r.status;
+    }
+
+    textio::set_stop_handler(stop_in_words);
+    ::diagram::SearchLog log;
+    const ::diagram::Diagram d = compute(st, log);
+    textio::set_stop_handler(nullptr);
+    const bool found = d.course != ::diagram::Course::Endless;
+    const int status = found ? 0 : kNoBalance;
+    if (c.json) {
+        const std::string text = ::diagram::json(d);
+        if (platform::write_all(platform::std_handle(platform::Std::Output), text.data(), text.size()) != 0) {
+            say("cannot write the JSON to standard output");
+            return 101;
+        }
+        return status;
+    }
+    if (platform::file_kind(c.file.c_str()) == platform::FileKind::Other) {
+        say("cannot write " + c.file + ": it is there and is not a regular file; nothing written");
+        return kNotRegular;
+    }
+    std::string failed_name;
+    if (const std::uint16_t error = write_whole_file(c.file, ::diagram::svg(d), failed_name); error != 0) {
+        say("cannot write " + failed_name + ": " + io_reason(error) + "; nothing written");
+        return error;
+    }
+    say("wrote " + c.file + (found ? "" : " (no balance exists for these inputs)"));
+    return status;
+}
+
+} // namespace
+
+::diagram::Diagram compute(model::CalcState& st, ::diagram::SearchLog& log) {
+    g_phase = Phase::Parameters;
+    model::derive_parameters(st);
+    g_phase = Phase::Balance;
+    const model::BalanceOutcome outcome = model::BALANS(st, log);
+    if (outcome.found) {
+        set_balance_load(st);
+        textio::fp_check(kAfterBalanceLoad);
+        g_phase = Phase::Table;
+        model::SWEEP(st);
+    }
+    return ::diagram::describe(st, outcome, std::move(log));
+}
+
+int run(const std::vector<std::string>& args) {
+    platform::init();
+    textio::fp_init();
+    const Command c = parse_command(args);
+    switch (c.kind) {
+    case Command::Kind::Help:
+        write_to(platform::Std::Output, kUsage);
+        return 0;
+    case Command::Kind::Version:
+        write_to(platform::Std::Output, "tarvel-diagram " TARVEL_VERSION "\n");
+        return 0;
+    case Command::Kind::Usage:
+        say(c.message);
+        write_to(platform::Std::Error, "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n"
+                                       "Try 'tarvel-diagram --help' for more.\n");
+        return 2;
+    case Command::Kind::Draw:
+        break;
+    }
+    return draw(c);
+}
+
+} // namespace app::diagram

@@ -1,0 +1,204 @@
+// tarvel-diagram's command line: exit statuses, messages naming the
+// argument or input at fault, and the picture written whole or not at all.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "diagram_support.h"
+
+namespace {
+
+using Result = diagram_test::Run;
+using diagram_test::run;
+using Files = std::vector<std::string>;
+
+struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message; // a part of standard error
+};
+
+void expect_case(const Case& c) {
+    std::string line;
+    for (const auto& a : c.args) line += "[" + a + "] ";
+    SCOPED_TRACE(line);
+    const Result r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.files, Files{}); // no picture, no temporary file
+}
+
+TEST(DiagramCommand, UsageErrorsNameTheArgument) {
+    const Case cases[] = {
+        {{}, 2, "4 inputs are needed (GS SKR PRPOS PO), 0 given"},
+        {{"1000", "15", "1"}, 2, "3 given"},
+        {{"1000", "15", "1", "2", "3"}, 2, "5 given"},
+        {{"-q", "1000", "15", "1", "2"}, 2, "unknown option '-q'"},
+        {{"--svg", "1000", "15", "1", "2"}, 2, "unknown option '--svg'"},
+        {{"1000", "15", "1", "2", "-o"}, 2, "the option -o needs a file name"},
+        {{"1,5", "15", "1", "2"}, 2, "the weight GS '1,5' is not a number"},
+        {{"1000", "abc", "1", "2"}, 2, "the wing area SKR 'abc' is not a number"},
+        {{"1000", "15", "1", "1e"}, 2, "the tyre pressure PO '1e' is not a number"},
+        {{"1000", "15", "1", "."}, 2, "the tyre pressure PO '.' is not a number"},
+        {{"1000", "15", "1.0", "2"}, 2, "the landing-case flag PRPOS '1.0' is not an integer"},
+        {{"1000", "15", "2147483648", "2"}, 2, "PRPOS '2147483648' is not an integer"},
+        {{"1000", "15", "40000", "2"}, 2, "PRPOS '40000' lies outside -32768..32767"},
+        {{"1000", "15", "$FFFF", "2"}, 2, "PRPOS '$FFFF' lies outside -32768..32767"},
+        {{"1000", "15", "-32769", "2"}, 2, "lies outside -32768..32767"},
+        {{"", "15", "1", "2"}, 2, "the weight GS '' holds no number"},
+        {{"1000", "15", " \t", "2"}, 2, "PRPOS ' \\x09' holds no number"},
+        {{"1000", "\x1A" "15", "1", "2"}, 2, "SKR '\\x1A15' holds no number"}, // the end mark ends the line
+        // The program's order: a bad flag after a wing area too large for a
+        // double is met first, since that overflow is reported by the next read.
+        {{"1000", "1e400", "1.0", "2"}, 2, "PRPOS '1.0' is not an integer"},
+    };
+    for (const Case& c : cases) expect_case(c);
+}
+
+TEST(DiagramCommand, ArithmeticStopsNameTheInputWithTheProgramsStatus) {
+    const Case cases[] = {
+        {{"1000", "0", "1", "2"}, 200, "a wing area SKR of 0"},
+        {{"0", "15", "1", "2"}, 200, "a weight GS of 0"},
+        {{"0", "0", "1", "2"}, 207, "a weight GS of 0 on a wing area SKR of 0"},
+        {{"--", "1000", "-15", "1", "2"}, 207, "a weight GS and a wing area SKR of opposite signs"},
+        {{"1000", "15", "1", "0"}, 200, "a tyre pressure PO of 0"},
+        {{"1000", "15", "1", "1e305"}, 205, "a tyre pressure PO of 1e+305 is too large"},
+        {{"1e207", "15", "1", "2"}, 205, "a weight GS of 1e+207 kg is too large"},
+        {{"1000", "15", "1", "1e-306"}, 205, "a tyre pressure PO of 1e-306 is too small"},
+        {{"1000", "15", "1", "5e-306"}, 205, "too small: the tyre's work overflows in the table"},
+        {{"1e400", "15", "1", "2"}, 205, "the weight GS '1e400' is too large"},
+        {{"1e400", "abc", "1", "2"}, 205, "the weight GS '1e400' is too large"},
+        {{"1000", "1e400", "1", "2"}, 205, "the wing area SKR '1e400' is too large"},
+        {{"1000", "15", "1", "1e400"}, 205, "the tyre pressure PO '1e400' is too large"},
+        {{"1e5000", "15", "1", "2"}, 205, "overflows the extended range"},
+        {{"1000", "1e-9863", "1", "2"}, 205, "the wing area SKR '1e-9863' is out of range"},
+    };
+    for (const Case& c : cases) expect_case(c);
+}
+
+TEST(DiagramCommand, WritesThePictureAndSaysWhere) {
+    const Result r = run({"1000", "15", "1", "2"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "tarvel-diagram: wrote tarvel.svg\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.files, Files{"tarvel.svg"});
+    EXPECT_EQ(r.svg.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(r.svg.substr(r.svg.size() - 7), "</svg>\n");
+
+    const Result named = run(diagram_test::command_under_test(), {"-o", "pic.svg", "1000", "15", "1", "2"},
+                          [](const std::string&) {}, "pic.svg");
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.files, Files{"pic.svg"});
+    EXPECT_EQ(named.svg, r.svg);
+    EXPECT_EQ(named.err, "tarvel-diagram: wrote pic.svg\n");
+}
+
+TEST(DiagramCommand, EndlessCourseIsDrawnWithStatusOne) {
+    const Result r = run({"30", "15", "1", "2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files, Files{"tarvel.svg"});
+    EXPECT_NE(r.err.find("no balance exists"), std::string::npos);
+    EXPECT_NE(r.svg.find("Баланс работ не найден"), std::string::npos);
+}
+
+TEST(DiagramCommand, ReplacesAnExistingPictureWhole) {
+    const Result r = run(diagram_test::command_under_test(), {"1000", "15", "1", "2"}, [](const std::string& dir) {
+        std::ofstream(dir + "/tarvel.svg") << "old";
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.files, Files{"tarvel.svg"});
+    EXPECT_NE(r.svg, "old");
+    EXPECT_EQ(r.svg.rfind("<?xml", 0), 0u);
+}
+
+TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
+    // No such directory: the temporary file cannot be made.
+    const Result missing = run({"-o", "no/such/dir/x.svg", "1000", "15", "1", "2"});
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_NE(missing.err.find("path not found"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.files, Files{});
+
+    // A directory, or a link, of the target's name is not replaced (a
+    // rename would replace the link itself, or a device such as /dev/stdout).
+    const Result onto_dir = run(diagram_test::command_under_test(), {"1000", "15", "1", "2"},
+                                [](const std::string& dir) { mkdir((dir + "/tarvel.svg").c_str(), 0755); });
+    EXPECT_EQ(onto_dir.status, 5);
+    EXPECT_NE(onto_dir.err.find("cannot write tarvel.svg: it is there and is not a regular file"),
+              std::string::npos) << onto_dir.err;
+    EXPECT_EQ(onto_dir.files, Files{"tarvel.svg"}); // the directory alone
+    std::string link_target;
+    const Result onto_link = run(diagram_test::command_under_test(), {"1000", "15", "1", "2"},
+                                 [&](const std::string& dir) {
+                                     if (symlink("/dev/null", (dir + "/tarvel.svg").c_str()) != 0) link_target = "?";
+                                 });
+    EXPECT_EQ(onto_link.status, 5);
+    EXPECT_EQ(onto_link.files, Files{"tarvel.svg"}); // the link alone, untouched
+    EXPECT_EQ(link_target, "");
+}
+
+TEST(DiagramCommand, JsonThatCannotBeWrittenIsAnError) {
+    const Result r = run(diagram_test::command_under_test(), {"--json", "1000", "15", "1", "2"},
+                      [](const std::string&) {}, "tarvel.svg", "/dev/full");
+    EXPECT_EQ(r.status, 101);
+    EXPECT_NE(r.err.find("cannot write the JSON"), std::string::npos);
+    EXPECT_EQ(r.files, Files{});
+}
+
+TEST(DiagramCommand, HelpAndVersion) {
+    for (const char* h : {"-h", "--help"}) {
+        const Result r = run({h});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind("usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n", 0), 0u);
+        EXPECT_NE(r.out.find("Exit status"), std::string::npos);
+    }
+    // The version is the project's, the one the packages carry.
+    const Result v = run({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "tarvel-diagram " TARVEL_VERSION "\n");
+}
+
+TEST(DiagramCommand, NegativeInputsAndOptionsEnd) {
+    // "-2" and "-$1" are inputs; "--" lets even "-" texts through as inputs.
+    const Result a = run({"--json", "1000", "15", "-$1", "-2"});
+    EXPECT_EQ(a.status, 0);
+    const Result b = run({"--json", "--", "1000", "15", "-1", "-2"});
+    EXPECT_EQ(b.status, 0);
+    EXPECT_EQ(a.out, b.out);
+    const Result c = run({"--", "--json", "15", "1", "2"});
+    EXPECT_EQ(c.status, 2);
+    EXPECT_NE(c.err.find("the weight GS '--json' is not a number"), std::string::npos);
+}
+
+// Hostile argument texts: whatever they hold, the command ends with one of
+// its statuses and leaves a whole picture or nothing.
+TEST(DiagramCommand, HostileArgumentsEndInOrder) {
+    std::string all_bytes;
+    for (int b = 1; b < 256; ++b) all_bytes += static_cast<char>(b);
+    const std::vector<std::string> texts = {
+        std::string(300, '9'), "1" + std::string(400, '0'), "0." + std::string(300, '0') + "1", "1e2147483647",
+        "1e-2147483648", "1e4294967297", all_bytes, "\xFF\xFE", "+", "-", "e5", "0x", "$", "%2", "&9", "--",
+        "-o", "1e-5000", "-0", std::string(100000, '1'),
+    };
+    for (const std::string& t : texts) {
+        for (int slot = 0; slot < 4; ++slot) {
+            std::vector<std::string> args{"--", "1000", "15", "1", "2"};
+            args[static_cast<std::size_t>(slot) + 1] = t;
+            const Result r = run(args);
+            const int s = r.status;
+            EXPECT_TRUE(s == 0 || s == 1 || s == 2 || s == 200 || s == 205 || s == 207)
+                << "slot " << slot << " text " << t.substr(0, 20) << " status " << s;
+            if (s == 0 || s == 1) {
+                EXPECT_EQ(r.files, Files{"tarvel.svg"});
+                EXPECT_EQ(r.svg.substr(r.svg.size() - 7), "</svg>\n");
+            } else {
+                EXPECT_EQ(r.files, Files{});
+                EXPECT_FALSE(r.err.empty());
+            }
+        }
+    }
+}
+
+} // namespace

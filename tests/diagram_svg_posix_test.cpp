@@ -1,0 +1,276 @@
+// tarvel-diagram's picture: well-formed SVG (xmllint), and what a person
+// sees in a real browser: headless Chromium draws it, and the screenshot
+// is checked pixel by pixel where the record and the SVG's own axis
+// mapping put the curves, the balance and the table rows; nothing lies
+// outside the page or in its printer's margin.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+
+#include "diagram_support.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The page is drawn 1 px to the unit at this offset, on a magenta ground
+// that the page itself never uses.
+constexpr int kOffset = 50;
+constexpr int kPageWidth = 1188, kPageHeight = 840;
+constexpr int kShotWidth = kPageWidth + 2 * kOffset, kShotHeight = kPageHeight + 2 * kOffset;
+
+struct Rgb {
+    int r, g, b;
+};
+constexpr Rgb kMagenta{255, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+constexpr Rgb kBlue{0x00, 0x72, 0xB2}, kOrange{0xE6, 0x9F, 0x00}, kVermilion{0xD5, 0x5E, 0x00};
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    Rgb at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+Image read_png(const std::string& path) {
+    Image img;
+    png_image p{};
+    p.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&p, path.c_str())) return img;
+    p.format = PNG_FORMAT_RGBA;
+    img.rgba.resize(PNG_IMAGE_SIZE(p));
+    if (!png_image_finish_read(&p, nullptr, img.rgba.data(), 0, nullptr)) return {};
+    img.width = static_cast<int>(p.width);
+    img.height = static_cast<int>(p.height);
+    return img;
+}
+
+bool close_to(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// True if a pixel within `radius` of page point (x, y) has the colour.
+bool near(const Image& img, double x, double y, Rgb colour, int radius, int tolerance = 50) {
+    const int cx = static_cast<int>(std::floor(x)) + kOffset, cy = static_cast<int>(std::floor(y)) + kOffset;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int px = cx + dx, py = cy + dy;
+            if (px >= 0 && py >= 0 && px < img.width && py < img.height && close_to(img.at(px, py), colour, tolerance))
+                return true;
+        }
+    return false;
+}
+
+// A plot's mapping from values to page coordinates, as the SVG states it.
+struct Mapping {
+    double x_lo, x_hi, x_from, x_to, y_lo, y_hi, y_from, y_to;
+    double x(double v) const { return x_from + (v - x_lo) / (x_hi - x_lo) * (x_to - x_from); }
+    double y(double v) const { return y_from + (v - y_lo) / (y_hi - y_lo) * (y_to - y_from); }
+};
+
+Mapping mapping(const std::string& svg, const std::string& id) {
+    const std::regex g("<g id=\"" + id + "\" class=\"plot\" data-x=\"([^\"]*)\" data-y=\"([^\"]*)\">");
+    std::smatch m;
+    Mapping map{};
+    if (!std::regex_search(svg, m, g)) return map;
+    std::istringstream xs(m[1].str()), ys(m[2].str());
+    xs >> map.x_lo >> map.x_hi >> map.x_from >> map.x_to;
+    ys >> map.y_lo >> map.y_hi >> map.y_from >> map.y_to;
+    return map;
+}
+
+std::string temp_dir() { return e2e::make_temp_dir(); }
+
+// Chromium's screenshot of the page inlined into a bare HTML page, with the
+// SVG's overflow shown, so that anything drawn past the page would appear
+// on the magenta ground.
+Image screenshot(const std::string& svg, const std::string& png_path) {
+    const std::string dir = temp_dir();
+    {
+        std::ofstream html(dir + "/page.html", std::ios::binary);
+        html << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>html,body{margin:0;background:#FF00FF}"
+                "svg{position:absolute;left:" << kOffset << "px;top:" << kOffset << "px;width:" << kPageWidth
+             << "px;height:" << kPageHeight << "px;overflow:visible}</style></head><body>"
+             << svg.substr(svg.find("<svg")) << "</body></html>";
+    }
+    std::string cmd = "timeout 120 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
+                      "--disable-component-update --disable-sync --hide-scrollbars --user-data-dir='" + dir +
+                      "/profile' --window-size=" + std::to_string(kShotWidth) + "," + std::to_string(kShotHeight) +
+                      " --screenshot='" + png_path + "'";
+    if (geteuid() == 0) cmd += " --no-sandbox"; // Chromium refuses to start its sandbox as root
+    cmd += " 'file://" + dir + "/page.html' >/dev/null 2>&1";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc, 0) << cmd;
+    Image img = read_png(png_path);
+    e2e::remove_tree(dir);
+    return img;
+}
+
+// Where screenshots are kept for a person to look at.
+std::string shot_path(const std::string& name) {
+    const char* dir = std::getenv("TARVEL_SCREENSHOT_DIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/tarvel-diagram-" + name + ".png";
+}
+
+struct Drawn {
+    json data;
+    std::string svg;
+    Image shot;
+};
+
+Drawn draw(const std::vector<std::string>& inputs, const std::string& name) {
+    Drawn d;
+    d.data = diagram_test::json_of(inputs);
+    std::vector<std::string> args{"--"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    d.svg = diagram_test::run(args).svg;
+    d.shot = screenshot(d.svg, shot_path(name));
+    return d;
+}
+
+void expect_page_alone(const Image& img) {
+    ASSERT_EQ(img.width, kShotWidth);
+    ASSERT_EQ(img.height, kShotHeight);
+    int outside = 0, margin = 0;
+    const int band = 20; // 5 mm of the page kept free for the printer
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const bool in_page = x >= kOffset && x < kOffset + kPageWidth && y >= kOffset && y < kOffset + kPageHeight;
+            const Rgb c = img.at(x, y);
+            if (!in_page && !close_to(c, kMagenta, 8)) ++outside;
+            const bool in_band = in_page && (x < kOffset + band || x >= kOffset + kPageWidth - band ||
+                                             y < kOffset + band || y >= kOffset + kPageHeight - band);
+            if (in_band && !close_to(c, kWhite, 8)) ++margin;
+        }
+    EXPECT_EQ(outside, 0) << "pixels drawn outside the page";
+    EXPECT_EQ(margin, 0) << "pixels drawn in the printer's margin";
+}
+
+// Checks a curve's colour at its points, away from where markers and the
+// other curve may cover it.
+void expect_curve(const Image& img, const Mapping& m, const json& curve, const char* field, Rgb colour,
+                  const std::vector<double>& avoid, double scale = 1) {
+    int checked = 0, missing = 0;
+    for (const json& c : curve) {
+        const double y = c["Y"].get<double>();
+        bool clear = true;
+        for (double a : avoid) clear = clear && std::fabs(m.x(y) - m.x(a)) > 12;
+        if (!clear) continue;
+        ++checked;
+        if (!near(img, m.x(y), m.y(c[field].get<double>() / scale), colour, 3)) {
+            ++missing;
+            ADD_FAILURE() << field << " not drawn at y = " << y;
+            if (missing > 5) break;
+        }
+    }
+    EXPECT_GT(checked, 80); // of about 300, away from the ten rows, the balance and the tyre line
+}
+
+TEST(DiagramSvg, IsWellFormedForEveryCourse) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"1000", "15", "1", "2"}, {"600", "12", "1", "0.5"}, {"3000", "18", "1", "4"}, {"30", "15", "1", "2"},
+        {"1000", "15", "1", "-2"}, {"1e200", "15", "0", "2"}, {"1000", "15", "1", "7e-306"}, {"-1000", "-15", "1", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0] + " " + c[1] + " " + c[2] + " " + c[3]);
+        const std::string dir = temp_dir();
+        const diagram_test::Run r = diagram_test::run({"--", c[0], c[1], c[2], c[3]});
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << r.err;
+        {
+            std::ofstream(dir + "/p.svg", std::ios::binary) << r.svg;
+        }
+        EXPECT_EQ(std::system(("xmllint --noout '" + dir + "/p.svg'").c_str()), 0);
+        EXPECT_NE(r.svg.find("viewBox=\"0 0 1188.00 840.00\""), std::string::npos);
+        EXPECT_NE(r.svg.find("width=\"297mm\" height=\"210mm\""), std::string::npos);
+        e2e::remove_tree(dir);
+    }
+}
+
+TEST(DiagramSvg, ShowsTheCurvesAndTheBalanceWhereTheDataPutThem) {
+    const Drawn d = draw({"1000", "15", "1", "2"}, "1000-15-1-2");
+    expect_page_alone(d.shot);
+    const Mapping works = mapping(d.svg, "works");
+    ASSERT_GT(works.x_hi, works.x_lo);
+    EXPECT_GE(works.x_hi, 0.7); // deflections from 0 to at least 0.7 m
+    EXPECT_EQ(works.x_lo, 0);
+
+    std::vector<double> avoid{d.data["balance"]["YMAX"].get<double>()};
+    for (const json& r : d.data["table"]) avoid.push_back(r["MY"].get<double>());
+    expect_curve(d.shot, works, d.data["curve"], "AST", kBlue, avoid);
+    expect_curve(d.shot, works, d.data["curve"], "ANORM", kOrange, avoid);
+
+    // The balance marker, black, at (YMAX, AST) of the search's last point.
+    const json& last = d.data["search"].back();
+    EXPECT_TRUE(near(d.shot, works.x(last["Y"].get<double>()), works.y(last["AST"].get<double>()), kBlack, 1, 40));
+    // Table rows: white squares with a black edge, on the curves here.
+    for (const json& r : d.data["table"]) {
+        const double x = works.x(r["MY"].get<double>()), y = works.y(r["MAST"].get<double>());
+        if (std::fabs(x - works.x(last["Y"].get<double>())) < 12) continue; // under the balance marker
+        EXPECT_TRUE(near(d.shot, x, y, kWhite, 0, 30)) << r["MY"];
+        EXPECT_TRUE(near(d.shot, x, y, kBlack, 6, 60)) << r["MY"];
+    }
+
+    // The spring load, black, in kg (the curve's PY in N over 9.81).
+    const Mapping load = mapping(d.svg, "load");
+    expect_curve(d.shot, load, d.data["curve"], "PY", kBlack, avoid, 9.81);
+
+    // The search: the first overshoot (the 21st point) in vermilion, the
+    // points before it in blue.
+    const Mapping search = mapping(d.svg, "search");
+    const json& first_over = d.data["search"][20];
+    EXPECT_TRUE(near(d.shot, search.x(21), search.y(first_over["Y"].get<double>()), kVermilion, 2));
+    EXPECT_TRUE(near(d.shot, search.x(5), search.y(d.data["search"][4]["Y"].get<double>()), kBlue, 2));
+}
+
+TEST(DiagramSvg, TableRowsOffTheCurveStandOutWhereTheTyreCapHolds) {
+    const Drawn d = draw({"600", "12", "1", "0.5"}, "600-12-1-0.5");
+    expect_page_alone(d.shot);
+    const Mapping works = mapping(d.svg, "works");
+    int off = 0;
+    for (const json& r : d.data["table"]) {
+        const double x = works.x(r["MY"].get<double>()), y = works.y(r["MAST"].get<double>());
+        // Rows above the tyre's full deflection (0.093 m) are filled vermilion.
+        const bool capped = r["MY"].get<double>() > 0.093;
+        EXPECT_TRUE(near(d.shot, x, y, capped ? kVermilion : kWhite, 0, 40)) << r["MY"];
+        off += capped ? 1 : 0;
+    }
+    EXPECT_EQ(off, 8);
+    EXPECT_NE(d.svg.find("без ограничения обжатия пневматика"), std::string::npos); // the note says why
+}
+
+TEST(DiagramSvg, EndlessCourseSaysSoAndShowsTheDescent) {
+    const Drawn d = draw({"30", "15", "1", "2"}, "30-15-1-2");
+    expect_page_alone(d.shot);
+    EXPECT_NE(d.svg.find("Баланс работ не найден"), std::string::npos);
+    EXPECT_EQ(d.svg.find("id=\"balance\""), std::string::npos); // no balance marker
+    // The zoomed works show the search's points, all overshoots, at their works.
+    const Mapping zoom = mapping(d.svg, "works-zoom");
+    for (const json& s : d.data["search"]) {
+        EXPECT_TRUE(near(d.shot, zoom.x(s["Y"].get<double>()), zoom.y(s["AST"].get<double>()), kVermilion, 3))
+            << s["Y"];
+    }
+    const Mapping search = mapping(d.svg, "search");
+    const json& last = d.data["search"].back();
+    EXPECT_TRUE(near(d.shot, search.x(static_cast<double>(d.data["search"].size())), search.y(last["Y"].get<double>()),
+                     kVermilion, 2));
+}
+
+// The picture in the README is the one the current code draws.
+TEST(DiagramSvg, CommittedExampleIsCurrent) {
+    const std::string committed = e2e::read_file(TARVEL_SOURCE_DIR "/docs/tarvel-diagram-1000-15-1-2.svg");
+    ASSERT_FALSE(committed.empty());
+    const std::string drawn = diagram_test::run({"1000", "15", "1", "2"}).svg;
+    const auto diff = std::mismatch(drawn.begin(), drawn.end(), committed.begin(), committed.end());
+    EXPECT_TRUE(drawn == committed) << "first difference at byte " << (diff.first - drawn.begin())
+                                    << "; draw it again with: make diagram-example";
+}
+
+} // namespace
