@@ -48,6 +48,9 @@
 //                  neighbour of the x87's result where the x87's own
 //                  instruction is not correctly rounded (a few in 10^5).
 //
+// The square root: ext::sqrt(x), correctly rounded (fsqrt); -0 gives -0,
+// x < 0 raises invalid.
+//
 // The environment and the flags (extended.cpp):
 //   ext::set_up()       clears the flags and sets the x87 control word to
 //                       0x037F (on the software side: clears its word);
@@ -119,6 +122,7 @@ constexpr long double from_soft(Soft s) { return x87::from_soft(s); }
 inline long double trunc(long double x) { return x87::trunc(x); }
 inline long double ln(long double x) { return x87::ln(x); }
 inline long double exp(long double x) { return x87::exp(x); }
+inline long double sqrt(long double x) { return x87::sqrt(x); }
 #else
 constexpr Soft to_soft(Soft x) { return x; }
 constexpr Soft from_soft(Soft s) { return s; }
@@ -126,6 +130,7 @@ constexpr Soft from_soft(Soft s) { return s; }
 
 inline Soft trunc(Soft x) { return soft::trunc(x); }
 inline Soft ln(Soft x) { return soft::fyl2x_ln2(x); }
+inline Soft sqrt(Soft x) { return soft::sqrt(x); }
 inline Soft exp(Soft x) {
     const Soft t = x * soft::kLog2e;
     const Soft n = soft::floor(t);

@@ -202,6 +202,39 @@ Soft f2xm1(Soft f) {
     return rounded(v);
 }
 
+Soft sqrt(Soft x) {
+    if (x.is_nan()) return nan_result(x, x);
+    if (x.is_zero()) return x;
+    if (x.negative()) {
+        raise(kInvalid);
+        return Soft::indefinite();
+    }
+    if (x.is_inf()) return x;
+    // x = m * 2^e with m normalised, e made even by doubling m (m < 2^65).
+    const int lz = std::countl_zero(x.sig);
+    u128 m = u128{x.sig << lz};
+    int e = x.exp2() - lz;
+    if (e % 2 != 0) {
+        m <<= 1;
+        --e;
+    }
+    // The root of m * 4^33 digit by digit: m's 33 bit pairs, then 33 pairs
+    // of zeros.  r = floor(sqrt(m) * 2^33) has 65 or 66 bits, rem < 2r + 1.
+    u128 r = 0, rem = 0;
+    for (int i = 0; i < 66; ++i) {
+        const int shift = 64 - 2 * i;
+        rem = (rem << 2) | (shift >= 0 ? (m >> shift) & 3 : 0);
+        const u128 trial = (r << 2) | 1;
+        r <<= 1;
+        if (rem >= trial) {
+            rem -= trial;
+            r |= 1;
+        }
+    }
+    // One more place for the sticky bit, well below the rounding position.
+    return Soft::round(false, (r << 1) | (rem != 0 ? 1 : 0), e / 2 - 33 - 1);
+}
+
 Soft fscale(Soft a, Soft n) {
     if (a.is_nan() || n.is_nan()) return nan_result(a, n);
     if (n.is_inf()) {

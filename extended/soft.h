@@ -487,6 +487,11 @@ Soft fyl2x_ln2(Soft x);
 Soft f2xm1(Soft f);
 Soft fscale(Soft a, Soft n);
 
+// The square root as fsqrt gives it: correctly rounded (an exact root by
+// digits, the remainder a sticky bit); -0 is -0, +inf +inf, a value below
+// zero raises invalid and gives the real indefinite.
+Soft sqrt(Soft x);
+
 // For tests of the rounding: the sign of (exact result - midpoint of a and
 // b) for fyl2x_ln2(x) and f2xm1(f), judged through the inverse function
 // (x against 2^(m / ln2), f against log2(1 + m)), so by the other series

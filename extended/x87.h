@@ -62,6 +62,13 @@ inline long double exp(long double x) {
     return r;
 }
 
+// The square root (fsqrt), correctly rounded.
+inline long double sqrt(long double x) {
+    long double r;
+    __asm__ __volatile__("fsqrt" : "=t"(r) : "0"(x));
+    return r;
+}
+
 // The integer part toward zero: frndint under rounding control "chop",
 // as gcc compiles std::trunc for long double.
 inline long double trunc(long double x) { return __builtin_truncl(x); }

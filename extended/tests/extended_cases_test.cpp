@@ -56,6 +56,7 @@ struct Side<Soft> {
     static Soft ln(Soft x) { return ext::ln(x); }
     static Soft exp(Soft x) { return ext::exp(x); }
     static Soft trunc(Soft x) { return ext::trunc(x); }
+    static Soft sqrt(Soft x) { return ext::sqrt(x); }
 };
 
 #if TARVEL_HAS_X87
@@ -71,6 +72,7 @@ struct Side<long double> {
     static long double ln(long double x) { return ext::x87::ln(x); }
     static long double exp(long double x) { return ext::x87::exp(x); }
     static long double trunc(long double x) { return ext::x87::trunc(x); }
+    static long double sqrt(long double x) { return ext::x87::sqrt(x); }
 };
 using Sides = ::testing::Types<Soft, long double>;
 #else
@@ -368,6 +370,45 @@ TYPED_TEST(ExtendedCases, LogarithmAndExponentialAtSpecialOperands) {
         SCOPED_TRACE(c.what);
         const T x = S::make(c.x);
         const auto [r, flags] = this->template run<T>([&] { return c.is_ln ? S::ln(x) : S::exp(x); });
+        EXPECT_EQ(S::bits(r), c.expected);
+        EXPECT_EQ(flags, c.flags);
+    }
+}
+
+struct SqrtCase {
+    const char* what;
+    V x, expected;
+    std::uint16_t flags;
+};
+
+const SqrtCase kSquareRoots[] = {
+    {"sqrt 4 is 2", {0x4001, kTop}, kTwo, 0},
+    {"sqrt 1/4 is 1/2", {0x3FFD, kTop}, {0x3FFE, kTop}, 0},
+    {"sqrt 9 is 3", {0x4002, 0x9000000000000000ULL}, {0x4000, 0xC000000000000000ULL}, 0},
+    // sqrt 2 = 1.6A09E667F3BCC908 B2FB...: the bits after the 64th begin
+    // with 0101 1001, below half.
+    {"sqrt 2 rounds down", kTwo, {0x3FFF, 0xB504F333F9DE6484ULL}, 0},
+    // sqrt(1 + 2^-63) = 1 + 2^-64 - 2^-129...: just below the tie, to 1.
+    {"just below a tie rounds down", {0x3FFF, kTop + 1}, kOne, 0},
+    // sqrt(1 + 2^-62) = 1 + 2^-63 - 2^-127...: nearest is 1 + 2^-63.
+    {"just below a unit rounds up", {0x3FFF, kTop + 2}, {0x3FFF, kTop + 1}, 0},
+    // 2 * 2^-16445 = 2^-16444, a denormal, whose root 2^-8222 is exact.
+    {"a denormal's exact root", {0x0000, 2}, {0x3FFF - 8222, kTop}, 0},
+    {"the largest value", kMax, {0x5FFE, 0xFFFFFFFFFFFFFFFFULL}, 0},
+    {"-0 is -0", kMinusZero, kMinusZero, 0},
+    {"+inf is +inf", kInf, kInf, 0},
+    {"a negative value is invalid", {0xBFFF, kTop}, kIndefinite, ext::kInvalid},
+    {"-inf is invalid", kMinusInf, kIndefinite, ext::kInvalid},
+    {"a NaN goes through", kQuietNaN, kQuietNaN, 0},
+};
+
+TYPED_TEST(ExtendedCases, SquareRootIsCorrectlyRounded) {
+    using T = TypeParam;
+    using S = Side<T>;
+    for (const SqrtCase& c : kSquareRoots) {
+        SCOPED_TRACE(c.what);
+        const T x = S::make(c.x);
+        const auto [r, flags] = this->template run<T>([&] { return S::sqrt(x); });
         EXPECT_EQ(S::bits(r), c.expected);
         EXPECT_EQ(flags, c.flags);
     }

@@ -177,6 +177,10 @@ TEST(ExtendedAgainstX87, Arithmetic) {
     expect_binary_agrees("-", 2, n, [](long double a, long double b) { return a - b; }, [](Soft a, Soft b) { return a - b; });
     expect_binary_agrees("*", 3, n, [](long double a, long double b) { return a * b; }, [](Soft a, Soft b) { return a * b; });
     expect_binary_agrees("/", 4, n, [](long double a, long double b) { return a / b; }, [](Soft a, Soft b) { return a / b; });
+    // The square root of the first operand (the second goes unused): every
+    // kind and magnitude, denormals and negatives included.
+    expect_binary_agrees("sqrt", 5, n, [](long double a, long double) { return x87::sqrt(a); },
+                         [](Soft a, Soft) { return ext::soft::sqrt(a); });
 }
 
 TEST(ExtendedAgainstX87, Comparisons) {
