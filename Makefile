@@ -76,7 +76,7 @@ build-windows: ## cross-build tarvel.exe, tarvel-diagram.exe and the Windows tes
 
 # The aarch64 suite likewise reruns the Linux build's end-to-end test
 # programs against the aarch64 tarvel under qemu-user.
-build-arm64: ## cross-build the aarch64 tarvel (static) and its test programs into build-arm64/
+build-arm64: ## cross-build the aarch64 tarvel, tarvel-diagram (static) and the test programs into build-arm64/
 	@$(DEPS) run arm64
 	$(call configure,$(BUILD_ARM64),ON,-DCMAKE_TOOLCHAIN_FILE=$(ARM64_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
 	cmake --build $(BUILD_ARM64) -j $(JOBS)
