@@ -1,7 +1,8 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test: the Linux suite, then the Windows suite (tarvel.exe
-# cross-built with MinGW-w64 and tested under Wine).  `make help` lists
-# every target.
+# cross-built with MinGW-w64 and tested under Wine), then the aarch64 suite
+# (tarvel cross-built for 64-bit ARM Linux and tested under qemu-user).
+# `make help` lists every target.
 #
 # Each target first has tools/install-deps install the Debian packages its
 # groups name (see there), then configures its build directory if needed:
@@ -11,11 +12,13 @@
 SRC := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 BUILD ?= $(SRC)/build
 BUILD_WIN ?= $(SRC)/build-win
+BUILD_ARM64 ?= $(SRC)/build-arm64
 BUILD_ASAN ?= $(SRC)/build-asan
 BUILD_FUZZ ?= $(SRC)/build-fuzz
 BUILD_BENCH ?= $(SRC)/build-bench
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WIN_TOOLCHAIN := $(SRC)/cmake/mingw-w64-x86_64.cmake
+ARM64_TOOLCHAIN := $(SRC)/cmake/aarch64-linux-gnu.cmake
 # Extra options for every configure, e.g. CMAKE_ARGS=-DCMAKE_CXX_COMPILER=clang++
 CMAKE_ARGS ?=
 PREFIX ?= /usr/local
@@ -43,13 +46,13 @@ MAKEFLAGS += --no-print-directory
 # Every target runs its steps in order; the builds and ctest run in
 # parallel themselves.
 .NOTPARALLEL:
-.PHONY: help all build build-tests build-windows run test test-linux test-windows \
-  test-sanitize fuzz bench install package package-windows diagram-example clean
+.PHONY: help all build build-tests build-windows build-arm64 run test test-linux test-windows \
+  test-arm64 test-sanitize fuzz bench install package package-windows diagram-example clean
 
 all: build ## the same as build
 
 help: ## list the targets
-	@awk -F ':.*## ' '/^[a-z][a-z-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+	@awk -F ':.*## ' '/^[a-z][a-z0-9-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
 
 run: build ## build the commands (no tests) and start tarvel in the current directory
 	@$(BUILD)/tarvel
@@ -71,9 +74,16 @@ build-windows: ## cross-build tarvel.exe, tarvel-diagram.exe and the Windows tes
 	$(call configure,$(BUILD_WIN),ON,-DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
 	cmake --build $(BUILD_WIN) -j $(JOBS)
 
-test: ## build everything and run the Linux suite, then the Windows suite under Wine
-	@$(DEPS) run test diagram win
-	@$(MAKE) --no-print-directory test-linux test-windows
+# The aarch64 suite likewise reruns the Linux build's end-to-end test
+# programs against the aarch64 tarvel under qemu-user.
+build-arm64: ## cross-build the aarch64 tarvel, tarvel-diagram (static) and the test programs into build-arm64/
+	@$(DEPS) run arm64
+	$(call configure,$(BUILD_ARM64),ON,-DCMAKE_TOOLCHAIN_FILE=$(ARM64_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
+	cmake --build $(BUILD_ARM64) -j $(JOBS)
+
+test: ## build everything and run the Linux suite, then the Windows suite under Wine, then the aarch64 suite under qemu-user
+	@$(DEPS) run test diagram win arm64
+	@$(MAKE) --no-print-directory test-linux test-windows test-arm64
 
 test-linux: build-tests ## build and run the Linux suite only
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -86,6 +96,12 @@ test-linux: build-tests ## build and run the Linux suite only
 test-windows: build-tests build-windows ## build and run the Windows suite under Wine only
 	$(BUILD_WIN)/wine-session ctest --test-dir $(BUILD_WIN) --output-on-failure -j $(JOBS) \
 	  --repeat until-pass:3
+
+# The cross-built test programs run under qemu-user (the toolchain file
+# names it as the emulator), the end-to-end ones natively against the
+# aarch64 tarvel under it.
+test-arm64: build-tests build-arm64 ## build and run the aarch64 suite under qemu-user only
+	ctest --test-dir $(BUILD_ARM64) --output-on-failure -j $(JOBS)
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer
 # (gcc), invariant assertions on; a finding aborts the test program or the
@@ -153,4 +169,4 @@ package-windows: ## build the Windows zip build-win/tarvel-VERSION-win64.zip (th
 	@ls $(BUILD_WIN)/tarvel-*-win64.zip
 
 clean: ## remove every build directory
-	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_BENCH)
+	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_ARM64) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_BENCH)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "extended/extended.h"
 #include "model/model.h"
 
 namespace app {
@@ -14,7 +15,7 @@ inline constexpr std::int32_t kFlagMax = 32767;
 // A = PYMAX / GG: the balance load in kg, as main sets it after the search
 // (it cannot fault: PYMAX is a finite load and GG is 9.81).
 inline void set_balance_load(model::CalcState& st) {
-    st.A = static_cast<double>(static_cast<long double>(st.PYMAX) / static_cast<long double>(st.GG));
+    st.A = static_cast<double>(ext::Extended(st.PYMAX) / ext::Extended(st.GG));
 }
 
 } // namespace app

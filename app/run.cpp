@@ -7,6 +7,7 @@
 
 #include "app/calc.h"
 #include "app/texts.h"
+#include "extended/extended.h"
 #include "model/model.h"
 #include "platform/platform.h"
 #include "report/report.h"
@@ -48,7 +49,7 @@ void show_banner(textio::Channel& con) {
 // system calls of the discard and of the next prompt.
 void ask_real(textio::Channel& con, textio::InputChannel& in, std::string_view prompt, int place, double& field) {
     Statement(con, at(place)).text(prompt).prompt();
-    long double v = textio::read_real(in, at(place + 1));
+    ext::Extended v = textio::read_real(in, at(place + 1));
     textio::io_check(at(place + 1));
     field = static_cast<double>(v); // a store to the state: done before the call below
     textio::fp_hold();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "diagram/diagram.h"
+#include "extended/extended.h"
 #include "model/model.h"
 #include "textio/stop.h"
 
@@ -33,11 +34,11 @@ bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::b
 // the largest spring load, 9189 N at 0.76 m).  The smaller root of the
 // quadratic; a marker on the picture, not one of the program's figures.
 double tyre_full_deflection(const model::CalcState& st) {
-    using X = long double;
+    using X = ext::Extended;
     if (!(st.PMD > 0) || !(st.A2 < 0)) return -1;
     const X disc = X(st.A1) * X(st.A1) + X(4) * X(st.A2) * X(st.PMD);
-    if (disc < 0) return -1;
-    const double y = static_cast<double>((X(st.A1) - std::sqrt(disc)) / (X(-2) * X(st.A2)));
+    if (disc < X(0)) return -1;
+    const double y = static_cast<double>((X(st.A1) - ext::sqrt(disc)) / (X(-2) * X(st.A2)));
     return y > 0 && y <= kCurveEnd ? y : -1;
 }
 

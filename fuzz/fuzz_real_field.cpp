@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "extended/extended.h"
 #include "fuzz_support.h"
 #include "textio/channel.h"
 #include "textio/field.h"
@@ -29,9 +30,11 @@
 
 namespace {
 
+using ext::Extended;
 using fuzz::require;
+using namespace ext::literals;
 
-constexpr long double kLift = 2.2204460493e-16L;
+constexpr Extended kLift = 2.2204460493e-16_x;
 constexpr int kMaxDecimals = 15;
 constexpr int kSignificantDigits = 15;
 
@@ -58,11 +61,26 @@ std::string written_field(double v, int width, int decimals) {
 bool all_digits(std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; }
 
 // 10^k as an extended value, by repeated multiplication or division.
-long double power_of_ten(int k) {
-    long double p = 1.0L;
-    for (int i = 0; i < (k < 0 ? -k : k); ++i) p = p * 10.0L;
-    return k < 0 ? 1.0L / p : p;
+Extended power_of_ten(int k) {
+    Extended p = 1.0_x;
+    for (int i = 0; i < (k < 0 ? -k : k); ++i) p = p * 10.0_x;
+    return k < 0 ? 1.0_x / p : p;
 }
+
+// The power of ten of the first digit of x > 0: the largest k with
+// power_of_ten(k) <= x, stepping through the very same rounded powers.
+int leading_power(Extended x) {
+    int k = 0;
+    Extended p = 1.0_x;
+    if (x >= 1.0_x) {
+        for (p = p * 10.0_x; p <= x; p = p * 10.0_x) ++k;
+    } else {
+        for (; 1.0_x / p > x; p = p * 10.0_x) --k;
+    }
+    return k;
+}
+
+Extended magnitude(Extended x) { return x < 0.0_x ? -x : x; }
 
 // Digits of a shown number and the power of ten of its last digit.
 struct Shown {
@@ -72,13 +90,13 @@ struct Shown {
 
 // Checks that no digit after the 15th significant one is other than 0
 // (a carry can make a 16th, which is then 0) and returns the number's value.
-long double value_of(const Shown& s) {
+Extended value_of(const Shown& s) {
     std::size_t first = s.digits.find_first_not_of('0');
-    if (first == std::string::npos) return 0.0L;
+    if (first == std::string::npos) return 0.0_x;
     const std::size_t kept = std::min(s.digits.size(), first + kSignificantDigits);
     require(s.digits.find_first_not_of('0', kept) == std::string::npos, "only 15 significant digits are computed");
-    long double m = 0.0L;
-    for (std::size_t i = first; i < kept; ++i) m = m * 10.0L + (s.digits[i] - '0');
+    Extended m = 0.0_x;
+    for (std::size_t i = first; i < kept; ++i) m = m * 10.0_x + Extended(s.digits[i] - '0');
     return m * power_of_ten(s.last_power + static_cast<int>(s.digits.size() - kept));
 }
 
@@ -112,17 +130,17 @@ Shown scientific_digits(std::string_view t, bool negative) {
     return {digits, exponent - static_cast<int>(digits.size()) + 1};
 }
 
-void check_closeness(long double x, long double shown, int decimals) {
+void check_closeness(Extended x, Extended shown, int decimals) {
     // Power of ten of the first digit; a value within a few lifts of a power
     // of ten counts toward the higher power (its digits carry into it).
-    const int lead = static_cast<int>(std::floor(std::log10(x * (1.0L + 8 * kLift))));
+    const int lead = leading_power(x * (1.0_x + 8.0_x * kLift));
     const int last = std::max(lead - (kSignificantDigits - 1), -decimals);
-    const long double half_unit = 0.5L * power_of_ten(last);
+    const Extended half_unit = 0.5_x * power_of_ten(last);
     // The lift is relative to what is being rounded: the fraction below 1
     // when there are integer digits, the whole value otherwise.
-    const long double lift = x >= 1.0L ? kLift : kLift * x;
-    const long double slack = (x < 1e15L ? 0x1p-59L : 0x1p-55L) * (x + half_unit);
-    const long double error = std::fabs(shown - x);
+    const Extended lift = x >= 1.0_x ? kLift : kLift * x;
+    const Extended slack = (x < 1e15_x ? 0x1p-59_x : 0x1p-55_x) * (x + half_unit);
+    const Extended error = magnitude(shown - x);
     require(error <= half_unit + lift + slack, "within half a unit of the last computed digit");
 }
 
@@ -142,21 +160,23 @@ void check_field(double v, int width, int decimals) {
     if (std::isnan(v)) return require(t == "Nan", "Nan");
     if (std::isinf(v)) return require(t == (negative ? "-Inf" : "+Inf"), "+Inf and -Inf");
 
-    const long double x = std::fabs(static_cast<long double>(v));
+    // 10^35 and 10^36 compared as doubles: no double lies between such a
+    // double and the power rounded to extended.
+    const double x = std::fabs(v);
     const int shown_decimals = std::min(decimals, kMaxDecimals);
-    if (x >= 1e36L) require(t[0] != '-' || negative, "sign");
+    if (x >= 1e36) require(t[0] != '-' || negative, "sign");
     Shown s;
-    if (x >= 1e36L) {
+    if (x >= 1e36) {
         s = scientific_digits(t, negative);
-    } else if (x < 1e35L) {
+    } else if (x < 1e35) {
         s = fixed_digits(t, negative, shown_decimals);
     } else {
         // Just below 10^36 the carry may or may not lift it to the scientific form.
         s = (t[0] == ' ' || t.find('E') != std::string_view::npos) ? scientific_digits(t, negative)
                                                                     : fixed_digits(t, negative, shown_decimals);
     }
-    const long double shown = value_of(s);
-    if (x == 0.0L) return require(shown == 0.0L, "zero shows only zeros");
+    const Extended shown = value_of(s);
+    if (x == 0.0) return require(shown == 0.0_x, "zero shows only zeros");
     check_closeness(x, shown, shown_decimals);
 }
 

@@ -11,17 +11,18 @@
 //    the bytes its rules name, converts them like (1), and no operation
 //    ever consumes the end mark.  A read whose text would overflow is not
 //    made, since that stop ends the process.
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "extended/extended.h"
 #include "fuzz_support.h"
 #include "textio/input.h"
 #include "textio/stop.h"
 
 namespace {
 
+using ext::Extended;
 using fuzz::require;
 
 constexpr std::uint16_t kRejected = 106;
@@ -35,12 +36,13 @@ struct Syntax {
     bool number;          // a sign, digits, fraction and exponent were found
     std::size_t end;      // where that number ends (only if `number`)
     int significant;      // digits from the first nonzero one on
+    std::uint64_t digits; // their value (only if at most 19)
     long long net_power;  // exponent less fraction digits (only if small)
     bool small_exponent;  // exponent of at most 6 digits
 };
 
 Syntax syntax_of(std::string_view t) {
-    Syntax s{false, 0, 0, 0, true};
+    Syntax s{false, 0, 0, 0, 0, true};
     std::size_t i = 0, n = t.size();
     auto at = [&](std::size_t k) -> int { return k < n ? static_cast<unsigned char>(t[k]) : -1; };
     if (at(i) == '+' || at(i) == '-') ++i;
@@ -49,7 +51,7 @@ Syntax syntax_of(std::string_view t) {
     auto digit = [&](bool in_fraction) {
         any = true;
         nonzero = nonzero || at(i) != '0';
-        if (nonzero) ++s.significant;
+        if (nonzero && ++s.significant <= 19) s.digits = s.digits * 10 + static_cast<std::uint64_t>(at(i) - '0');
         if (in_fraction) ++fraction;
         ++i;
     };
@@ -89,9 +91,34 @@ textio::RealConversion convert(std::string_view text, std::uint16_t& fault) {
     return r;
 }
 
-bool same_bits(long double a, long double b) {
+bool same_bits(Extended a, Extended b) {
     // Sign, exponent and significand: the 10 bytes of the x87 format.
-    return std::memcmp(&a, &b, 10) == 0;
+    const ext::Soft x = ext::to_soft(a), y = ext::to_soft(b);
+    return x.se == y.se && x.sig == y.sig;
+}
+
+bool negative(Extended v) { return ext::to_soft(v).negative(); }
+
+// digits * 10^power rounded once to extended, |power| <= 27: with 10^k =
+// 5^k * 2^k and 5^27 < 2^63, digits * 5^k is exact in 128 bits, and
+// digits / 5^k has 127 quotient bits by long division and its remainder
+// as a sticky bit; the power of two goes to the exponent.
+Extended correctly_rounded(bool minus, std::uint64_t digits, int power) {
+    using u128 = unsigned __int128;
+    u128 five = 1;
+    for (int i = 0; i < (power < 0 ? -power : power); ++i) five *= 5;
+    if (power >= 0 || digits == 0) return ext::from_soft(ext::Soft::round(minus, u128{digits} * five, power));
+    u128 q = u128{digits} / five, r = u128{digits} % five;
+    int exp2 = power;
+    for (; (q >> 126) == 0; --exp2) {
+        q <<= 1;
+        r <<= 1;
+        if (r >= five) {
+            r -= five;
+            q |= 1;
+        }
+    }
+    return ext::from_soft(ext::Soft::round(minus, q | (r != 0 ? 1 : 0), exp2));
 }
 
 void check_text(std::string_view text) {
@@ -99,7 +126,7 @@ void check_text(std::string_view text) {
     const textio::RealConversion r = convert(text, fault);
     require(r.error == 0 || r.error == kRejected || r.error == kOverflow, "error is 0, 106 or 205");
     require(fault == (r.error == kOverflow ? kOverflow : 0), "only an overflow raises a flag, and it means 205");
-    if (r.error != 0) require(same_bits(r.value, 0.0L), "a failed conversion gives +0");
+    if (r.error != 0) require(same_bits(r.value, Extended(0)), "a failed conversion gives +0");
 
     const Syntax s = syntax_of(text);
     if (!s.number) require(r.error == kRejected, "no number: 106");
@@ -108,7 +135,7 @@ void check_text(std::string_view text) {
     else require(r.error != 0, "trailing bytes reject the text");
     if (r.error != 0) return;
 
-    require(std::signbit(r.value) == (text[0] == '-'), "the value carries the typed sign");
+    require(negative(r.value) == (text[0] == '-'), "the value carries the typed sign");
 
     if (is_digit(static_cast<unsigned char>(text[0]))) {
         std::uint16_t fault0 = 0;
@@ -117,8 +144,8 @@ void check_text(std::string_view text) {
     }
     // Exact digits and an exact power of ten: one rounding, the correct one.
     if (s.small_exponent && s.significant <= 19 && s.net_power >= -27 && s.net_power <= 27) {
-        const std::string z(text);
-        require(same_bits(r.value, std::strtold(z.c_str(), nullptr)), "exact case is correctly rounded");
+        const Extended exact = correctly_rounded(text[0] == '-', s.digits, static_cast<int>(s.net_power));
+        require(same_bits(r.value, exact), "exact case is correctly rounded");
     }
 }
 
@@ -133,7 +160,7 @@ void check_dialogue(std::string_view bytes) {
         const fuzz::Skip skip = fuzz::model_skip(bytes, pos);
         const std::string_view text = bytes.substr(skip.begin, skip.end - skip.begin);
         std::uint16_t expected_error = 0;
-        long double expected_value = 0.0L;
+        Extended expected_value = 0;
         if (skip.kind == fuzz::Skip::Text) {
             std::uint16_t fault = 0;
             if (real) {
@@ -151,8 +178,7 @@ void check_dialogue(std::string_view bytes) {
         }
 
         textio::fp_clear();
-        const long double got = real ? textio::read_real(in.channel, kSite)
-                                     : static_cast<long double>(textio::read_integer(in.channel));
+        const Extended got = real ? textio::read_real(in.channel, kSite) : Extended(textio::read_integer(in.channel));
         textio::fp_clear();
         require(textio::pending_error() == expected_error, "a read's error follows from its text");
         require(same_bits(got, expected_value), "a read's value is its text's value");

@@ -2,7 +2,7 @@
 // derivation, the energy balance search and the ten-point deflection sweep.
 //
 // Arithmetic contract: every expression is evaluated in x87 extended
-// precision (long double, 64-bit significand, nearest-even), operation by
+// precision (ext::Extended, 64-bit significand, nearest-even), operation by
 // operation in the order written in the .cpp files, and rounded to a double
 // exactly where a field is assigned.  The last bits of every figure depend
 // on that order, so do not "simplify" a formula.

@@ -1,13 +1,15 @@
 // params.cpp - built-in landing-gear data and the design landing speed.
 #include <cstdint>
 
+#include "extended/extended.h"
 #include "model/model.h"
 #include "textio/stop.h"
 
 namespace model {
 namespace {
 
-using X = long double;
+using X = ext::Extended;
+using namespace ext::literals;
 
 // Stop addresses of the derivation (all inside main).
 constexpr textio::Site kAtStart{0x00401A10, kInMain};
@@ -17,61 +19,19 @@ constexpr textio::Site kAtSpeed{0x00401A8C, kInMain};
 constexpr textio::Site kAtTyreLoad{0x00401B0D, kInMain};
 constexpr textio::Site kAtTyreWork{0x00401B26, kInMain};
 
-// ln x as ln 2 * log2 x in one x87 operation (fyl2x); x = 0 raises zero
-// divide, x < 0 invalid operation.
-X x87_ln(X x) {
-    X r;
-    __asm__ __volatile__("fldln2\n\t"
-                         "fxch\n\t"
-                         "fyl2x"
-                         : "=t"(r)
-                         : "0"(x)
-                         : "st(1)");
-    return r;
-}
-
-// e^x as 2^t with t = x * log2 e: n = t rounded down (rounding control set
-// to "down" for the one frndint and restored at once), 2^(t-n) formed as
-// (2^(t-n) - 1) + 1 by f2xm1, then scaled by 2^n (fscale).
-X x87_exp(X x) {
-    X r;
-    std::uint16_t saved, down;
-    __asm__ __volatile__("fldl2e\n\t"
-                         "fmulp\n\t"               // st0 = t
-                         "fld %%st(0)\n\t"         // st0 = t, st1 = t
-                         "fnstcw %1\n\t"
-                         "movw %1, %%ax\n\t"
-                         "andw $0xF3FF, %%ax\n\t"
-                         "orw $0x0400, %%ax\n\t"   // rounding control 01: down
-                         "movw %%ax, %2\n\t"
-                         "fldcw %2\n\t"
-                         "frndint\n\t"             // st0 = n, st1 = t
-                         "fldcw %1\n\t"
-                         "fxch\n\t"                // st0 = t, st1 = n
-                         "fsub %%st(1), %%st\n\t"  // st0 = t - n
-                         "f2xm1\n\t"
-                         "fld1\n\t"
-                         "faddp\n\t"               // st0 = 2^(t-n), st1 = n
-                         "fscale\n\t"
-                         "fstp %%st(1)"
-                         : "=t"(r), "=m"(saved), "=m"(down)
-                         : "0"(x)
-                         : "ax", "st(1)", "st(2)");
-    return r;
-}
-
 // VYE = 0.51 * exp(0.25 * ln(GG * MC / SKR)): a fourth root of the wing
-// loading through the x87 logarithm and exponential, so that the last bits
+// loading through the x87's logarithm and exponential steps (ext::ln,
+// ext::exp: the instructions themselves on x86-64), so that the last bits
 // are those of that instruction sequence.  Each fault is polled right where
 // it can first arise: a zero divide in the quotient or in the logarithm of
 // 0 must win over the invalid operation the exponential of -inf raises.
 double design_speed(const CalcState& st) {
     X q = X(st.GG) * X(st.MC) / X(st.SKR);
     textio::fp_check(kAtQuotient);
-    X ln = x87_ln(q);
+    X ln = ext::ln(q);
     textio::fp_check(kAtLogarithm);
-    X root = x87_exp(0.25L * ln);
-    return static_cast<double>(0.51L * root);
+    X root = ext::exp(0.25_x * ln);
+    return static_cast<double>(0.51_x * root);
 }
 
 } // namespace
@@ -87,12 +47,12 @@ void derive_parameters(CalcState& st) {
     textio::fp_check(kAtSpeed);
     // The operational speed never falls below 2.13 m/s.  The test compares
     // with the extended 2.13, the value assigned is the double.
-    if (2.13L > X(st.VYE)) st.VYE = 2.13;
+    if (2.13_x > X(st.VYE)) st.VYE = 2.13;
     if (st.PRPOS == 1) { // operational work
         st.VY = st.VYE;
         st.L = 2.0 / 3.0;
     } else { // maximum work
-        st.VY = static_cast<double>(X(st.VYE) * 1.2L);
+        st.VY = static_cast<double>(X(st.VYE) * 1.2_x);
         st.L = 1;
     }
     st.A1 = 24214;

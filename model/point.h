@@ -2,12 +2,13 @@
 // by the balance search and the sweep (model-internal).
 #pragma once
 
+#include "extended/extended.h"
 #include "model/model.h"
 #include "textio/stop.h"
 
 namespace model::detail {
 
-using X = long double;
+using X = ext::Extended;
 
 // Stop sites of one point evaluation, per routine.
 struct PointSites {

@@ -74,11 +74,13 @@ const char* return_name(std::uint32_t address) {
                                            : "return from main";
 }
 
-// Where a case can be arranged.  A fault set up with POSIX calls in the
-// child would, under an emulator, act on the emulator instead of on the
-// program; and the address sanitizer's run-time cannot start without a
-// free descriptor.
-enum Where { kAnywhere, kNative, kNativeUnsanitized };
+// Where a case can be arranged: anywhere, or only for a Linux program
+// (the native one, or the aarch64 one under qemu-user, which runs it in
+// the very process that the arrangement acts on).  A fault set up with
+// POSIX calls in the child would, under Wine, act on the emulator instead
+// of on the Windows program; and the address sanitizer's run-time cannot
+// start without a free descriptor.
+enum Where { kAnywhere, kLinux, kLinuxUnsanitized };
 
 struct StopCase {
     const char* what;
@@ -95,9 +97,9 @@ TEST(StopPlaces, EveryStopNamesItsPlaceAndItsReturns) {
     const StopCase cases[] = {
         {"a directory named tarvel.out", typical, 5, kCreateReport, {.prepare = e2e::report_name_taken_by_a_directory}},
         {"working directory removed", typical, 3, kCreateReport, {.in_child = e2e::working_directory_removed},
-         kNative},
+         kLinux},
         {"no descriptor left for the report", typical, 4, kCreateReport,
-         {.in_child = e2e::descriptor_limit_with_closed(0)}, kNativeUnsanitized},
+         {.in_child = e2e::descriptor_limit_with_closed(0)}, kLinuxUnsanitized},
 
         {"no input", "", 106, kWeightRead},
         {"a bad weight", inputs("1,5", "15", "1", "2"), 106, kWeightRead},
@@ -139,20 +141,19 @@ TEST(StopPlaces, EveryStopNamesItsPlaceAndItsReturns) {
         // out when byte 256k comes, and its failure stops the statement
         // that writes that byte (lines 5, 11, 21 and 31 for blocks 1, 2, 4
         // and 6); the last 226 bytes go out at the close in main.
-        {"report limited to 0 bytes", typical, 101, kReportLine5, {.in_child = e2e::file_size_limit(0)}, kNative},
-        {"report limited to 255 bytes", typical, 101, kReportLine5, {.in_child = e2e::file_size_limit(255)}, kNative},
-        {"report limited to 256 bytes", typical, 101, kReportLine11, {.in_child = e2e::file_size_limit(256)}, kNative},
-        {"report limited to 1000 bytes", typical, 101, kReportRow, {.in_child = e2e::file_size_limit(1000)}, kNative},
-        {"report limited to 1535 bytes", typical, 101, kReportCredits, {.in_child = e2e::file_size_limit(1535)}, kNative},
-        {"report limited to 1600 bytes", typical, 101, kReportClose, {.in_child = e2e::file_size_limit(1600)}, kNative},
+        {"report limited to 0 bytes", typical, 101, kReportLine5, {.in_child = e2e::file_size_limit(0)}, kLinux},
+        {"report limited to 255 bytes", typical, 101, kReportLine5, {.in_child = e2e::file_size_limit(255)}, kLinux},
+        {"report limited to 256 bytes", typical, 101, kReportLine11, {.in_child = e2e::file_size_limit(256)}, kLinux},
+        {"report limited to 1000 bytes", typical, 101, kReportRow, {.in_child = e2e::file_size_limit(1000)}, kLinux},
+        {"report limited to 1535 bytes", typical, 101, kReportCredits, {.in_child = e2e::file_size_limit(1535)}, kLinux},
+        {"report limited to 1600 bytes", typical, 101, kReportClose, {.in_child = e2e::file_size_limit(1600)}, kLinux},
     };
-    const char* launcher = std::getenv("TARVEL_LAUNCHER");
-    const bool emulated = launcher && *launcher;
+    const bool windows = e2e::windows_program();
     std::map<std::string, std::set<std::uint32_t>> addresses_of;
     std::map<std::uint32_t, std::set<std::string>> places_at;
     for (const auto& c : cases) {
-        if (c.where != kAnywhere && emulated) continue;
-        if (c.where == kNativeUnsanitized && e2e::kSanitizerRunTime) continue;
+        if (c.where != kAnywhere && windows) continue;
+        if (c.where == kLinuxUnsanitized && e2e::kSanitizerRunTime) continue;
         SCOPED_TRACE(testing::Message() << c.what << ": " << c.number << " at " << c.place.name);
         e2e::Run r = e2e::run(c.input, c.opt);
         EXPECT_EQ(r.signal, 0);

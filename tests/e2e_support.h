@@ -120,6 +120,19 @@ inline std::vector<std::string> program_argv() {
     return argv;
 }
 
+// Whether the program runs under an emulator (a TARVEL_LAUNCHER is set).
+inline bool emulated() {
+    const char* launcher = std::getenv("TARVEL_LAUNCHER");
+    return launcher != nullptr && *launcher != '\0';
+}
+
+// Whether the program is the Windows one (tarvel.exe, under Wine); the
+// aarch64 program under qemu-user is a Linux program like the native one.
+inline bool windows_program() {
+    const std::string exe = program_argv().back();
+    return exe.size() >= 4 && exe.compare(exe.size() - 4, 4, ".exe") == 0;
+}
+
 // In a child: becomes the program with the words of `args` (program_argv(),
 // taken before the fork); ends the child with 127 if that fails.
 [[noreturn]] inline void exec_program(std::vector<std::string>& args) {
@@ -363,8 +376,7 @@ inline bool never_started(const Run& r) {
 // removed afterwards unless keep_dir is set.  Under a launcher (Wine), a
 // start that the emulator itself failed is tried again, twice at most.
 inline Run run(std::string_view input, const Options& opt = {}, bool keep_dir = false) {
-    const char* launcher = std::getenv("TARVEL_LAUNCHER");
-    const int tries = launcher && *launcher ? 3 : 1;
+    const int tries = emulated() ? 3 : 1;
     Run r;
     for (int i = 0; i < tries; ++i) {
         r = run_once(input, opt, keep_dir);

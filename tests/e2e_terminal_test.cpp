@@ -14,11 +14,6 @@
 
 namespace {
 
-bool under_emulator() {
-    const char* launcher = std::getenv("TARVEL_LAUNCHER");
-    return launcher != nullptr && *launcher != '\0';
-}
-
 // UTF-8 of a code page 866 text of the program, worked out by the letters'
 // rule rather than a table: А..п (0x80..0xAF) and р..я (0xE0..0xEF) are
 // U+0410 on in alphabetical order, Ё 0xF0 U+0401, ё 0xF1 U+0451.  Its texts
@@ -86,7 +81,7 @@ const LocaleCase kLocales[] = {
 // Linux: typed line by line, each prompt visible in the terminal's form
 // before the program waits for the line, the whole screen as expected.
 TEST(TerminalOutput, ShownAsUtf8ExactlyWhenTheLocaleIsUtf8) {
-    if (under_emulator()) GTEST_SKIP() << "the Windows program writes a console characters under any locale";
+    if (e2e::windows_program()) GTEST_SKIP() << "the Windows program writes a console characters under any locale";
     for (const LocaleCase& c : kLocales) {
         SCOPED_TRACE(c.what);
         auto shown = [&](const std::string& cp866) { return c.utf8 ? utf8_of_letters(cp866) : cp866; };
@@ -113,7 +108,7 @@ TEST(TerminalOutput, ShownAsUtf8ExactlyWhenTheLocaleIsUtf8) {
 // Windows under Wine: a console (Wine's, on the terminal) shows the texts
 // as Cyrillic; the report stays code page 866.
 TEST(TerminalOutput, ConsoleShowsCyrillicUnderWine) {
-    if (!under_emulator()) GTEST_SKIP() << "the console of the Windows program";
+    if (!e2e::windows_program()) GTEST_SKIP() << "the console of the Windows program";
     const std::string dir = e2e::make_temp_dir();
     const std::string input = e2e::inputs("1000", "15", "1", "2");
     {
@@ -128,7 +123,7 @@ TEST(TerminalOutput, ConsoleShowsCyrillicUnderWine) {
 // A stop at a UTF-8 terminal: the texts before it shown converted, the
 // ASCII stop block unchanged, the status the stop number.
 TEST(TerminalOutput, StopBlockAndStatusUnchangedAtAUtf8Terminal) {
-    if (under_emulator()) GTEST_SKIP() << "Linux terminal";
+    if (e2e::windows_program()) GTEST_SKIP() << "Linux terminal";
     const std::string dir = e2e::make_temp_dir();
     {
         e2e::Terminal t(dir, {.locale = {{"LANG", "C.UTF-8"}}});

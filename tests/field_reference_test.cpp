@@ -11,26 +11,21 @@
 #include <random>
 #include <string>
 
+#include "extended/extended.h"
 #include "textio/field.h"
 
 namespace {
 
 using textio::FieldText;
 
-long double extended_from_fields(std::uint16_t sign_exponent, std::uint64_t significand) {
-    long double v = 0.0L;
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &significand, 8);
-    std::memcpy(bytes + 8, &sign_exponent, 2);
-    std::memcpy(&v, bytes, sizeof v);
-    return v;
-}
+using ext::Extended;
+using namespace ext::literals;
 
-const long double kLift = extended_from_fields(0x3FCB, 0x800000000C4D485BULL);
-const long double kTenth = extended_from_fields(0x3FFB, 0xCCCCCCCCCCCCCCCDULL);
+const Extended kLift = ext::from_bits(0x3FCB, 0x800000000C4D485BULL);
+const Extended kTenth = ext::from_bits(0x3FFB, 0xCCCCCCCCCCCCCCCDULL);
 
-long double integer_part(long double v) { return std::trunc(v); }
-long double fraction_part(long double v) { return v - std::trunc(v); }
+Extended integer_part(Extended v) { return ext::trunc(v); }
+Extended fraction_part(Extended v) { return v - ext::trunc(v); }
 
 // S with its leading carry digit.
 struct DigitString {
@@ -44,8 +39,8 @@ struct DigitString {
     }
 };
 
-int integer_digit(const std::vector<long double>& q, int n, int k) {
-    long double above = (k == n - 1) ? 0.0L : 10.0L * integer_part(q[static_cast<std::size_t>(k + 1)]);
+int integer_digit(const std::vector<Extended>& q, int n, int k) {
+    Extended above = (k == n - 1) ? 0.0_x : 10.0_x * integer_part(q[static_cast<std::size_t>(k + 1)]);
     return static_cast<int>(integer_part(q[static_cast<std::size_t>(k)] - above));
 }
 
@@ -53,16 +48,16 @@ std::string reference_real_text(double value, int decimals) {
     if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
     if (std::isnan(value)) return "Nan";
     const bool negative = std::signbit(value);
-    long double x = std::fabs(value);
-    const long double L = 1.0L - kLift;
-    const long double T = kTenth - kLift;
+    Extended x = std::fabs(value);
+    const Extended L = 1.0_x - kLift;
+    const Extended T = kTenth - kLift;
     const int D = std::min(decimals, 15);
     int B = 15, E = 0;
     DigitString s;
     const bool integer_digits = x > L;
     if (integer_digits) {
-        std::vector<long double> q{x};
-        for (long double next = x / 10.0L; next > L; next = next / 10.0L) q.push_back(next);
+        std::vector<Extended> q{x};
+        for (Extended next = x / 10.0_x; next > L; next = next / 10.0_x) q.push_back(next);
         const int n = static_cast<int>(q.size());
         E = n - 1;
         int k = n - 1;
@@ -74,26 +69,26 @@ std::string reference_real_text(double value, int decimals) {
         x = fraction_part(x);
     }
     if (B >= 0) B = std::min(B, D);
-    if (!integer_digits && x != 0.0L) {
+    if (!integer_digits && x != 0.0_x) {
         while (x < T) {
-            x = x * 10.0L;
+            x = x * 10.0_x;
             --E;
             --B;
         }
         --E;
     }
     if (B >= 0) {
-        long double P = 1.0L;
-        for (int i = 0; i < B; ++i) P = P * 10.0L;
-        const long double h = 0.5L / P;
+        Extended P = 1.0_x;
+        for (int i = 0; i < B; ++i) P = P * 10.0_x;
+        const Extended h = 0.5_x / P;
         x = x + kLift * x;
         if (x >= h) x = x + h;
-        if (integer_part(x) == 1.0L) {
+        if (integer_part(x) == 1.0_x) {
             s.carry();
             x = fraction_part(x);
         }
         for (int i = 0; i < B; ++i) {
-            x = fraction_part(x) * 10.0L;
+            x = fraction_part(x) * 10.0_x;
             s.append(static_cast<int>(integer_part(x)));
         }
     }

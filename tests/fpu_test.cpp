@@ -1,18 +1,22 @@
-// The x87 environment after fp_init: the 64-bit Windows ABI starts a
-// process with 53-bit precision, Linux with 64-bit, and both must end up
-// computing with a 64-bit significand, rounding to nearest even.
+// The floating-point environment after fp_init: the 64-bit Windows ABI
+// starts a process with the x87 at 53-bit precision, Linux with 64-bit, and
+// both must end up computing with a 64-bit significand, rounding to nearest
+// even; the software type (other CPUs) must compute the same way.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
+#include "extended/extended.h"
 #include "textio/stop.h"
 
 namespace {
+
+using ext::Extended;
+using namespace ext::literals;
 
 constexpr std::uint16_t kPrecisionBits = 0x0300; // bits 8-9
 constexpr std::uint16_t kRoundingBits = 0x0C00;  // bits 10-11
 
 TEST(FpuEnvironment, ControlWordSelectsExtendedPrecisionAndNearest) {
+    if (!TARVEL_EXTENDED_X87) GTEST_SKIP() << "no x87 control word: the software type has only this one mode";
     textio::fp_init();
     std::uint16_t cw = textio::fp_control_word();
     EXPECT_EQ(cw & kPrecisionBits, 0x0300) << std::hex << cw; // 11: 64-bit significand
@@ -25,33 +29,38 @@ TEST(FpuEnvironment, ControlWordSelectsExtendedPrecisionAndNearest) {
 // would vanish.
 TEST(FpuEnvironment, ExtendedSumsHaveA64BitSignificand) {
     struct Case {
-        int exponent;
-        long double expected;
+        const char* what;
+        Extended tiny, expected;
     };
     const Case cases[] = {
-        {-63, std::ldexp(1.0L, -63)},
-        {-64, 0.0L},
+        {"2^-63", 0x1p-63_x, 0x1p-63_x},
+        {"2^-64", 0x1p-64_x, 0.0_x},
     };
     textio::fp_init();
     for (const Case& c : cases) {
-        volatile long double one = 1.0L;
-        volatile long double tiny = std::ldexp(1.0L, c.exponent);
-        volatile long double sum = one + tiny;
-        volatile long double difference = sum - one;
-        EXPECT_EQ(difference, c.expected) << "2^" << c.exponent;
+        Extended one = 1.0_x;
+        Extended tiny = c.tiny;
+        ext::settle(one); // worked out at run time, not folded
+        ext::settle(tiny);
+        Extended sum = one + tiny;
+        ext::settle(sum);
+        Extended difference = sum - one;
+        EXPECT_EQ(difference, c.expected) << c.what;
     }
 }
 
 // A fault held after the store that raised it is still reported when the
-// status word has since been cleared behind the program's back, as a
-// system call on some platforms does.
-TEST(FpuEnvironment, HeldFaultSurvivesAClearedStatusWord) {
+// flags have since been cleared behind the program's back, as a system call
+// on some platforms does to the x87 status word.
+TEST(FpuEnvironment, HeldFaultSurvivesClearedFlags) {
     textio::fp_init();
-    volatile long double huge = 1e400L;
-    volatile double stored = static_cast<double>(huge); // overflows the double range
-    (void)stored;
+    Extended huge = Extended(1e300) * 1e300; // 1e600: fits the extended range
+    ext::settle(huge);
+    EXPECT_EQ(textio::fp_fault(), 0);
+    double stored = static_cast<double>(huge); // overflows the double range
+    ext::settle(stored);
     textio::fp_hold();
-    __asm__ __volatile__("fnclex"); // what such a platform does
+    ext::clear(); // what such a platform does
     EXPECT_EQ(textio::fp_fault(), 205);
     textio::fp_clear();
     EXPECT_EQ(textio::fp_fault(), 0);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "child_capture.h"
 #endif
 
+#include "extended/extended.h"
 #include "platform/platform.h"
 #include "textio/channel.h"
 #include "textio/input.h"
@@ -24,7 +24,12 @@
 
 namespace {
 
+using ext::Extended;
+using namespace ext::literals;
 using textio::InputChannel;
+
+// The sign bit: a comparison cannot tell -0 from +0.
+bool sign_of(Extended v) { return ext::to_soft(v).negative(); }
 
 constexpr textio::Site kSite{0x00401234, {0x0040A6C5}};
 
@@ -40,27 +45,27 @@ protected:
 
 struct RealRow {
     const char* text;
-    long double value;
+    Extended value;
     std::uint16_t error;
 };
 
 // Values: exact digit values scaled by exact powers of ten, one rounding at
 // most, so each equals the compiler's correctly rounded literal.
 const RealRow kRealRows[] = {
-    {"1200", 1200.0L, 0},
-    {"-12.5", -12.5L, 0},
-    {"+.5", 0.5L, 0},
-    {"5.", 5.0L, 0},
-    {"5.e3", 5000.0L, 0},
-    {"1.5E-3", 0.0015L, 0},
-    {"007", 7.0L, 0},
-    {"1.5", 1.5L, 0},
-    {"1.5e0", 1.5L, 0},
-    {"15e-1", 1.5L, 0},
-    {"0.1", 0.1L, 0},
-    {"123456789012345678.9", 123456789012345678.9L, 0}, // 19 digits: still exact before the division
-    {"1e-5000", 0.0L, 0},                               // below the denormals: zero, no stop
-    {"1e4294967297", 10.0L, 0},                         // exponent digits wrap modulo 2^32 to 1
+    {"1200", 1200.0_x, 0},
+    {"-12.5", -12.5_x, 0},
+    {"+.5", 0.5_x, 0},
+    {"5.", 5.0_x, 0},
+    {"5.e3", 5000.0_x, 0},
+    {"1.5E-3", 0.0015_x, 0},
+    {"007", 7.0_x, 0},
+    {"1.5", 1.5_x, 0},
+    {"1.5e0", 1.5_x, 0},
+    {"15e-1", 1.5_x, 0},
+    {"0.1", 0.1_x, 0},
+    {"123456789012345678.9", 123456789012345678.9_x, 0}, // 19 digits: still exact before the division
+    {"1e-5000", 0.0_x, 0},                               // below the denormals: zero, no stop
+    {"1e4294967297", 10.0_x, 0},                         // exponent digits wrap modulo 2^32 to 1
     {".", 0, 106},
     {"+", 0, 106},
     {"-", 0, 106},
@@ -85,7 +90,7 @@ TEST_F(FpEnv, RealTextTable) {
         textio::RealConversion r = textio::convert_real_text(row.text);
         EXPECT_EQ(r.error, row.error);
         EXPECT_EQ(r.value, row.value);
-        EXPECT_FALSE(std::signbit(r.value) != std::signbit(row.value));
+        EXPECT_FALSE(sign_of(r.value) != sign_of(row.value));
         textio::fp_clear();
     }
 }
@@ -94,8 +99,8 @@ TEST_F(FpEnv, RealSignAndStoredRounding) {
     // -0 keeps its sign.
     textio::RealConversion zero = textio::convert_real_text("-0");
     EXPECT_EQ(zero.error, 0);
-    EXPECT_EQ(zero.value, 0.0L);
-    EXPECT_TRUE(std::signbit(zero.value));
+    EXPECT_EQ(zero.value, 0.0_x);
+    EXPECT_TRUE(sign_of(zero.value));
 
     // Rounded to extended, then to double: one unit below the nearest double.
     textio::RealConversion r = textio::convert_real_text("8.48538017");
@@ -146,7 +151,7 @@ enum class Op { Real, Integer, Discard };
 
 struct Step {
     Op op;
-    long double value; // the read's result (ignored for Discard)
+    Extended value; // the read's result (ignored for Discard)
     std::uint16_t pending;
 };
 
@@ -177,7 +182,7 @@ const FailCase kFailCases[] = {
     {"", {Op::Integer, 0, 6}},
     {"", {Op::Discard, 0, 6}},
     {"  ", {Op::Real, 0, 6}},     // blanks skipped: the platform error stands
-    {"1.5", {Op::Real, 1.5L, 6}},  // valid text: the platform error stands
+    {"1.5", {Op::Real, 1.5_x, 6}},  // valid text: the platform error stands
     {"1,5", {Op::Real, 0, 106}},
     {"1x", {Op::Integer, 0, 6}},
     {"ab", {Op::Discard, 0, 6}},
@@ -248,7 +253,7 @@ const PipeCase kPipeCases[] = {
     {"bad text, then the next line", {"1,5 x\n2\n"}, {{Op::Real, 0, 106}, {Op::Discard, 0, 0}, {Op::Real, 2, 0}}},
     {"integer then end without line end", {"42"}, {{Op::Integer, 42, 0}, {Op::Discard, 0, 0}, {Op::Integer, 0, 0}}},
     // Refills.
-    {"number straddles two refills", {std::string(250, ' ') + "12345678901\n"}, {{Op::Real, 12345678901.0L, 0}}},
+    {"number straddles two refills", {std::string(250, ' ') + "12345678901\n"}, {{Op::Real, 12345678901.0_x, 0}}},
     {"two chunks", {"  31", "4\n-2\n"}, {{Op::Real, 314, 0}, {Op::Discard, 0, 0}, {Op::Integer, -2, 0}}},
     {"line end straddles two refills", {std::string(255, ' ') + "\r\n7\n"}, {{Op::Discard, 0, 0}, {Op::Real, 7, 0}}},
     {"text cut after 255 bytes", {kLongDigits + "\n5\n"}, {{Op::Real, 7, 0}, {Op::Discard, 0, 0}, {Op::Real, 5, 0}}},

@@ -2,12 +2,14 @@
 // search for the inputs whose results are known.
 #include <gtest/gtest.h>
 
+#include "extended/extended.h"
 #include "model/model.h"
 #include "model_support.h"
 #include "textio/stop.h"
 
 namespace {
 
+using namespace ext::literals;
 using model_test::derived;
 
 struct SpeedCase {
@@ -33,7 +35,7 @@ TEST(LandingCase, FlagOneIsOperationalEveryOtherMaximum) {
     for (int flag : {0, 2, -7}) {
         model::CalcState mx = derived(1000, 15, flag, 2);
         EXPECT_NEAR(mx.VY, 3.094894571419, 5e-13) << flag;
-        EXPECT_EQ(mx.VY, static_cast<double>(static_cast<long double>(mx.VYE) * 1.2L));
+        EXPECT_EQ(mx.VY, static_cast<double>(ext::Extended(mx.VYE) * 1.2_x));
         EXPECT_EQ(mx.L, 1.0);
     }
 }

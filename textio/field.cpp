@@ -1,6 +1,6 @@
 // field.cpp - integer and real number fields.
 //
-// The real field is produced digit by digit in x87 extended arithmetic, one
+// The real field is produced digit by digit in extended arithmetic, one
 // rounded operation at a time and in a fixed order: the roundings of the
 // successive quotients and the lift added before rounding decide the last
 // digit near a halfway point, so only this order gives the same text every
@@ -10,14 +10,11 @@
 #include <array>
 #include <bit>
 #include <cassert>
-#include <cfloat>
-#include <cmath>
 #include <cstring>
 
+#include "extended/extended.h"
 #include "textio/detail/copy.h"
 #include "textio/field.h"
-
-static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 extended format");
 
 namespace textio {
 
@@ -39,6 +36,9 @@ FieldText integer_text(std::int32_t value) {
     return t;
 }
 
+using ext::Extended;
+using namespace ext::literals;
+
 namespace {
 
 // Significant digits a real field carries, and the most decimals it shows.
@@ -53,21 +53,21 @@ constexpr int kMaxQuotients = 310;
 // digits, so slightly above 2^-52) and 0.1, both as rounded extended values,
 // written as their exact 64-bit significands and binary exponents (biased
 // exponents 0x3FCB and 0x3FFB) so that they are constants, not start-up work.
-constexpr long double kLift = 0x800000000C4D485Bp-115L;
-constexpr long double kTenth = 0xCCCCCCCCCCCCCCCDp-67L;
+constexpr Extended kLift = 0x800000000C4D485Bp-115_x;
+constexpr Extended kTenth = 0xCCCCCCCCCCCCCCCDp-67_x;
 
 // The thresholds "at least one" (L) and "at least a tenth" (T) as the
 // field's own rounded subtractions give them.  Constant expressions are
 // rounded to nearest in the extended format, which is the mode the run
 // works in, so these are the very values the subtractions give at run time.
-constexpr long double kBelowOne = 1.0L - kLift;
-constexpr long double kBelowTenth = kTenth - kLift;
+constexpr Extended kBelowOne = 1.0_x - kLift;
+constexpr Extended kBelowTenth = kTenth - kLift;
 
-long double integer_part(long double v) { return std::trunc(v); }
-long double fraction_part(long double v) { return v - std::trunc(v); }
+Extended integer_part(Extended v) { return ext::trunc(v); }
+Extended fraction_part(Extended v) { return ext::fraction(v); }
 
 // A decimal digit held in an extended value known to lie in [0, 10).
-int as_digit(long double v) {
+int as_digit(Extended v) {
     int d = static_cast<int>(v);
     assert(d >= 0 && d <= 9);
     return d;
@@ -75,14 +75,14 @@ int as_digit(long double v) {
 
 // Powers of ten up to the largest digit budget; all exact in extended, so
 // each equals the product of that many successive multiplications by 10.
-constexpr long double kPowerOfTen[kSignificantDigits + 1] = {1e0L, 1e1L, 1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
-                                                             1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L};
+constexpr Extended kPowerOfTen[kSignificantDigits + 1] = {1e0_x, 1e1_x, 1e2_x,  1e3_x,  1e4_x,  1e5_x,  1e6_x,  1e7_x,
+                                                          1e8_x, 1e9_x, 1e10_x, 1e11_x, 1e12_x, 1e13_x, 1e14_x, 1e15_x};
 
 // Half a unit of the last place shown, 0.5 / 10^B, for each budget B: the
 // rounded quotient, as a constant (see kBelowOne).
-constexpr std::array<long double, kSignificantDigits + 1> kHalfUnit = [] {
-    std::array<long double, kSignificantDigits + 1> h{};
-    for (int b = 0; b <= kSignificantDigits; ++b) h[static_cast<std::size_t>(b)] = 0.5L / kPowerOfTen[b];
+constexpr std::array<Extended, kSignificantDigits + 1> kHalfUnit = [] {
+    std::array<Extended, kSignificantDigits + 1> h{};
+    for (int b = 0; b <= kSignificantDigits; ++b) h[static_cast<std::size_t>(b)] = 0.5_x / kPowerOfTen[b];
     return h;
 }();
 
@@ -115,24 +115,24 @@ constexpr std::uint64_t kPowerOfTenInt[17] = {1ULL,
 // that place once f has reached it.  f then lies in [0, 2); true when it
 // reached 1, which is a carry into the place above the first shown, and f
 // less that 1 is left.
-bool round_at_last_place(long double& f, int budget) {
-    const long double half_unit = kHalfUnit[static_cast<std::size_t>(budget)];
+bool round_at_last_place(Extended& f, int budget) {
+    const Extended half_unit = kHalfUnit[static_cast<std::size_t>(budget)];
     f = f + kLift * f;
     if (f >= half_unit) f = f + half_unit;
-    if (f < 1.0L) return false;
-    f = f - 1.0L;
+    if (f < 1.0_x) return false;
+    f = f - 1.0_x;
     return true;
 }
 
 // Writes `count` digits of a fraction f in [0, 1): each the integer part of
 // f*10, which lies in [0, 10), and taking it off leaves the next fraction
 // exactly.
-char* put_fraction_digits(char* out, long double f, int count) {
+char* put_fraction_digits(char* out, Extended f, int count) {
     for (int i = 0; i < count; ++i) {
-        f = f * 10.0L;
+        f = f * 10.0_x;
         const int d = as_digit(f);
         *out++ = static_cast<char>('0' + d);
-        f = f - static_cast<long double>(d);
+        f = f - Extended(d);
     }
     return out;
 }
@@ -164,16 +164,16 @@ struct DigitString {
 
 // Digit k of the integer digits: q[k] less ten times the integer part of
 // the next quotient (nothing for the leading quotient q[n-1]).
-int integer_digit(const long double* q, int n, int k) {
-    long double above = (k == n - 1) ? 0.0L : 10.0L * integer_part(q[k + 1]);
+int integer_digit(const Extended* q, int n, int k) {
+    Extended above = (k == n - 1) ? 0.0_x : 10.0_x * integer_part(q[k + 1]);
     return as_digit(integer_part(q[k] - above));
 }
 
 // The number of quotients x, x/10, x/100, ... above L, each the rounded
 // quotient of the one before: the field's own count of integer digits.
-int quotient_count(long double x) {
+int quotient_count(Extended x) {
     int n = 1;
-    for (long double next = x / 10.0L; next > kBelowOne; next = next / 10.0L) ++n;
+    for (Extended next = x / 10.0_x; next > kBelowOne; next = next / 10.0_x) ++n;
     return n;
 }
 
@@ -270,10 +270,10 @@ int integer_digits_below_2_53(double x, DigitString& s, int& exponent) {
 // power of ten, as the carry digit would give), or not; then come the
 // fraction's digits and zeros up to `decimals`.  The steps on the fraction
 // are those of real_text_into, in its order.
-char* text_of_integer_part(char* out, bool negative, long double x, std::uint64_t m, int nd, int decimals) {
+char* text_of_integer_part(char* out, bool negative, Extended x, std::uint64_t m, int nd, int decimals) {
     assert(nd <= kSignificantDigits && decimals <= kMaxDecimals);
     const int budget = kSignificantDigits - nd < decimals ? kSignificantDigits - nd : decimals;
-    long double f = x - static_cast<long double>(static_cast<std::int64_t>(m)); // the fraction, exactly
+    Extended f = x - Extended(static_cast<std::int64_t>(m)); // the fraction, exactly
     if (round_at_last_place(f, budget)) {
         ++m;
         if (m == kPowerOfTenInt[nd]) ++nd;
@@ -292,11 +292,11 @@ char* text_of_integer_part(char* out, bool negative, long double x, std::uint64_
 // The integer digits of x >= 2^53 into s, from the quotients themselves;
 // returns the budget left (-1 when spent with places left) and sets the
 // exponent of the first digit.  Out of line: it holds 310 quotients.
-[[gnu::noinline]] int integer_digits_from_quotients(long double x, DigitString& s, int& exponent) {
-    long double q[kMaxQuotients];
+[[gnu::noinline]] int integer_digits_from_quotients(Extended x, DigitString& s, int& exponent) {
+    Extended q[kMaxQuotients];
     int n = 0;
     q[n++] = x;
-    for (long double next = x / 10.0L; next > kBelowOne; next = next / 10.0L) {
+    for (Extended next = x / 10.0_x; next > kBelowOne; next = next / 10.0_x) {
         assert(n < kMaxQuotients);
         q[n++] = next;
     }
@@ -321,12 +321,12 @@ char* text_of_integer_part(char* out, bool negative, long double x, std::uint64_
 // digits then fill the `decimals` places (at most 15, so the budget never
 // falls short of them).  The steps on x are those of real_text_into, in
 // its order.
-char* text_below_one(char* out, bool negative, long double x, int decimals) {
+char* text_below_one(char* out, bool negative, Extended x, int decimals) {
     assert(decimals <= kMaxDecimals);
     int budget = decimals;
     int scalings = 0;
-    if (x != 0.0L) {
-        for (; x < kBelowTenth; ++scalings, --budget) x = x * 10.0L;
+    if (x != 0.0_x) {
+        for (; x < kBelowTenth; ++scalings, --budget) x = x * 10.0_x;
     }
     const bool carried = budget >= 0 && round_at_last_place(x, budget);
     if (negative) *out++ = '-';
@@ -383,13 +383,13 @@ char* fixed_text_from_integer_digits(char* out, bool negative, const char* d, in
 // place shown and gives its digits, all into the digit string; then the
 // text, in fixed or scientific form.  Out of line: it holds the quotients.
 [[gnu::noinline]] char* text_from_digit_string(char* out, bool negative, double magnitude, int decimals) {
-    long double x = magnitude;
+    Extended x = magnitude;
     int exponent = 0;
     DigitString s;
     int budget;
     if (magnitude < kTwoTo53) {
         budget = integer_digits_below_2_53(magnitude, s, exponent);
-        x = x - static_cast<long double>(static_cast<std::int64_t>(magnitude)); // the fraction, exactly
+        x = x - Extended(static_cast<std::int64_t>(magnitude)); // the fraction, exactly
     } else {
         budget = integer_digits_from_quotients(x, s, exponent);
         x = fraction_part(x);
@@ -434,14 +434,14 @@ FieldText real_text(double value, int decimals) {
 int real_text_into(char* const begin, double value, int decimals) {
     assert(decimals >= 0);
     // Infinities and NaNs are told apart on the bits: loading a signalling
-    // NaN onto the x87 stack, or comparing a NaN, would raise the invalid
+    // NaN into the extended type, or comparing a NaN, would raise the invalid
     // flag that the caller polls.
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const bool negative = (bits >> 63) != 0;
     if (((bits >> 52) & 0x7FF) == 0x7FF) return special_text(begin, negative, (bits & 0x000FFFFFFFFFFFFFULL) == 0);
 
     const double magnitude = std::bit_cast<double>(bits & ~(1ULL << 63));
-    const long double x = magnitude;
+    const Extended x = magnitude;
     const int shown_decimals = decimals < kMaxDecimals ? decimals : kMaxDecimals;
 
     char* end;

@@ -18,11 +18,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "extended/extended.h"
 #include "platform/platform.h"
 #include "textio/input.h"
 #include "textio/stop.h"
 
 namespace textio {
+
+using ext::Extended;
+using namespace ext::literals;
+
 namespace {
 
 InputChannel g_input;
@@ -133,32 +138,28 @@ NumberText collect_text(Cursor& c) {
     return t;
 }
 
-// Keeps the optimiser from moving the computation of `x` past this point,
-// so that a poll of the fault flags right after it sees its faults.
-inline void settle(long double& x) { __asm__ __volatile__("" : "+m"(x) : : "memory"); }
-
 // True if the overflow flag is up (the flags were clear at the conversion's
 // start, so it was raised by the conversion).
 bool overflowed() { return fp_fault() == kOverflow; }
 
 // Appends decimal digit d to v: v*10, then +d, each rounded on its own.
-long double append_digit(long double v, int d) {
-    v = v * 10.0L;
-    v = v + static_cast<long double>(d);
+Extended append_digit(Extended v, int d) {
+    v = v * 10.0_x;
+    v = v + Extended(d);
     return v;
 }
 
 // Scales v by 10^count (multiplied, or divided if `divide`), the power being
 // built by successive multiplications by 10 from 1.  False if the power or
 // the product overflowed.
-bool scale_by_ten_to(long double& v, std::int64_t count, bool divide) {
+bool scale_by_ten_to(Extended& v, std::int64_t count, bool divide) {
     assert(count >= 0);
-    long double p = 1.0L;
-    for (std::int64_t k = std::min(count, kFirstOverflowingPower); k > 0; --k) p = p * 10.0L;
-    settle(p);
+    Extended p = 1.0_x;
+    for (std::int64_t k = std::min(count, kFirstOverflowingPower); k > 0; --k) p = p * 10.0_x;
+    ext::settle(p); // computed before the poll that follows
     if (overflowed()) return false;
     v = divide ? v / p : v * p;
-    settle(v);
+    ext::settle(v);
     return !overflowed();
 }
 
@@ -205,7 +206,7 @@ private:
 // The digits of a real text before its exponent, each appended to the
 // value in turn, those after the point counted.
 struct Mantissa {
-    long double value = 0.0L;
+    Extended value = 0.0_x;
     std::int64_t fraction_digits = 0;
     bool any_digit = false;
 };
@@ -254,7 +255,7 @@ PowerOfTen net_power(const Exponent& e, std::int64_t fraction_digits) {
 
 // Scales v by the power, formed in two goes beyond kPowerStep; false if a
 // power or a product overflowed.
-bool scale(long double& v, PowerOfTen power) {
+bool scale(Extended& v, PowerOfTen power) {
     if (power.count > kPowerStep) {
         if (!scale_by_ten_to(v, kPowerStep, power.divide)) return false;
         power.count -= kPowerStep;
@@ -286,7 +287,7 @@ void open_console_input() {
 }
 
 RealConversion convert_real_text(std::string_view text) {
-    constexpr RealConversion kBad{0.0L, kRejected};
+    constexpr RealConversion kBad{0.0_x, kRejected};
     assert(fp_fault() == 0);
     TextScanner s(text);
     const bool negative = s.take_sign();
@@ -296,8 +297,8 @@ RealConversion convert_real_text(std::string_view text) {
     if (!e.valid) return kBad;
     // The sign is applied to the digits' value (exact), so a typed -0 is a
     // negative zero and the power of ten then scales a signed value.
-    if (negative) m.value = m.value * -1.0L;
-    if (!scale(m.value, net_power(e, m.fraction_digits))) return {0.0L, kOverflow};
+    if (negative) m.value = m.value * -1.0_x;
+    if (!scale(m.value, net_power(e, m.fraction_digits))) return {0.0_x, kOverflow};
     // Trailing bytes are judged only now: an overflow stops first.
     if (!s.at_end()) return kBad;
     return {m.value, 0};
@@ -325,16 +326,16 @@ IntegerConversion convert_integer_text(std::string_view text) {
     return {static_cast<std::int32_t>(bits), 0};
 }
 
-long double read_real(InputChannel& in, const Site& site) {
+Extended read_real(InputChannel& in, const Site& site) {
     fp_check(site);
     Cursor c(in);
     switch (skip_blanks(c)) {
     case Start::EndedAfterBlanks:
-        return 0.0L;
+        return 0.0_x;
     case Start::EndedAtOnce:
     case Start::MarkAfterBlanks:
         set_pending_error(kRejected);
-        return 0.0L;
+        return 0.0_x;
     case Start::Text:
         break;
     }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "extended/extended.h"
 #include "platform/platform.h"
 #include "textio/stop.h"
 
@@ -37,7 +38,7 @@ void open_console_input();
 
 // Result of converting a number text.
 struct RealConversion {
-    long double value;    // 0 when rejected
+    ext::Extended value;  // 0 when rejected
     std::uint16_t error;  // 0, 106 (rejected) or 205 (overflow)
 };
 struct IntegerConversion {
@@ -67,7 +68,7 @@ IntegerConversion convert_integer_text(std::string_view text);
 // overflow of the extended range, which stops at once with 205 at `site`.
 // read_real first reports a fault left pending by an earlier store (a typed
 // value too large for a double) through fp_check(site).
-long double read_real(InputChannel& in, const Site& site);
+ext::Extended read_real(InputChannel& in, const Site& site);
 std::int32_t read_integer(InputChannel& in);
 // Consumes bytes up to and including the next line end (CR LF, LF or CR).
 void discard_line(InputChannel& in);

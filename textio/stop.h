@@ -99,22 +99,25 @@ inline void range_check(std::int32_t value, std::int32_t lo, std::int32_t hi, co
 // ---------------------------------------------------------------------------
 // Floating-point environment
 //
-// All arithmetic is x87 extended (64-bit significand, round to nearest
-// even).  Faults are found by reading the sticky exception flags, not by
-// traps: invalid operation -> 207, division by zero -> 200, overflow -> 205.
+// All arithmetic is extended (ext::Extended: the x87 format, 64-bit
+// significand, round to nearest even).  Faults are found by reading its
+// sticky exception flags, not by traps: invalid operation -> 207, division
+// by zero -> 200, overflow -> 205.
 // Call fp_check right after each step that may fault; if more than one flag
 // is up, the one that a step can raise first wins (zero divide, then
 // overflow, then invalid), which is the order in which this program's
 // formulas can raise them.
-//   1.0L / 0.0L, then fp_check(site)       -> stop 200 at site
-//   a double store of 1e400L, then fp_check -> stop 205
+//   Extended(1) / Extended(0), then fp_check(site)   -> stop 200 at site
+//   static_cast<double>(Extended(1e300) * 1e300), fp_check -> stop 205
 // ---------------------------------------------------------------------------
 
-// Sets the control word: 64-bit precision, round to nearest, all exceptions
-// masked (they are polled), and clears the flags.
+// Sets the environment (ext::set_up): on the x87 its control word, 64-bit
+// precision, round to nearest, all exceptions masked (they are polled);
+// and clears the flags.
 void fp_init();
 
-// The x87 control word now in force (for tests).
+// The x87 control word now in force, ext::kControlWord where the type is
+// computed in software (for tests).
 std::uint16_t fp_control_word();
 
 // 0, or 200/205/207 for the fault flags now raised.

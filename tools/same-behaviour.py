@@ -4,6 +4,7 @@ reports every input on which they differ in standard output, tarvel.out or
 exit status.
 
     tools/same-behaviour.py OLD_TARVEL NEW_TARVEL [--random N] [--seed S]
+                            [--new-launcher WORDS]
 
 For a change that must leave every byte the program writes as it was: the
 old build is the reference, the new one the change.  The inputs are the
@@ -11,7 +12,9 @@ typical run, the courses of the balance search, the tyre cap, six-digit
 fields, negative and huge values, every kind of bad input, the flag's base
 prefixes, a refused report file, a report or screen that cannot be written,
 and N random valid inputs (default 300) drawn with a fixed seed.  Exit
-status 0 if the two agree everywhere, 1 otherwise.
+status 0 if the two agree everywhere, 1 otherwise.  --new-launcher runs
+the new build under an emulator, e.g. "qemu-aarch64-static" for the
+aarch64 program.
 """
 import argparse
 import concurrent.futures
@@ -117,7 +120,7 @@ def random_cases(count, seed):
     return cases
 
 
-def run_one(exe, data, setup):
+def run_one(command, data, setup):
     with tempfile.TemporaryDirectory() as work:
         report = os.path.join(work, "tarvel.out")
         stdout = subprocess.PIPE
@@ -131,7 +134,7 @@ def run_one(exe, data, setup):
         if setup == "stdin-closed":
             io = {"stdin": subprocess.DEVNULL, "preexec_fn": lambda: os.close(0)}
         try:
-            p = subprocess.run([exe], stdout=stdout, stderr=subprocess.PIPE, cwd=work,
+            p = subprocess.run(command, stdout=stdout, stderr=subprocess.PIPE, cwd=work,
                                timeout=TIMEOUT, **io)
             out, status = p.stdout, p.returncode
         except subprocess.TimeoutExpired:
@@ -160,13 +163,15 @@ def main():
     ap.add_argument("new")
     ap.add_argument("--random", type=int, default=300)
     ap.add_argument("--seed", type=int, default=866)
+    ap.add_argument("--new-launcher", default="", help="words that run NEW (an emulator)")
     args = ap.parse_args()
-    args.old, args.new = os.path.abspath(args.old), os.path.abspath(args.new)
+    old = [os.path.abspath(args.old)]
+    new = args.new_launcher.split() + [os.path.abspath(args.new)]
     cases = fixed_cases() + random_cases(args.random, args.seed)
     statuses = {}
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
-        for name, diffs, status in pool.map(lambda c: compare(args.old, args.new, c), cases):
+        for name, diffs, status in pool.map(lambda c: compare(old, new, c), cases):
             statuses[status] = statuses.get(status, 0) + 1
             if diffs:
                 failed += 1
