@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cfloat>
-#include <cstdio>
+#include <cassert>
+#include <limits>
+#include <string>
 #include <string_view>
 
 #include "diagram/diagram.h"
@@ -18,8 +19,6 @@
 
 namespace diagram {
 namespace {
-
-using X = long double;
 
 // The page: 297 x 210 mm at 4 units to the millimetre.
 constexpr double kPageWidth = 1188;
@@ -99,68 +98,131 @@ std::string escaped(std::string_view text) {
 // ---------------------------------------------------------------------------
 // Axes: a value range widened to round ends, ticks at 1, 2 or 5 times a
 // power of ten, and the mapping of values to page coordinates.
+//
+// The layout is plain double arithmetic with powers of ten read from their
+// decimal form, so that the page comes out the same on every CPU. Works reach
+// 1.8e308 for some inputs, where a round end or a difference of two ends
+// would overflow: each such place below keeps to the finite doubles.
 // ---------------------------------------------------------------------------
 
+constexpr double kLargest = std::numeric_limits<double>::max();
+// Ticks no finer than this, so that every power of ten the layout forms is a
+// normal double; only a range of a few subnormal values is narrower.
+constexpr double kFinestStep = 1e-300;
+// A page coordinate is held within this many units (about 80 pages) of the
+// page: points far off a plot are clipped anyway, and SVG has no infinity.
+constexpr double kFarOff = 1e5;
+
+double finite(double v) { return std::clamp(v, -kLargest, kLargest); }
+
+// A positive finite value as its shortest decimal d.ddd x 10^exponent.
+struct Decimal {
+    double mantissa; // in [1, 10)
+    int exponent;
+};
+
+Decimal decimal(double v) {
+    assert(v > 0 && std::isfinite(v));
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    const char* e = std::find(buf, r.ptr, 'e');
+    Decimal d{};
+    std::from_chars(buf, e, d.mantissa);
+    const char* digits = e + 1;
+    if (*digits == '+') ++digits; // from_chars takes a minus sign only
+    std::from_chars(digits, r.ptr, d.exponent);
+    return d;
+}
+
+// The double nearest to k * m * 10^e, for an integer k, read from its
+// decimal form so that it is the same on every CPU (0.6, not 3 * 0.2 =
+// 0.6000000000000001), and held at the largest double past its range.
+// With e >= -300 a nonzero k * m * 10^e is normal: the one range error is
+// an overflow.
+double multiple(double k, int m, int e) {
+    assert(e >= -300 && k == std::floor(k));
+    char buf[400];
+    auto r = std::to_chars(buf, buf + 360, k * m, std::chars_format::fixed, 0);
+    *r.ptr++ = 'e';
+    r = std::to_chars(r.ptr, buf + sizeof buf, e);
+    double v = 0;
+    if (std::from_chars(buf, r.ptr, v).ec == std::errc::result_out_of_range) v = k < 0 ? -kLargest : kLargest;
+    return finite(v);
+}
+
+double ten_to(int e) { return multiple(1, 1, e); }
+
 struct Axis {
-    X lo, hi;        // values at the two ends
+    double lo, hi;   // values at the two ends
     double from, to; // their coordinates
-    X step;          // tick spacing
-    int step_exp;    // step = m * 10^step_exp, m in {1, 2, 5}
+    double step;     // tick spacing, step_m * 10^step_exp
+    int step_m;      // 1, 2 or 5; or any whole number for a step of 10^0
+    int step_exp;
     int scale_exp;   // labels show value / 10^scale_exp (0 for ordinary magnitudes)
     bool powers = false; // the values are exponents: labels 10^v, and "0" at lo
 
-    double at(X v) const { return from + static_cast<double>((v - lo) / (hi - lo)) * (to - from); }
+    double at(double v) const {
+        double offset = v - lo, span = hi - lo;
+        // Ends of opposite signs near the double's end: halves stay finite.
+        if (!std::isfinite(offset) || !std::isfinite(span)) {
+            offset = v / 2 - lo / 2;
+            span = hi / 2 - lo / 2;
+        }
+        return std::clamp(from + offset / span * (to - from), -kFarOff, kPageWidth + kFarOff);
+    }
 };
-
-X ten_to(int e) { return std::pow(X(10), X(e)); }
 
 // Round ends and ticks for values from lo to hi, about `ticks` intervals.
 // A range of one value is widened around it.
-Axis make_axis(X lo, X hi, double from, double to, int ticks) {
+Axis make_axis(double lo, double hi, double from, double to, int ticks) {
     if (!(hi > lo)) {
-        const X pad = lo == 0 ? X(1) : std::fabs(lo) / 10;
-        lo -= pad;
-        hi += pad;
+        const double pad = lo == 0 ? 1 : std::fabs(lo) / 10;
+        lo = finite(lo - pad);
+        hi = finite(hi + pad);
     }
-    const X raw = (hi - lo) / ticks;
-    int e = static_cast<int>(std::floor(std::log10(raw)));
-    X unit = ten_to(e);
-    const X m = raw / unit;
-    X step = m <= 1 ? unit : m <= 2 ? 2 * unit : m <= 5 ? 5 * unit : 10 * unit;
-    if (m > 5) ++e;
-    // The ends as doubles where they fit, so that the SVG can state its
-    // mapping in short exact numbers.
-    const auto as_double = [](X v) { return std::fabs(v) <= X(DBL_MAX) ? X(static_cast<double>(v)) : v; };
-    const X a = as_double(std::floor(lo / step) * step);
-    const X b = as_double(std::ceil(hi / step) * step);
-    const X biggest = std::max(std::fabs(a), std::fabs(b));
+    double raw = (hi - lo) / ticks;
+    if (!std::isfinite(raw)) raw = hi / ticks - lo / ticks; // a span wider than the largest double
+    raw = std::max(raw, kFinestStep);
+    const Decimal d = decimal(raw);
+    int e = d.exponent;
+    const double m = d.mantissa;
+    int step_m = m <= 1 ? 1 : m <= 2 ? 2 : m <= 5 ? 5 : 1;
+    if (m > 5) ++e; // 10 x 10^e as 1 x 10^(e+1)
+    if (e > 308 || (e == 308 && step_m > 1)) step_m = 1, e = 308; // steps past the largest double: 1e308
+    const double step = multiple(1, step_m, e);
+    // A round end past the largest double is held at it: that end is then no tick.
+    const double a = multiple(std::floor(lo / step), step_m, e);
+    const double b = multiple(std::ceil(hi / step), step_m, e);
+    const double biggest = std::max(std::fabs(a), std::fabs(b));
     int scale = 0;
-    if (biggest >= X(1e6) || e < -4) scale = static_cast<int>(std::floor(std::log10(biggest)));
-    return {a, b, from, to, step, e, scale, false};
+    if (biggest >= 1e6 || e < -4) scale = decimal(biggest).exponent;
+    assert(a < b);
+    return {a, b, from, to, step, step_m, e, scale, false};
 }
 
-Axis fixed_axis(X lo, X hi, X step, int step_exp, double from, double to) {
-    return {lo, hi, from, to, step, step_exp, 0, false};
+// An axis with ends and a step of its own, the step step_m * 10^step_exp.
+Axis fixed_axis(double lo, double hi, int step_m, int step_exp, double from, double to) {
+    return {lo, hi, from, to, multiple(1, step_m, step_exp), step_m, step_exp, 0, false};
 }
 
-// The tick values of an axis, lo first (at most a few dozen).
-std::vector<X> ticks_of(const Axis& a) {
-    std::vector<X> t;
-    const long n = static_cast<long>(std::floor(static_cast<double>((a.hi - a.lo) / a.step) + 1e-9));
-    const long first = std::lround(static_cast<double>(a.lo / a.step));
-    for (long i = 0; i <= n && i <= 60; ++i) t.push_back(X(first + i) * a.step);
+// The tick values of an axis, lo first (at most a few dozen): the multiples
+// of the step from lo to hi (an end held at the largest double is none).
+std::vector<double> ticks_of(const Axis& a) {
+    std::vector<double> t;
+    const double first = std::ceil(a.lo / a.step - 1e-9), last = std::floor(a.hi / a.step + 1e-9);
+    for (double k = first; k <= last && t.size() <= 60; ++k) t.push_back(multiple(k, a.step_m, a.step_exp));
     return t;
 }
 
 // A tick label: as many decimals as the step needs, after the axis scale.
-std::string tick_label(const Axis& a, X v) {
+std::string tick_label(const Axis& a, double v) {
     if (a.powers) {
         if (v == a.lo) return "0";
-        return "10<tspan dy=\"-6\" font-size=\"75%\">" + std::to_string(std::lround(static_cast<double>(v))) +
+        return "10<tspan dy=\"-6\" font-size=\"75%\">" + std::to_string(std::lround(v)) +
                "</tspan>";
     }
     const int decimals = std::max(0, a.scale_exp - a.step_exp);
-    const double shown = static_cast<double>(v / ten_to(a.scale_exp));
+    const double shown = v / ten_to(a.scale_exp);
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, shown == 0 ? 0.0 : shown, std::chars_format::fixed, decimals);
     return std::string(buf, r.ptr);
@@ -249,8 +311,8 @@ public:
     Plot(Svg& svg, std::string_view id, const Box& box, const Axis& xa, const Axis& ya)
         : svg_(svg), box_(box), x_(xa), y_(ya), id_(id) {}
 
-    double x(X v) const { return x_.at(v); }
-    double y(X v) const { return y_.at(v); }
+    double x(double v) const { return x_.at(v); }
+    double y(double v) const { return y_.at(v); }
     const Box& box() const { return box_; }
 
     // Grid, frame, ticks and labels (no x labels with no x title: a plot
@@ -260,14 +322,14 @@ public:
         svg_.raw("<g id=\"" + std::string(id_) + "\" class=\"plot\" data-x=\"" + axis_data(x_) + "\" data-y=\"" +
                  axis_data(y_) + "\">\n");
         svg_.rect(box_, "fill=\"#FFFFFF\" stroke=\"none\"");
-        for (X t : ticks_of(x_)) {
+        for (double t : ticks_of(x_)) {
             const double px = x(t);
             svg_.line(px, box_.y0, px, box_.y1, kGrid, 1);
             if (x_title.empty()) continue;
             svg_.line(px, box_.y1, px, box_.y1 + 5, kBlack, 1);
             svg_.text(px, box_.y1 + 20, tick_label(x_, t), 13, "text-anchor=\"middle\"");
         }
-        for (X t : ticks_of(y_)) {
+        for (double t : ticks_of(y_)) {
             const double py = y(t);
             svg_.line(box_.x0, py, box_.x1, py, kGrid, 1);
             svg_.line(box_.x0 - 5, py, box_.x0, py, kBlack, 1);
@@ -293,15 +355,7 @@ public:
 
 private:
     static std::string axis_data(const Axis& a) {
-        return value_text(a.lo) + " " + value_text(a.hi) + " " + shortest(a.from) + " " + shortest(a.to);
-    }
-    // An axis end: the shortest form if it is a double, else (a round end
-    // past the double range, for works near 1.8e308) 21 digits.
-    static std::string value_text(X v) {
-        if (X(static_cast<double>(v)) == v) return shortest(static_cast<double>(v));
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.21Lg", v);
-        return buf;
+        return shortest(a.lo) + " " + shortest(a.hi) + " " + shortest(a.from) + " " + shortest(a.to);
     }
 
     Svg& svg_;
@@ -312,20 +366,20 @@ private:
 
 // Smallest and largest of the values fed in.
 struct Range {
-    X lo = INFINITY, hi = -INFINITY;
+    double lo = INFINITY, hi = -INFINITY;
     void add(double v) {
         if (!std::isfinite(v)) return;
-        lo = std::min(lo, X(v));
-        hi = std::max(hi, X(v));
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
     }
     bool empty() const { return lo > hi; }
 };
 
-X kg(double newtons, double gg) { return X(newtons) / X(gg); }
+double kg(double newtons, double gg) { return newtons / gg; }
 
 // The deflection axis shared by the works and the load: 0 to the curve's
 // end, ticks every 0.1 m.
-Axis deflection_axis(const Box& b) { return fixed_axis(0, X(kCurveEnd), X(0.1L), -1, b.x0, b.x1); }
+Axis deflection_axis(const Box& b) { return fixed_axis(0, kCurveEnd, 1, -1, b.x0, b.x1); }
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -515,7 +569,7 @@ void works_zoom(Svg& svg, const Diagram& d) {
     const Box& box = kZoomBox;
     svg.rect({box.x0 - 60, box.y0 - 24, box.x1 + 10, box.y1 + 50},
              "fill=\"#FFFFFF\" stroke=\"#999999\" stroke-width=\"0.8\"");
-    Plot p(svg, "works-zoom", box, fixed_axis(0, X(kZoomEnd), X(0.02L), -2, box.x0, box.x1),
+    Plot p(svg, "works-zoom", box, fixed_axis(0, kZoomEnd, 2, -2, box.x0, box.x1),
            make_axis(r.lo, r.hi, box.y1, box.y0, 4));
     svg.text(box.x0 - 52, box.y0 - 8, "увеличено: y до 0.12 м, точки поиска", 12.5);
     p.open("y, м", {});
@@ -540,15 +594,15 @@ void works_zoom(Svg& svg, const Diagram& d) {
 
 void load_panel(Svg& svg, const Diagram& d) {
     const double gg = d.parameters.GG;
-    const X pmd = kg(d.parameters.PMD, gg);
+    const double pmd = kg(d.parameters.PMD, gg);
     Range r;
     r.add(0);
-    for (const CurvePoint& c : d.curve) r.add(static_cast<double>(kg(c.PY, gg)));
+    for (const CurvePoint& c : d.curve) r.add(kg(c.PY, gg));
     for (const TableRow& t : d.table) r.add(t.MPY);
     // The tyre's load limit is drawn when it lies near the spring's loads;
     // a limit far above them (a high pressure) would only squash the curve.
-    const bool pmd_shown = pmd > 0 && pmd < 1.25L * r.hi;
-    if (pmd_shown) r.add(static_cast<double>(pmd));
+    const bool pmd_shown = pmd > 0 && pmd < 1.25 * r.hi;
+    if (pmd_shown) r.add(pmd);
     const Box& box = kLoadBox;
     Plot p(svg, "load", box, deflection_axis(box), make_axis(r.lo, r.hi, box.y1, box.y0, 5));
     panel_title(svg, box, "2. Нагрузка на рессору Py");
@@ -586,7 +640,7 @@ void load_panel(Svg& svg, const Diagram& d) {
     }
     if (pmd_shown) {
         row += kRow;
-        legend(svg, c1, row, "Pmd = " + field(static_cast<double>(pmd), 0) + " кг: наибольшая нагрузка пневматика",
+        legend(svg, c1, row, "Pmd = " + field(pmd, 0) + " кг: наибольшая нагрузка пневматика",
                line_sample(svg, kGreen, 2, "3 4"));
     }
 }
@@ -599,31 +653,33 @@ void load_panel(Svg& svg, const Diagram& d) {
 // the points at the end itself lie on the axis's bottom, labelled 0.
 struct Approach {
     Axis axis;
-    std::vector<X> exponent; // per point; axis.lo for a distance of 0
+    std::vector<double> exponent; // per point; axis.lo for a distance of 0
 };
 
 Approach approach(const Diagram& d, const Box& box) {
     const double end = d.search.empty() ? 0 : d.search.back().Y;
     Range r;
-    std::vector<X> e;
+    std::vector<double> e;
     for (const model::SearchPoint& s : d.search) {
-        const X dist = std::fabs(X(s.Y) - X(end));
+        const double dist = std::fabs(s.Y - end);
+        // The logarithm places points only; a distance of a double nearest to
+        // a power of ten comes out as its whole exponent on any library.
         e.push_back(dist > 0 ? std::log10(dist) : NAN);
-        if (dist > 0) r.add(static_cast<double>(e.back()));
+        if (dist > 0) r.add(e.back());
     }
     if (r.empty()) r.add(-1);
-    const X step = std::max(X(1), std::ceil((std::ceil(r.hi) - std::floor(r.lo)) / 4));
-    const X hi = std::ceil(r.hi / step) * step;
-    const X lo = std::floor(r.lo / step) * step - step; // one row more: the points at the end
-    Axis a = fixed_axis(lo, hi, step, 0, box.y1, box.y0);
+    const double step = std::max(1.0, std::ceil((std::ceil(r.hi) - std::floor(r.lo)) / 4));
+    const double hi = std::ceil(r.hi / step) * step;
+    const double lo = std::floor(r.lo / step) * step - step; // one row more: the points at the end
+    Axis a = fixed_axis(lo, hi, static_cast<int>(step), 0, box.y1, box.y0);
     a.powers = true;
-    for (X& v : e) v = std::isnan(v) ? lo : v;
+    for (double& v : e) v = std::isnan(v) ? lo : v;
     return {a, e};
 }
 
-void search_points(Svg& svg, const Plot& p, const Diagram& d, const std::vector<X>& ys) {
+void search_points(Svg& svg, const Plot& p, const Diagram& d, const std::vector<double>& ys) {
     std::vector<std::pair<double, double>> path;
-    for (std::size_t i = 0; i < ys.size(); ++i) path.push_back({p.x(X(i + 1)), p.y(ys[i])});
+    for (std::size_t i = 0; i < ys.size(); ++i) path.push_back({p.x(static_cast<double>(i + 1)), p.y(ys[i])});
     svg.polyline(path, stroke("#999999", 1));
     for (std::size_t i = 0; i < path.size(); ++i) {
         if (d.search[i].over) {
@@ -639,10 +695,10 @@ void search_panel(Svg& svg, const Diagram& d) {
     Range r;
     for (const model::SearchPoint& s : d.search) r.add(s.Y);
     if (r.empty()) r.add(0.1);
-    const X count = X(std::max<std::size_t>(n, 1));
+    const double count = static_cast<double>(std::max<std::size_t>(n, 1));
     panel_title(svg, kSearchBox, "3. Ход поиска баланса по вычисленным точкам");
 
-    std::vector<X> ys;
+    std::vector<double> ys;
     for (const model::SearchPoint& s : d.search) ys.push_back(s.Y);
     Plot deflections(svg, "search", kSearchBox, make_axis(0, count, kSearchBox.x0, kSearchBox.x1, 6),
                      make_axis(r.lo, r.hi, kSearchBox.y1, kSearchBox.y0, 3));

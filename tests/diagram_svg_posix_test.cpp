@@ -178,6 +178,7 @@ TEST(DiagramSvg, IsWellFormedForEveryCourse) {
     const std::vector<std::vector<std::string>> cases = {
         {"1000", "15", "1", "2"}, {"600", "12", "1", "0.5"}, {"3000", "18", "1", "4"}, {"30", "15", "1", "2"},
         {"1000", "15", "1", "-2"}, {"1e200", "15", "0", "2"}, {"1000", "15", "1", "7e-306"}, {"-1000", "-15", "1", "2"},
+        {"1e306", "1e306", "0", "1e-10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0] + " " + c[1] + " " + c[2] + " " + c[3]);
@@ -190,6 +191,9 @@ TEST(DiagramSvg, IsWellFormedForEveryCourse) {
         EXPECT_EQ(std::system(("xmllint --noout '" + dir + "/p.svg'").c_str()), 0);
         EXPECT_NE(r.svg.find("viewBox=\"0 0 1188.00 840.00\""), std::string::npos);
         EXPECT_NE(r.svg.find("width=\"297mm\" height=\"210mm\""), std::string::npos);
+        // Works up to 1.8e308 and distances down to 1e-20: every number still finite.
+        EXPECT_EQ(r.svg.find("inf"), std::string::npos);
+        EXPECT_EQ(r.svg.find("nan"), std::string::npos);
         e2e::remove_tree(dir);
     }
 }
