@@ -18,7 +18,8 @@ expected=()
 for c in "${commands[@]}"; do
   expected+=("$prefix/bin/$c" "$prefix/share/man/man1/$c.1.gz")
 done
-expected+=("$prefix/share/doc/tarvel/LICENSE" "$prefix/share/doc/tarvel/README.md")
+expected+=("$prefix/share/doc/tarvel/LICENSE" "$prefix/share/doc/tarvel/README.md"
+  "$prefix/share/doc/tarvel/docs/tarvel-diagram-1000-15-1-2.svg")
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f | sed 's|^\.||' | sort) >&2 ||
   fail "the installed files are not exactly the expected ones"
 
@@ -32,6 +33,12 @@ for c in "${commands[@]}"; do
 done
 cmp -s "$root$prefix/share/doc/tarvel/README.md" "$source_dir/README.md" || fail "README differs"
 cmp -s "$root$prefix/share/doc/tarvel/LICENSE" "$source_dir/LICENSE" || fail "LICENSE differs"
+# Every relative link of the installed README (the picture) resolves there.
+links=$(grep -oE '\]\([^)#:]+\)' "$source_dir/README.md" | sed 's/^](//; s/)$//' | sort -u)
+[[ -n $links ]] || fail "the README has no relative link to check"
+for link in $links; do
+  [[ -f $root$prefix/share/doc/tarvel/$link ]] || fail "the installed README links $link, which is not installed"
+done
 
 # tarvel(1) covers the dialogue's inputs, the statuses, the report and
 # reading code page 866 on a UTF-8 system.
