@@ -455,9 +455,8 @@ auto line_sample(Svg& svg, std::string_view colour, double width, std::string_vi
     };
 }
 
-void works_zoom(Svg& svg, const Diagram& d);
-
-void works_panel(Svg& svg, const Diagram& d) {
+// The works' value range: the curves and the table rows, from 0.
+Range works_range(const Diagram& d) {
     Range r;
     r.add(0);
     for (const CurvePoint& c : d.curve) {
@@ -468,15 +467,20 @@ void works_panel(Svg& svg, const Diagram& d) {
         r.add(t.MAST);
         r.add(t.MANORM);
     }
-    const Box& box = kWorksBox;
-    Plot p(svg, "works", box, deflection_axis(box), make_axis(r.lo, r.hi, box.y1, box.y0, 8));
-    panel_title(svg, box, "1. Работа стойки Ast и нормируемая работа Anorm");
-    p.open("прогиб оси колеса y, м", "Ast, Anorm, нм");
+    return r;
+}
 
-    if (d.tyre_full_y > 0) {
-        const double px = p.x(d.tyre_full_y);
-        svg.line(px, box.y0, px, box.y1, kGreen, 2, "stroke-dasharray=\"3 4\"");
-    }
+// A dashed vertical line in the tyre's colour at the deflection where the
+// tyre is fully compressed, when the curve reaches it.
+void tyre_full_line(Svg& svg, const Plot& p, const Diagram& d) {
+    if (d.tyre_full_y <= 0) return;
+    const double px = p.x(d.tyre_full_y);
+    svg.line(px, p.box().y0, px, p.box().y1, kGreen, 2, "stroke-dasharray=\"3 4\"");
+}
+
+// The two works curves and the table rows on them; a row computed without
+// the tyre's cap, where the cap is active, is drawn off the curve in its own colour.
+void works_curves(Svg& svg, const Plot& p, const Diagram& d) {
     std::vector<std::pair<double, double>> ast, anorm;
     for (const CurvePoint& c : d.curve) {
         ast.push_back({p.x(c.Y), p.y(c.AST)});
@@ -484,50 +488,63 @@ void works_panel(Svg& svg, const Diagram& d) {
     }
     svg.polyline(anorm, "id=\"anorm\" " + stroke(kOrange, 3, "12 4") + " stroke-linejoin=\"round\"");
     svg.polyline(ast, "id=\"ast\" " + stroke(kBlue, 3) + " stroke-linejoin=\"round\"");
-
     for (const TableRow& t : d.table) {
         const std::string look = t.on_curve ? filled("#FFFFFF", kBlack, 1.5) : filled(kVermilion, kBlack, 1.2);
         svg.square(p.x(t.MY), p.y(t.MAST), 4.5, look);
         svg.square(p.x(t.MY), p.y(t.MANORM), 4.5, look);
     }
-    const bool balanced = d.course != Course::Endless;
-    const model::SearchPoint* last = d.search.empty() ? nullptr : &d.search.back();
-    if (balanced && last != nullptr) {
-        const double bx = p.x(last->Y), by = p.y(last->AST);
-        svg.line(bx, by, bx, box.y1, kBlack, 1, "stroke-dasharray=\"2 3\"");
-        svg.line(box.x0, by, bx, by, kBlack, 1, "stroke-dasharray=\"2 3\"");
-        svg.circle(bx, by, 7, "id=\"balance\" fill=\"#000000\" stroke=\"#FFFFFF\" stroke-width=\"2\"");
-    }
-    p.close();
+}
 
-    // The balance label, beside the point on the side with more room.
-    if (balanced && last != nullptr) {
-        const double bx = p.x(last->Y), by = p.y(last->AST);
-        // Right of the middle, above and to the left of the point, over the
-        // normative work; else below and to the right, under it (the leg's
-        // work rises steeply past the point, the normative work slowly).
-        const bool left = bx > (box.x0 + box.x1) / 2;
-        const double lx = left ? bx - 16 : bx + 16;
-        const double ly = std::clamp(left ? by - 50 : by + 60, box.y0 + 24, box.y1 - 40);
-        const std::string anchor = left ? "text-anchor=\"end\"" : "text-anchor=\"start\"";
-        const std::string head = d.course == Course::Converged
-                                     ? "баланс: Ast = Anorm = " + field(last->AST, 0) + " нм"
-                                     : "конец поиска: Ast = " + field(last->AST, 0) + " нм";
-        const std::string values = "ymax = " + field(d.balance.YMAX, 3) + " м,  Pymax = " + field(d.balance.A, 0) + " кг";
-        const double w = 262;
-        svg.rect({left ? lx - w - 6 : lx - 6, ly - 17, left ? lx + 6 : lx + w + 6, ly + 24},
-                 "fill=\"#FFFFFF\" fill-opacity=\"0.92\" stroke=\"#000000\" stroke-width=\"0.8\"");
-        svg.text(lx, ly, escaped(head), 13, anchor + " font-weight=\"bold\"");
-        svg.text(lx, ly + 17, escaped(values), 13, anchor);
-    }
-    if (d.tyre_full_y > 0) {
-        const double px = p.x(d.tyre_full_y);
-        const bool room_right = px < box.x1 - 130;
-        svg.text(room_right ? px + 5 : px - 5, box.y1 - 8, "dpn = dmd = " + field(d.parameters.DMD, 3) + " м", 12,
-                 std::string(room_right ? "" : "text-anchor=\"end\" ") + "fill=\"#006B4E\"");
-    }
+// The search's last point when a balance was found, else none.
+const model::SearchPoint* found_balance(const Diagram& d) {
+    if (d.course == Course::Endless || d.search.empty()) return nullptr;
+    return &d.search.back();
+}
 
-    // Legend, two columns under the plot.
+// The balance point and its dotted leaders to both axes.
+void balance_marker(Svg& svg, const Plot& p, const model::SearchPoint& last) {
+    const double bx = p.x(last.Y), by = p.y(last.AST);
+    svg.line(bx, by, bx, p.box().y1, kBlack, 1, "stroke-dasharray=\"2 3\"");
+    svg.line(p.box().x0, by, bx, by, kBlack, 1, "stroke-dasharray=\"2 3\"");
+    svg.circle(bx, by, 7, "id=\"balance\" fill=\"#000000\" stroke=\"#FFFFFF\" stroke-width=\"2\"");
+}
+
+// The balance label, beside the point on the side with more room: right of
+// the middle, above and to the left of the point, over the normative work;
+// else below and to the right, under it (the leg's work rises steeply past
+// the point, the normative work slowly).
+void balance_label(Svg& svg, const Plot& p, const Diagram& d, const model::SearchPoint& last) {
+    const Box& box = p.box();
+    const double bx = p.x(last.Y), by = p.y(last.AST);
+    const bool left = bx > (box.x0 + box.x1) / 2;
+    const double lx = left ? bx - 16 : bx + 16;
+    const double ly = std::clamp(left ? by - 50 : by + 60, box.y0 + 24, box.y1 - 40);
+    const std::string anchor = left ? "text-anchor=\"end\"" : "text-anchor=\"start\"";
+    const std::string head = d.course == Course::Converged ? "баланс: Ast = Anorm = " + field(last.AST, 0) + " нм"
+                                                           : "конец поиска: Ast = " + field(last.AST, 0) + " нм";
+    const std::string values = "ymax = " + field(d.balance.YMAX, 3) + " м,  Pymax = " + field(d.balance.A, 0) + " кг";
+    const double w = 262;
+    svg.rect({left ? lx - w - 6 : lx - 6, ly - 17, left ? lx + 6 : lx + w + 6, ly + 24},
+             "fill=\"#FFFFFF\" fill-opacity=\"0.92\" stroke=\"#000000\" stroke-width=\"0.8\"");
+    svg.text(lx, ly, escaped(head), 13, anchor + " font-weight=\"bold\"");
+    svg.text(lx, ly + 17, escaped(values), 13, anchor);
+}
+
+// The tyre's full deflection, written at the foot of its line on the side with room.
+void tyre_full_label(Svg& svg, const Plot& p, const Diagram& d) {
+    if (d.tyre_full_y <= 0) return;
+    const double px = p.x(d.tyre_full_y);
+    const bool room_right = px < p.box().x1 - 130;
+    svg.text(room_right ? px + 5 : px - 5, p.box().y1 - 8, "dpn = dmd = " + field(d.parameters.DMD, 3) + " м", 12,
+             std::string(room_right ? "" : "text-anchor=\"end\" ") + "fill=\"#006B4E\"");
+}
+
+void works_zoom(Svg& svg, const Diagram& d);
+
+// Panel 1's legend, two columns under the plot: the curves and the table
+// rows on the left, the balance (or the overshooting points) and the tyre
+// on the right.
+void works_legend(Svg& svg, const Box& box, const Diagram& d) {
     const double top = kWorksLegendTop, c1 = box.x0 - 62, c2 = 390;
     legend(svg, c1, top, "Ast: работа стойки, 2 (Ar + Apn)", line_sample(svg, kBlue, 3));
     legend(svg, c1, top + kRow, "Anorm: нормируемая работа", line_sample(svg, kOrange, 3, "8 3"));
@@ -539,14 +556,13 @@ void works_panel(Svg& svg, const Diagram& d) {
         legend(svg, c1, top + 3 * kRow, "строка таблицы вне кривой (без ограничения)",
                [&](double x, double y) { svg.square(x, y, 4.5, filled(kVermilion, kBlack, 1.2)); });
     }
-    if (balanced) {
+    if (d.course != Course::Endless) {
         legend(svg, c2, top, d.course == Course::Converged ? "баланс Ast = Anorm при ymax" : "конец поиска, ymax",
                [&](double x, double y) { svg.circle(x, y, 6, "fill=\"#000000\""); });
-    }
-    if (!balanced) {
+    } else {
         legend(svg, c2, top, "точки поиска: все с перебегом",
                [&](double x, double y) { svg.triangle(x, y, 5, "fill=\"" + std::string(kVermilion) + "\""); });
-        works_zoom(svg, d);
+        works_zoom(svg, d); // the points themselves, in an inset under this entry
     }
     if (d.tyre_full_y > 0) {
         legend(svg, c2, top + kRow, "пневматик обжат полностью, dpn = dmd,",
@@ -554,6 +570,23 @@ void works_panel(Svg& svg, const Diagram& d) {
         legend(svg, c2, top + 2 * kRow, "при y = " + field(d.tyre_full_y, 3) + " м; правее Apn = Amd",
                [](double, double) {});
     }
+}
+
+void works_panel(Svg& svg, const Diagram& d) {
+    const Box& box = kWorksBox;
+    const Range r = works_range(d);
+    Plot p(svg, "works", box, deflection_axis(box), make_axis(r.lo, r.hi, box.y1, box.y0, 8));
+    panel_title(svg, box, "1. Работа стойки Ast и нормируемая работа Anorm");
+    p.open("прогиб оси колеса y, м", "Ast, Anorm, нм");
+    tyre_full_line(svg, p, d);
+    works_curves(svg, p, d);
+    const model::SearchPoint* last = found_balance(d);
+    if (last != nullptr) balance_marker(svg, p, *last);
+    p.close();
+
+    if (last != nullptr) balance_label(svg, p, d, *last);
+    tyre_full_label(svg, p, d);
+    works_legend(svg, box, d);
 }
 
 // The works at small deflections and the search's points on them, for the
@@ -592,6 +625,47 @@ void works_zoom(Svg& svg, const Diagram& d) {
 // Panel 2: spring load against deflection
 // ---------------------------------------------------------------------------
 
+// The tyre's load limit is drawn when it lies near the spring's loads; a
+// limit far above them (a high pressure) would only squash the curve.
+bool pmd_shown(double pmd, const Range& loads) { return pmd > 0 && pmd < 1.25 * loads.hi; }
+
+// The spring's load curve, the balance's leaders at PYMAX and YMAX, and the
+// table rows. PYMAX is the load of the search's last point, which lies at
+// YMAX unless the search ended without an overshoot (0.68 m against 0.70).
+void load_curve(Svg& svg, const Plot& p, const Diagram& d) {
+    const double gg = d.parameters.GG;
+    const bool balanced = d.course != Course::Endless;
+    if (balanced) {
+        const double py = p.y(d.balance.A), px = p.x(d.balance.YMAX);
+        svg.line(p.box().x0, py, px, py, kVermilion, 1.5, "stroke-dasharray=\"8 3\"");
+        svg.line(px, py, px, p.box().y1, kVermilion, 1.5, "stroke-dasharray=\"8 3\"");
+    }
+    std::vector<std::pair<double, double>> load;
+    for (const CurvePoint& c : d.curve) load.push_back({p.x(c.Y), p.y(kg(c.PY, gg))});
+    svg.polyline(load, "id=\"py\" " + stroke(kBlack, 2.5) + " stroke-linejoin=\"round\"");
+    for (const TableRow& t : d.table) svg.square(p.x(t.MY), p.y(t.MPY), 4, filled("#FFFFFF", kBlack, 1.5));
+    if (balanced && !d.search.empty()) {
+        svg.circle(p.x(d.search.back().Y), p.y(d.balance.A), 5.5, "fill=\"" + std::string(kVermilion) + "\"");
+    }
+}
+
+// Panel 2's legend under the plot: the load, then PYMAX and the tyre's limit where drawn.
+void load_legend(Svg& svg, const Box& box, const Diagram& d, double pmd, bool with_pmd) {
+    const double c1 = box.x0 - 62;
+    double row = kLoadLegendTop;
+    legend(svg, c1, row, "Py: нагрузка на рессору", line_sample(svg, kBlack, 2.5));
+    if (d.course != Course::Endless) {
+        row += kRow;
+        legend(svg, c1, row, "Pymax = " + field(d.balance.A, 0) + " кг при ymax = " + field(d.balance.YMAX, 3) + " м",
+               line_sample(svg, kVermilion, 1.5, "8 3"));
+    }
+    if (with_pmd) {
+        row += kRow;
+        legend(svg, c1, row, "Pmd = " + field(pmd, 0) + " кг: наибольшая нагрузка пневматика",
+               line_sample(svg, kGreen, 2, "3 4"));
+    }
+}
+
 void load_panel(Svg& svg, const Diagram& d) {
     const double gg = d.parameters.GG;
     const double pmd = kg(d.parameters.PMD, gg);
@@ -599,50 +673,17 @@ void load_panel(Svg& svg, const Diagram& d) {
     r.add(0);
     for (const CurvePoint& c : d.curve) r.add(kg(c.PY, gg));
     for (const TableRow& t : d.table) r.add(t.MPY);
-    // The tyre's load limit is drawn when it lies near the spring's loads;
-    // a limit far above them (a high pressure) would only squash the curve.
-    const bool pmd_shown = pmd > 0 && pmd < 1.25 * r.hi;
-    if (pmd_shown) r.add(pmd);
+    const bool with_pmd = pmd_shown(pmd, r);
+    if (with_pmd) r.add(pmd);
     const Box& box = kLoadBox;
     Plot p(svg, "load", box, deflection_axis(box), make_axis(r.lo, r.hi, box.y1, box.y0, 5));
     panel_title(svg, box, "2. Нагрузка на рессору Py");
     p.open("прогиб оси колеса y, м", "Py, кг");
-    if (pmd_shown) svg.line(box.x0, p.y(pmd), box.x1, p.y(pmd), kGreen, 2, "stroke-dasharray=\"3 4\"");
-    if (d.tyre_full_y > 0) {
-        const double px = p.x(d.tyre_full_y);
-        svg.line(px, box.y0, px, box.y1, kGreen, 2, "stroke-dasharray=\"3 4\"");
-    }
-    const bool balanced = d.course != Course::Endless;
-    if (balanced) {
-        const double py = p.y(d.balance.A), px = p.x(d.balance.YMAX);
-        svg.line(box.x0, py, px, py, kVermilion, 1.5, "stroke-dasharray=\"8 3\"");
-        svg.line(px, py, px, box.y1, kVermilion, 1.5, "stroke-dasharray=\"8 3\"");
-    }
-    std::vector<std::pair<double, double>> load;
-    for (const CurvePoint& c : d.curve) load.push_back({p.x(c.Y), p.y(kg(c.PY, gg))});
-    svg.polyline(load, "id=\"py\" " + stroke(kBlack, 2.5) + " stroke-linejoin=\"round\"");
-    for (const TableRow& t : d.table) svg.square(p.x(t.MY), p.y(t.MPY), 4, filled("#FFFFFF", kBlack, 1.5));
-    // PYMAX is the load of the search's last point, which lies at YMAX
-    // unless the search ended without an overshoot (0.68 m against 0.70).
-    if (balanced && !d.search.empty()) {
-        svg.circle(p.x(d.search.back().Y), p.y(d.balance.A), 5.5, "fill=\"" + std::string(kVermilion) + "\"");
-    }
+    if (with_pmd) svg.line(box.x0, p.y(pmd), box.x1, p.y(pmd), kGreen, 2, "stroke-dasharray=\"3 4\"");
+    tyre_full_line(svg, p, d);
+    load_curve(svg, p, d);
     p.close();
-
-    // Legend under the plot.
-    const double c1 = box.x0 - 62;
-    double row = kLoadLegendTop;
-    legend(svg, c1, row, "Py: нагрузка на рессору", line_sample(svg, kBlack, 2.5));
-    if (balanced) {
-        row += kRow;
-        legend(svg, c1, row, "Pymax = " + field(d.balance.A, 0) + " кг при ymax = " + field(d.balance.YMAX, 3) + " м",
-               line_sample(svg, kVermilion, 1.5, "8 3"));
-    }
-    if (pmd_shown) {
-        row += kRow;
-        legend(svg, c1, row, "Pmd = " + field(pmd, 0) + " кг: наибольшая нагрузка пневматика",
-               line_sample(svg, kGreen, 2, "3 4"));
-    }
+    load_legend(svg, box, d, pmd, with_pmd);
 }
 
 // ---------------------------------------------------------------------------
