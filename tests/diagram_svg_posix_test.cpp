@@ -2,7 +2,8 @@
 // sees in a real browser: headless Chromium draws it, and the screenshot
 // is checked pixel by pixel where the record and the SVG's own axis
 // mapping put the curves, the balance and the table rows; nothing lies
-// outside the page or in its printer's margin.
+// outside the page or in its printer's margin; printed, it fills one A4
+// landscape page.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -89,6 +90,18 @@ Mapping mapping(const std::string& svg, const std::string& id) {
 
 std::string temp_dir() { return e2e::make_temp_dir(); }
 
+// Runs headless Chromium on a local file with the given options, its
+// profile under `dir`; the command's status.
+int chromium(const std::string& dir, const std::string& options, const std::string& file) {
+    std::string cmd = "timeout 120 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
+                      "--disable-component-update --disable-sync --user-data-dir='" + dir + "/profile' " + options;
+    if (geteuid() == 0) cmd += " --no-sandbox"; // Chromium refuses to start its sandbox as root
+    cmd += " 'file://" + file + "' >/dev/null 2>&1";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc, 0) << cmd;
+    return rc;
+}
+
 // Chromium's screenshot of the page inlined into a bare HTML page, with the
 // SVG's overflow shown, so that anything drawn past the page would appear
 // on the magenta ground.
@@ -101,14 +114,9 @@ Image screenshot(const std::string& svg, const std::string& png_path) {
              << "px;height:" << kPageHeight << "px;overflow:visible}</style></head><body>"
              << svg.substr(svg.find("<svg")) << "</body></html>";
     }
-    std::string cmd = "timeout 120 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
-                      "--disable-component-update --disable-sync --hide-scrollbars --user-data-dir='" + dir +
-                      "/profile' --window-size=" + std::to_string(kShotWidth) + "," + std::to_string(kShotHeight) +
-                      " --screenshot='" + png_path + "'";
-    if (geteuid() == 0) cmd += " --no-sandbox"; // Chromium refuses to start its sandbox as root
-    cmd += " 'file://" + dir + "/page.html' >/dev/null 2>&1";
-    const int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << cmd;
+    chromium(dir, "--hide-scrollbars --window-size=" + std::to_string(kShotWidth) + "," + std::to_string(kShotHeight) +
+                      " --screenshot='" + png_path + "'",
+             dir + "/page.html");
     Image img = read_png(png_path);
     e2e::remove_tree(dir);
     return img;
@@ -265,6 +273,33 @@ TEST(DiagramSvg, EndlessCourseSaysSoAndShowsTheDescent) {
     const json& last = d.data["search"].back();
     EXPECT_TRUE(near(d.shot, search.x(static_cast<double>(d.data["search"].size())), search.y(last["Y"].get<double>()),
                      kVermilion, 2));
+}
+
+// The SVG file itself printed from the browser, as a teacher would print it
+// for a lecture: one page, A4 landscape (297 x 210 mm = 841.9 x 595.3 pt;
+// Chromium rounds the page to its own units, within a point).
+TEST(DiagramSvg, PrintsOnOneA4LandscapePage) {
+    for (const std::vector<std::string>& inputs : {std::vector<std::string>{"1000", "15", "1", "2"},
+                                                   std::vector<std::string>{"30", "15", "1", "2"}}) {
+        SCOPED_TRACE(inputs[0]);
+        const std::string dir = temp_dir();
+        {
+            std::ofstream(dir + "/p.svg", std::ios::binary) << diagram_test::run(inputs).svg;
+        }
+        ASSERT_EQ(chromium(dir, "--no-pdf-header-footer --print-to-pdf='" + dir + "/p.pdf'", dir + "/p.svg"), 0);
+        const std::string pdf = e2e::read_file(dir + "/p.pdf");
+        e2e::remove_tree(dir);
+        const std::regex page("/Type\\s*/Page(?![A-Za-z])"); // a page object, not the page tree
+        EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 1)
+            << "pages";
+        const std::regex box("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]");
+        int boxes = 0;
+        for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), box); it != std::sregex_iterator(); ++it, ++boxes) {
+            EXPECT_NEAR(std::stod((*it)[1].str()), 841.89, 1.0) << "page width, pt";
+            EXPECT_NEAR(std::stod((*it)[2].str()), 595.28, 1.0) << "page height, pt";
+        }
+        EXPECT_EQ(boxes, 1);
+    }
 }
 
 // The picture in the README is the one the current code draws.
