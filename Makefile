@@ -16,9 +16,11 @@ BUILD_ARM64 ?= $(SRC)/build-arm64
 BUILD_ASAN ?= $(SRC)/build-asan
 BUILD_FUZZ ?= $(SRC)/build-fuzz
 BUILD_BENCH ?= $(SRC)/build-bench
+BUILD_WEB ?= $(SRC)/build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WIN_TOOLCHAIN := $(SRC)/cmake/mingw-w64-x86_64.cmake
 ARM64_TOOLCHAIN := $(SRC)/cmake/aarch64-linux-gnu.cmake
+WASI_TOOLCHAIN := $(SRC)/cmake/wasi-wasm32.cmake
 # Extra options for every configure, e.g. CMAKE_ARGS=-DCMAKE_CXX_COMPILER=clang++
 CMAKE_ARGS ?=
 PREFIX ?= /usr/local
@@ -46,8 +48,8 @@ MAKEFLAGS += --no-print-directory
 # Every target runs its steps in order; the builds and ctest run in
 # parallel themselves.
 .NOTPARALLEL:
-.PHONY: help all build build-tests build-windows build-arm64 run test test-linux test-windows \
-  test-arm64 test-sanitize fuzz bench install package package-windows diagram-example clean
+.PHONY: help all build build-tests build-windows build-arm64 build-wasm run test test-linux test-windows \
+  test-arm64 test-wasm test-web test-sanitize fuzz bench install package package-windows diagram-example clean
 
 all: build ## the same as build
 
@@ -80,6 +82,23 @@ build-arm64: ## cross-build the aarch64 tarvel, tarvel-diagram (static) and the 
 	@$(DEPS) run arm64
 	$(call configure,$(BUILD_ARM64),ON,-DCMAKE_TOOLCHAIN_FILE=$(ARM64_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
 	cmake --build $(BUILD_ARM64) -j $(JOBS)
+
+# The WebAssembly modules (WASI command modules, run by any WASI runtime:
+# `node tools/wasi-run.mjs build-web/tarvel.wasm` at a console).  Their
+# suite reruns the Linux build's end-to-end test programs against them
+# under Node's node:wasi, so the configure names the Linux build in use.
+build-wasm: ## build tarvel.wasm and tarvel-diagram.wasm (WebAssembly, WASI) into build-web/
+	@$(DEPS) run wasm
+	$(call configure,$(BUILD_WEB),OFF,-DCMAKE_TOOLCHAIN_FILE=$(WASI_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
+	cmake --build $(BUILD_WEB) -j $(JOBS) --target tarvel tarvel-diagram
+
+test-wasm: build-tests ## build the WebAssembly modules and rerun the Linux whole-run suites against them under Node
+	@$(DEPS) run wasm
+	$(call configure,$(BUILD_WEB),ON,-DCMAKE_TOOLCHAIN_FILE=$(WASI_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
+	cmake --build $(BUILD_WEB) -j $(JOBS)
+	ctest --test-dir $(BUILD_WEB) --output-on-failure -j $(JOBS)
+
+test-web: test-wasm ## the web suite: the WebAssembly modules under Node
 
 test: ## build everything and run the Linux suite, then the Windows suite under Wine, then the aarch64 suite under qemu-user
 	@$(DEPS) run test diagram win arm64
@@ -169,4 +188,4 @@ package-windows: ## build the Windows zip build-win/tarvel-VERSION-win64.zip (th
 	@ls $(BUILD_WIN)/tarvel-*-win64.zip
 
 clean: ## remove every build directory
-	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_ARM64) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_BENCH)
+	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_ARM64) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_BENCH) $(BUILD_WEB)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cassert>
 #include <limits>
 #include <string>
@@ -124,14 +125,14 @@ struct Decimal {
 Decimal decimal(double v) {
     assert(v > 0 && std::isfinite(v));
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    const char* e = std::find(buf, r.ptr, 'e');
-    Decimal d{};
-    std::from_chars(buf, e, d.mantissa);
-    const char* digits = e + 1;
-    if (*digits == '+') ++digits; // from_chars takes a minus sign only
-    std::from_chars(digits, r.ptr, d.exponent);
-    return d;
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific);
+    *r.ptr = '\0';
+    char* e = std::find(buf, r.ptr, 'e');
+    *e = '\0'; // the mantissa is read up to the exponent
+    // strtod, not from_chars: the WebAssembly build's libc++ has no
+    // floating-point from_chars.  Both C libraries read correctly rounded,
+    // and the program never sets a locale, so the point is '.'.
+    return {std::strtod(buf, nullptr), static_cast<int>(std::strtol(e + 1, nullptr, 10))};
 }
 
 // The double nearest to k * m * 10^e, for an integer k, read from its
@@ -144,10 +145,11 @@ double multiple(double k, int m, int e) {
     char buf[400];
     auto r = std::to_chars(buf, buf + 360, k * m, std::chars_format::fixed, 0);
     *r.ptr++ = 'e';
-    r = std::to_chars(r.ptr, buf + sizeof buf, e);
-    double v = 0;
-    if (std::from_chars(buf, r.ptr, v).ec == std::errc::result_out_of_range) v = k < 0 ? -kLargest : kLargest;
-    return finite(v);
+    r = std::to_chars(r.ptr, buf + sizeof buf - 1, e);
+    *r.ptr = '\0';
+    // Read as in decimal(); past the range strtod gives an infinity, which
+    // finite() holds at the largest double.
+    return finite(std::strtod(buf, nullptr));
 }
 
 double ten_to(int e) { return multiple(1, 1, e); }

@@ -1,11 +1,13 @@
-// posix.cpp - the platform services over POSIX system calls.
+// posix.cpp - the platform services over POSIX system calls, for Linux and
+// (through wasi-libc) for WASI; the few process services the two do not
+// share are in process.h.
 #include "platform/platform.h"
 
 #include "platform/cp866.h"
 #include "platform/locale.h"
+#include "platform/process.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,7 +47,7 @@ bool is_open(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 } // namespace
 
 void init() {
-    std::signal(SIGPIPE, SIG_IGN);
+    process::ignore_broken_pipe();
     for (int fd = 0; fd < 3; ++fd) {
         if (is_open(fd)) {
             g_std[fd] = fd;
@@ -53,11 +55,7 @@ void init() {
         }
         // Plug the hole so the report file cannot become "standard output";
         // the channel itself stays invalid, as a missing handle would be.
-        int plug = open("/dev/null", O_RDWR);
-        if (plug >= 0 && plug != fd) {
-            dup2(plug, fd);
-            ::close(plug);
-        }
+        process::plug_closed_descriptor(fd);
     }
     // The terminal first: one ioctl tells a pipe or a file, which then never
     // pays for reading the environment (some hundred instructions in a
