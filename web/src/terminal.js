@@ -21,6 +21,8 @@ const ESCAPE_SEQUENCE = /^\x1b(?:\[[0-9;?]*[ -/]*[@-~]|O.|.)?/s;
 // Reverse wraparound: Backspace at the start of a wrapped row goes back to
 // the end of the row above, so a typed line longer than a row erases back.
 const REVERSE_WRAPAROUND = '\x1b[?45h';
+// A run that has ended takes no more keys: no cursor.
+const HIDE_CURSOR = '\x1b[?25l';
 
 export class ConsoleView {
   // hooks: onFinished(result, view), onState(state)
@@ -78,16 +80,19 @@ export class ConsoleView {
   }
 
   // The program's new bytes on screen; at the end of the run, the outcome.
-  async show(r) {
+  // `started`: when the Enter that led here was taken, for the timings.
+  async show(r, started = null) {
     const text = decode(r.shown);
     this.transcript += text;
     await this.write(text);
+    if (started !== null) this.times.steps.push(performance.now() - started);
     if (!r.finished) {
       this.setState('waiting');
       return;
     }
     this.queue = '';
     this.term.options.disableStdin = true;
+    this.term.write(HIDE_CURSOR);
     this.setState(r.outcome === 'trap' ? 'trap' : 'finished');
     this.hooks.onFinished?.(r, this);
   }
@@ -140,8 +145,7 @@ export class ConsoleView {
     this.setState('running');
     const r = await this.session.enter(line);
     if (generation !== this.generation) return;
-    await this.show(r);
-    this.times.steps.push(performance.now() - started);
+    await this.show(r, started);
   }
 
   // What the terminal shows, as text with the program's CR LF line ends.
