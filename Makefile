@@ -102,7 +102,8 @@ test-wasm: build-tests ## build the WebAssembly modules and rerun the Linux whol
 # them, bundled with the two modules into build-web/site/ and the one
 # self-contained build-web/tarvel.html.  Debian's nodejs comes without npm,
 # which is a package of its own there; a Node that brings its own npm
-# (and conflicts with Debian's) is left alone.
+# (and conflicts with Debian's) is left alone.  No package's install script
+# runs: esbuild's only checks for its binary, which it finds without it.
 WEB := $(SRC)/web
 WEB_INSTALLED := $(WEB)/node_modules/.tarvel-installed
 PORT ?= 8017
@@ -110,7 +111,7 @@ PORT ?= 8017
 $(WEB_INSTALLED): $(WEB)/package-lock.json $(WEB)/package.json
 	@$(DEPS) wasm
 	@command -v npm >/dev/null 2>&1 || $(DEPS) npm
-	cd $(WEB) && npm ci --no-audit --no-fund
+	cd $(WEB) && npm ci --no-audit --no-fund --ignore-scripts
 	@touch $@
 
 web: build-wasm $(WEB_INSTALLED) ## the page: build-web/site/ (for any static host) and build-web/tarvel.html (one file, opens from disk)
