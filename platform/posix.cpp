@@ -37,6 +37,10 @@ std::uint16_t map_errno(int e) {
     case EROFS: return 150;
     case EBADF: return 6;
     case EEXIST: return 80;
+#if defined(ENOTCAPABLE)
+    // WASI: a path outside every directory the runtime gave the module.
+    case ENOTCAPABLE: return 5;
+#endif
     default: return 162;
     }
 }
