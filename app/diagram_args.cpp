@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/calc.h"
 #include "app/diagram.h"
 #include "model/model.h"
 #include "textio/input.h"
@@ -149,7 +148,7 @@ Reading read_inputs(const std::vector<std::string>& inputs, model::CalcState& st
     if (flag.empty()) return refused(2, inputs[2], kNoNumber);
     const textio::IntegerConversion f = textio::convert_integer_text(flag);
     if (f.error != 0) return refused(2, inputs[2], kNotFlag);
-    if (f.value < kFlagMin || f.value > kFlagMax) return refused(2, inputs[2], kFlagRange);
+    if (f.value < model::kFlagMin || f.value > model::kFlagMax) return refused(2, inputs[2], kFlagRange);
     st.PRPOS = static_cast<std::int16_t>(f.value);
 
     if (store_overflowed()) return stopped(1, inputs[1], kBeyondDouble);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/calc.h"
 #include "app/diagram.h"
 #include "diagram/diagram.h"
 #include "model/model.h"
@@ -42,11 +41,6 @@ constexpr std::string_view kUsage =
     "200, 205, 207 tarvel's run stops with this arithmetic fault for these\n"
     "inputs; 3, 4, 5, 80, 101, 150, 162 the output could not be written.\n";
 
-// The poll after A is set, where the program polls it too.  Its stops go
-// to the handler set in draw(), which reports them in words: no address is
-// shown, so the place carries none.
-constexpr textio::Site kAfterBalanceLoad{0, model::kInMain};
-
 // Exit status of the endless course.
 constexpr int kNoBalance = 1;
 
@@ -73,10 +67,8 @@ void say(std::string_view message) {
 // double range) or faulted on the inputs named below.
 // ---------------------------------------------------------------------------
 
-enum class Phase : std::uint8_t { Parameters, Balance, Table };
-
 model::CalcState g_state;
-Phase g_phase = Phase::Parameters;
+model::Step g_phase = model::Step::Parameters;
 
 // An input as stored: the shortest decimal that reads back as that double.
 std::string figure(double v) {
@@ -116,7 +108,7 @@ std::string parameters_fault(std::uint16_t number, const model::CalcState& st) {
 // this order, so the first field that is not finite is the one that
 // faulted (the fields after it are still those of an earlier point).
 std::string point_fault(std::uint16_t number, const model::CalcState& st) {
-    const std::string where = g_phase == Phase::Balance ? "in the balance search" : "in the table of deflections";
+    const std::string where = g_phase == model::Step::Balance ? "in the balance search" : "in the table of deflections";
     if (number == 200) return "a tyre pressure PO of 0: the tyre load ratio divides by zero " + where;
     if (number == 205) {
         if (!std::isfinite(st.APN) || !std::isfinite(st.DPN) || !std::isfinite(st.AST))
@@ -134,7 +126,7 @@ std::string stop_text(std::uint16_t number) {
 
 [[noreturn]] void stop_in_words(std::uint16_t number, const textio::Site&) {
     const std::string words =
-        g_phase == Phase::Parameters ? parameters_fault(number, g_state) : point_fault(number, g_state);
+        g_phase == model::Step::Parameters ? parameters_fault(number, g_state) : point_fault(number, g_state);
     say(stop_text(number) + words);
     platform::exit_process(number);
 }
@@ -221,16 +213,10 @@ int draw(const Command& c) {
 } // namespace
 
 ::diagram::Diagram compute(model::CalcState& st, ::diagram::SearchLog& log) {
-    g_phase = Phase::Parameters;
-    model::derive_parameters(st);
-    g_phase = Phase::Balance;
-    const model::BalanceOutcome outcome = model::BALANS(st, log);
-    if (outcome.found) {
-        set_balance_load(st);
-        textio::fp_check(kAfterBalanceLoad);
-        g_phase = Phase::Table;
-        model::SWEEP(st);
-    }
+    struct PhaseHooks final : model::CalcHooks {
+        void entering(model::Step step) override { g_phase = step; }
+    } hooks;
+    const model::BalanceOutcome outcome = model::calculate(st, hooks, &log);
     return ::diagram::describe(st, outcome, std::move(log));
 }
 
