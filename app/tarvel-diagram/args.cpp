@@ -1,14 +1,14 @@
-// diagram_args.cpp - tarvel-diagram's command line, and its four inputs read
+// args.cpp - tarvel-diagram's command line, and its four inputs read
 // by the program's own number rules.
 #include <array>
 #include <string_view>
 
-#include "app/diagram.h"
+#include "app/tarvel-diagram/command.h"
 #include "model/model.h"
 #include "textio/input.h"
 #include "textio/stop.h"
 
-namespace app::diagram {
+namespace app::tarvel_diagram {
 namespace {
 
 constexpr std::size_t kInputs = 4;
@@ -157,4 +157,4 @@ Reading read_inputs(const std::vector<std::string>& inputs, model::CalcState& st
     return {};
 }
 
-} // namespace app::diagram
+} // namespace app::tarvel_diagram

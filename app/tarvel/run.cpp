@@ -1,11 +1,11 @@
 // run.cpp - the run from start to exit: report file, banner, dialogue,
 // calculation, screen table, wait for Enter, report.
-#include "app/app.h"
+#include "app/tarvel/run.h"
 
 #include <cstdint>
 #include <string_view>
 
-#include "app/texts.h"
+#include "app/tarvel/texts.h"
 #include "extended/extended.h"
 #include "model/model.h"
 #include "platform/platform.h"
@@ -16,7 +16,7 @@
 #include "textio/statement.h"
 #include "textio/stop.h"
 
-namespace app {
+namespace app::tarvel {
 namespace {
 
 using textio::Statement;
@@ -151,4 +151,4 @@ int run() {
     return 0;
 }
 
-} // namespace app
+} // namespace app::tarvel
