@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/stop_numbers.h"
+
 namespace textio {
 
 // ---------------------------------------------------------------------------
@@ -100,7 +102,7 @@ inline void io_check(const Site& site) {
 
 // Stops with 201 unless lo <= value <= hi.
 inline void range_check(std::int32_t value, std::int32_t lo, std::int32_t hi, const Site& site) {
-    if (value < lo || value > hi) run_time_stop(201, site);
+    if (value < lo || value > hi) run_time_stop(platform::stop::kRangeCheck, site);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,11 +5,14 @@
 
 #include "app/tarvel-diagram/command.h"
 #include "model/model.h"
+#include "platform/stop_numbers.h"
 #include "textio/input.h"
 #include "textio/stop.h"
 
 namespace app::tarvel_diagram {
 namespace {
+
+namespace stop = platform::stop;
 
 constexpr std::size_t kInputs = 4;
 
@@ -44,12 +47,12 @@ std::string quoted(std::string_view arg) {
 }
 
 Reading refused(std::size_t input, std::string_view arg, std::string_view why) {
-    return {Reading::Kind::Refused, 2,
+    return {Reading::Kind::Refused, kUsageStatus,
             "the " + std::string(kNames[input]) + " " + quoted(arg) + " " + std::string(why)};
 }
 
 Reading stopped(std::size_t input, std::string_view arg, std::string_view why) {
-    return {Reading::Kind::Stopped, 205,
+    return {Reading::Kind::Stopped, stop::kOverflow,
             "the " + std::string(kNames[input]) + " " + quoted(arg) + " " + std::string(why)};
 }
 
@@ -69,7 +72,7 @@ Reading read_real(const std::vector<std::string>& inputs, std::size_t k, double&
     const std::string_view text = textio::number_text(inputs[k]);
     if (text.empty()) return refused(k, inputs[k], kNoNumber);
     const textio::RealConversion r = textio::convert_real_text(text);
-    if (r.error == 205) return stopped(k, inputs[k], kBeyondExtended);
+    if (r.error == stop::kOverflow) return stopped(k, inputs[k], kBeyondExtended);
     if (r.error != 0) return refused(k, inputs[k], kNotNumber);
     field = static_cast<double>(r.value);
     return {};
