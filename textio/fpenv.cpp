@@ -22,9 +22,9 @@ namespace {
 std::uint16_t g_held = 0;
 
 std::uint16_t fault_of(std::uint16_t flags) {
-    if (flags & ext::kZeroDivide) return 200;
-    if (flags & ext::kOverflow) return 205;
-    if (flags & ext::kInvalid) return 207;
+    if (flags & ext::kZeroDivide) return platform::stop::kDivisionByZero;
+    if (flags & ext::kOverflow) return platform::stop::kOverflow;
+    if (flags & ext::kInvalid) return platform::stop::kInvalidOperation;
     return 0;
 }
 

@@ -38,13 +38,25 @@ try {
   process.exit(127); // as a shell says of a program it cannot start
 }
 
-const wasi = new WASI({
-  version: 'preview1',
-  args: [basename(modulePath, '.wasm'), ...args],
-  env: process.env,
-  preopens: { '.': process.cwd() },
-  returnOnExit: true,
-});
+// The current directory as "."; where it cannot be opened (it was removed
+// while this process stood in it) the module gets no directory at all, and
+// whatever it opens is not found, as for a native program there.
+function makeWasi(preopens) {
+  return new WASI({
+    version: 'preview1',
+    args: [basename(modulePath, '.wasm'), ...args],
+    env: process.env,
+    preopens,
+    returnOnExit: true,
+  });
+}
+let wasi;
+try {
+  wasi = makeWasi({ '.': '.' });
+} catch (err) {
+  if (err.code !== 'UVWASI_ENOENT') throw err;
+  wasi = makeWasi({});
+}
 
 let status;
 try {
