@@ -128,10 +128,13 @@ export class ConsoleView {
     if (generation === this.generation) this.busy = false;
   }
 
+  // Backspace: the last character goes, and its cell is left as if never
+  // written, as a console leaves it (erase one character, which keeps the
+  // row's wrap to the row above, unlike erasing to the end of the row).
   erase() {
     if (this.line.length === 0) return;
     this.line = this.line.slice(0, -1);
-    this.term.write('\b \b');
+    this.term.write('\b\x1b[X');
   }
 
   // Enter: the line's echo ends with the line end, then the program runs

@@ -26,6 +26,11 @@ export function cp866(bytes) {
   return execFileSync('iconv', ['-f', 'CP866', '-t', 'UTF-8'], { input: bytes }).toString('utf8');
 }
 
+// Text to code page 866, as a console on that code page hands it over.
+function toCp866(text) {
+  return execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP866'], { input: Buffer.from(text, 'utf8') });
+}
+
 // Bytes of standard input taken so far, or null once the process is gone.
 function readChars(pid) {
   try {
@@ -92,7 +97,7 @@ export async function consoleRun(lines) {
     screen += cp866(bytes.subarray(shown)) + line + '\r\n';
     shown = bytes.length;
     base = readChars(child.pid);
-    const typed = Buffer.from(line + '\r\n', 'latin1');
+    const typed = Buffer.concat([toCp866(line), Buffer.from('\r\n')]);
     child.stdin.write(typed);
     read += 1;
     state = await settle(child, ended, base, typed.length);

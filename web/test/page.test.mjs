@@ -36,6 +36,13 @@ const CASES = [
   { name: 'the endless course', lines: ['30', '15', '1', '2', ''] },
   { name: 'two numbers on one line, the maximum-work case', lines: ['1000 15', '18', '0', '4', ''] },
   { name: 'a line corrected with Backspace', lines: ['1000', '15', '1', '2', ''], typed: ['1090\b\b\b000', '15', '1', '7\b2', ''] },
+  {
+    name: 'a line longer than a row, erased with Backspace',
+    lines: ['1000', '15', '1', '2', ''],
+    typed: ['9'.repeat(70) + '\b'.repeat(70) + '1000', '15', '1', '2', ''],
+  },
+  { name: 'a weight of 300 digits', lines: ['1' + '0'.repeat(299), '15', '1', '2', ''] },
+  { name: 'Cyrillic letters for the weight', lines: ['тысяча'] },
 ];
 
 // A module whose start traps at once (unreachable): what the page does
@@ -110,13 +117,26 @@ function answered(page, count) {
 const BACKSPACE = '\b';
 async function typeLines(page, lines) {
   for (const [i, line] of lines.entries()) {
-    for (const part of line.split(/(\x08)/)) {
+    for (const part of line.split(/(\x08|[^\x00-\x7f]+)/)) {
       if (part === BACKSPACE) await page.keyboard.press('Backspace');
+      else if (/^[^\x00-\x7f]/.test(part)) await typeOnRussianLayout(page, part);
       else if (part) await page.keyboard.type(part);
     }
     await page.keyboard.press('Enter');
     await answered(page, i + 1);
   }
+}
+
+// Letters of a Russian keyboard layout: a key with its character, as the
+// browser gets it from such a keyboard (Playwright's own typing offers
+// characters beyond the US layout as text input without a key instead).
+async function typeOnRussianLayout(page, text) {
+  const cdp = await page.context().newCDPSession(page);
+  for (const ch of text) {
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
+  }
+  await cdp.detach();
 }
 
 async function finished(page) {
