@@ -49,7 +49,7 @@ MAKEFLAGS += --no-print-directory
 # parallel themselves.
 .NOTPARALLEL:
 .PHONY: help all build build-tests build-windows build-arm64 build-wasm run test test-linux test-windows \
-  test-arm64 test-wasm test-web web serve test-sanitize fuzz bench bench-web install package package-windows diagram-example clean
+  test-arm64 test-wasm test-web web serve web-screenshot test-sanitize fuzz bench bench-web install package package-windows diagram-example clean
 
 all: build ## the same as build
 
@@ -187,6 +187,11 @@ bench: ## measure a typical run against the floor of starting a process, and the
 	@$(DEPS) run bench
 	bash $(SRC)/bench/run.sh $(BUILD_BENCH)
 	@$(MAKE) --no-print-directory bench-web
+
+# The README's picture of the page, taken again in headless Chromium.
+web-screenshot: web ## take docs/web-page.png, the README's picture of the page, again
+	@$(DEPS) diagram
+	node $(WEB)/screenshot.mjs $(BUILD_WEB) $(SRC)/docs/web-page.png
 
 bench-web: web ## the page's timings in headless Chromium (first prompt, each Enter, a slider) and its module sizes
 	@$(DEPS) diagram
