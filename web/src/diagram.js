@@ -2,8 +2,8 @@
 // arguments, the SVG it writes into its directory shown beside the
 // terminal, its JSON on standard output offered with it.
 //
-// Drawings run one at a time; values that change meanwhile (a slider being
-// dragged) are drawn once the running drawing is done, the latest only.
+// Drawings run one at a time; of values that change meanwhile (a slider
+// being dragged) the latest is drawn once the running drawing is shown.
 import { runModule } from './wasi-run.js';
 import { encode } from './cp866.js';
 
@@ -46,26 +46,25 @@ export class DiagramView {
 
   // Draws `texts` (the four inputs as text); resolves when the picture
   // for these or later values is on the page.
-  request(texts, started = performance.now()) {
-    this.pending = { texts, started };
-    if (!this.drawing) return this.drain();
-    return this.settled ?? Promise.resolve();
+  request(texts) {
+    this.pending = { texts, started: performance.now() };
+    if (!this.drawing) this.settled = this.drain();
+    return this.settled;
   }
 
   async drain() {
     this.drawing = true;
-    let done;
-    this.settled = new Promise((resolve) => (done = resolve));
-    while (this.pending) {
-      const { texts, started } = this.pending;
-      this.pending = null;
-      const result = await drawDiagram(this.module, texts);
-      if (this.pending) continue; // newer values came: draw those instead
-      await this.show(texts, result);
-      this.times.redraws.push(performance.now() - started);
+    try {
+      while (this.pending) {
+        const { texts, started } = this.pending;
+        this.pending = null;
+        const result = await drawDiagram(this.module, texts);
+        await this.show(texts, result);
+        this.times.redraws.push(performance.now() - started);
+      }
+    } finally {
+      this.drawing = false;
     }
-    this.drawing = false;
-    done();
   }
 
   async show(texts, result) {

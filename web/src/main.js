@@ -120,50 +120,61 @@ function resetRunPanel() {
   $('run-status').textContent = '';
 }
 
-async function main() {
-  const status = $('run-status');
-  let console_;
-  try {
-    console_ = await loadModule('tarvel.wasm');
-  } catch (e) {
-    status.textContent = `Не удалось загрузить программу (${e.message}). Откройте страницу с веб-сервера или файл tarvel.html.`;
-    document.body.dataset.state = 'error';
-    return;
-  }
-  let diagram = null;
+// The page's state for its tests and its bench: body[data-state] (running,
+// waiting, finished, trap), body[data-lines] (lines typed), and the times.
+function startConsole(module, page) {
   const view = new ConsoleView($('terminal'), {
     onState(state, lines) {
       document.body.dataset.state = state;
       document.body.dataset.lines = String(lines);
       if (state === 'waiting' && times.firstPrompt === null) times.firstPrompt = performance.now();
     },
-    onFinished: (r, v) => finishRun(r, v, diagram),
+    onFinished: (r, v) => finishRun(r, v, page.diagram),
   });
   times.steps = view.times.steps;
   window.tarvelView = view;
   $('run-again').addEventListener('click', () => {
     resetRunPanel();
-    view.start(console_);
+    view.start(module);
     view.focus();
   });
   view.focus();
-  const started = view.start(console_);
+  return view.start(module);
+}
 
+async function startDiagram(page, consoleStarted) {
+  const diagram = new DiagramView(await loadModule('tarvel-diagram.wasm'), {
+    img: $('diagram'),
+    status: $('diagram-status'),
+    actions: $('diagram-actions'),
+    svgLink: $('download-svg'),
+    jsonLink: $('download-json'),
+  });
+  page.diagram = diagram;
+  times.redraws = diagram.times.redraws;
+  window.tarvelDiagram = diagram;
+  wireForm(diagram);
+  await consoleStarted;
+  // The form holds the defaults, or the inputs of a run that ended meanwhile.
+  diagram.request(formTexts());
+}
+
+// The console program first, so that its prompt comes as early as it can;
+// the diagram's module after it.
+async function main() {
+  let module;
   try {
-    const module = await loadModule('tarvel-diagram.wasm');
-    diagram = new DiagramView(module, {
-      img: $('diagram'),
-      status: $('diagram-status'),
-      actions: $('diagram-actions'),
-      svgLink: $('download-svg'),
-      jsonLink: $('download-json'),
-    });
-    times.redraws = diagram.times.redraws;
-    window.tarvelDiagram = diagram;
-    wireForm(diagram);
-    await started;
-    // The form holds the defaults, or the inputs of a run that ended meanwhile.
-    diagram.request(formTexts());
+    module = await loadModule('tarvel.wasm');
+  } catch (e) {
+    $('run-status').textContent =
+      `Не удалось загрузить программу (${e.message}). Откройте страницу с веб-сервера или файл tarvel.html.`;
+    document.body.dataset.state = 'error';
+    return;
+  }
+  const page = { diagram: null };
+  const consoleStarted = startConsole(module, page);
+  try {
+    await startDiagram(page, consoleStarted);
   } catch (e) {
     $('diagram-status').textContent = `Не удалось загрузить построение диаграммы (${e.message}).`;
   }
