@@ -1,7 +1,9 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test: the Linux suite, then the Windows suite (tarvel.exe
 # cross-built with MinGW-w64 and tested under Wine), then the aarch64 suite
-# (tarvel cross-built for 64-bit ARM Linux and tested under qemu-user).
+# (tarvel cross-built for 64-bit ARM Linux and tested under qemu-user),
+# then the web suite (both commands built as WebAssembly modules and tested
+# under Node's WASI).
 # `make help` lists every target.
 #
 # Each target first has tools/install-deps install the Debian packages its
@@ -100,9 +102,9 @@ test-wasm: build-tests ## build the WebAssembly modules and rerun the Linux whol
 
 test-web: test-wasm ## the web suite: the WebAssembly modules under Node
 
-test: ## build everything and run the Linux suite, then the Windows suite under Wine, then the aarch64 suite under qemu-user
-	@$(DEPS) run test diagram win arm64
-	@$(MAKE) --no-print-directory test-linux test-windows test-arm64
+test: ## build everything and run the Linux suite, then the Windows suite under Wine, the aarch64 suite under qemu-user, the web suite
+	@$(DEPS) run test diagram win arm64 wasm
+	@$(MAKE) --no-print-directory test-linux test-windows test-arm64 test-web
 
 test-linux: build-tests ## build and run the Linux suite only
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

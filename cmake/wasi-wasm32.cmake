@@ -34,11 +34,3 @@ set(TARVEL_WASI_OPT -Oz CACHE STRING "Optimisation of the WebAssembly modules")
 set(CMAKE_C_FLAGS_RELEASE "${TARVEL_WASI_OPT} -DNDEBUG" CACHE STRING "")
 set(CMAKE_CXX_FLAGS_RELEASE "${TARVEL_WASI_OPT} -DNDEBUG" CACHE STRING "")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--strip-all")
-# Each linked module then goes once through binaryen's optimiser for size,
-# which takes a sixth off what wasm-ld leaves (the same behaviour: the
-# suite runs against the optimised modules).  Binaryen keeps IEEE
-# semantics unless asked for fast math, which it is not.
-find_program(TARVEL_WASM_OPT wasm-opt REQUIRED)
-set(CMAKE_CXX_LINK_EXECUTABLE
-  "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>"
-  "${TARVEL_WASM_OPT} -Oz <TARGET> -o <TARGET>")
