@@ -87,14 +87,15 @@ build-arm64: ## cross-build the aarch64 tarvel, tarvel-diagram (static) and the 
 
 # The WebAssembly modules (WASI command modules, run by any WASI runtime:
 # `node tools/wasi-run.mjs build-web/tarvel.wasm` at a console).  Their
-# suite reruns the Linux build's end-to-end test programs against them
-# under Node's node:wasi, so the configure names the Linux build in use.
+# suite runs the unit tests built as modules under Node's node:wasi and
+# reruns the Linux build's end-to-end test programs against the program
+# modules, so the configure names the Linux build in use.
 build-wasm: ## build tarvel.wasm and tarvel-diagram.wasm (WebAssembly, WASI) into build-web/
 	@$(DEPS) run wasm
 	$(call configure,$(BUILD_WEB),OFF,-DCMAKE_TOOLCHAIN_FILE=$(WASI_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
 	cmake --build $(BUILD_WEB) -j $(JOBS) --target tarvel tarvel-diagram
 
-test-wasm: build-tests ## build the WebAssembly modules and rerun the Linux whole-run suites against them under Node
+test-wasm: build-tests ## build the WebAssembly modules and their tests, run them under Node with the Linux whole-run suites
 	@$(DEPS) run wasm
 	$(call configure,$(BUILD_WEB),ON,-DCMAKE_TOOLCHAIN_FILE=$(WASI_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
 	cmake --build $(BUILD_WEB) -j $(JOBS)
