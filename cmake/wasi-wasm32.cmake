@@ -37,7 +37,11 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(TARVEL_WASI_OPT -Oz CACHE STRING "Optimisation of the WebAssembly modules")
 set(CMAKE_C_FLAGS_RELEASE "${TARVEL_WASI_OPT} -DNDEBUG" CACHE STRING "")
 set(CMAKE_CXX_FLAGS_RELEASE "${TARVEL_WASI_OPT} -DNDEBUG" CACHE STRING "")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--strip-all")
+# The stack (wasm-ld's 64 KiB) goes first in linear memory, below the
+# data: WebAssembly has no guard page, and a stack that ran over its end
+# would otherwise write over the data unseen; at the bottom of memory it
+# leaves the module's address range and traps.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--strip-all -Wl,--stack-first")
 
 # The test programs are modules too, run (and listed) under Node's
 # node:wasi as if they were native programs; the Linux build's end-to-end
