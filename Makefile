@@ -1,7 +1,9 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test: the Linux suite, then the Windows suite (tarvel.exe
 # cross-built with MinGW-w64 and tested under Wine), then the aarch64 suite
-# (tarvel cross-built for 64-bit ARM Linux and tested under qemu-user).
+# (tarvel cross-built for 64-bit ARM Linux and tested under qemu-user),
+# then the web suite (both commands built as WebAssembly modules and tested
+# under Node's WASI).
 # `make help` lists every target.
 #
 # Each target first has tools/install-deps install the Debian packages its
@@ -85,14 +87,15 @@ build-arm64: ## cross-build the aarch64 tarvel, tarvel-diagram (static) and the 
 
 # The WebAssembly modules (WASI command modules, run by any WASI runtime:
 # `node tools/wasi-run.mjs build-web/tarvel.wasm` at a console).  Their
-# suite reruns the Linux build's end-to-end test programs against them
-# under Node's node:wasi, so the configure names the Linux build in use.
+# suite runs the unit tests built as modules under Node's node:wasi and
+# reruns the Linux build's end-to-end test programs against the program
+# modules, so the configure names the Linux build in use.
 build-wasm: ## build tarvel.wasm and tarvel-diagram.wasm (WebAssembly, WASI) into build-web/
 	@$(DEPS) run wasm
 	$(call configure,$(BUILD_WEB),OFF,-DCMAKE_TOOLCHAIN_FILE=$(WASI_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
 	cmake --build $(BUILD_WEB) -j $(JOBS) --target tarvel tarvel-diagram
 
-test-wasm: build-tests ## build the WebAssembly modules and rerun the Linux whole-run suites against them under Node
+test-wasm: build-tests ## build the WebAssembly modules and their tests, run them under Node with the Linux whole-run suites
 	@$(DEPS) run wasm
 	$(call configure,$(BUILD_WEB),ON,-DCMAKE_TOOLCHAIN_FILE=$(WASI_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
 	cmake --build $(BUILD_WEB) -j $(JOBS)
@@ -126,9 +129,9 @@ test-web: test-wasm web ## the web suite: the WebAssembly modules under Node, th
 	@$(DEPS) diagram
 	TARVEL_BUILD=$(BUILD) TARVEL_WEB=$(BUILD_WEB) node --test --test-concurrency=1 $(WEB)/test/
 
-test: ## build everything and run the Linux suite, then the Windows suite under Wine, then the aarch64 suite under qemu-user
-	@$(DEPS) run test diagram win arm64
-	@$(MAKE) --no-print-directory test-linux test-windows test-arm64
+test: ## build everything and run the Linux suite, then the Windows suite under Wine, the aarch64 suite under qemu-user, the web suite
+	@$(DEPS) run test diagram win arm64 wasm
+	@$(MAKE) --no-print-directory test-linux test-windows test-arm64 test-web
 
 test-linux: build-tests ## build and run the Linux suite only
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

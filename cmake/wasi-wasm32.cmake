@@ -24,6 +24,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Debian's libc++ for wasm32 is built without the exception run-time: the
+# test programs (and GoogleTest) do without exceptions too, as the
+# program's own code always does.
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
 # A test compile must not try to run what it built.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
@@ -33,12 +37,16 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(TARVEL_WASI_OPT -Oz CACHE STRING "Optimisation of the WebAssembly modules")
 set(CMAKE_C_FLAGS_RELEASE "${TARVEL_WASI_OPT} -DNDEBUG" CACHE STRING "")
 set(CMAKE_CXX_FLAGS_RELEASE "${TARVEL_WASI_OPT} -DNDEBUG" CACHE STRING "")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--strip-all")
-# Each linked module then goes once through binaryen's optimiser for size,
-# which takes a sixth off what wasm-ld leaves (the same behaviour: the
-# suite runs against the optimised modules).  Binaryen keeps IEEE
-# semantics unless asked for fast math, which it is not.
-find_program(TARVEL_WASM_OPT wasm-opt REQUIRED)
-set(CMAKE_CXX_LINK_EXECUTABLE
-  "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>"
-  "${TARVEL_WASM_OPT} -Oz <TARGET> -o <TARGET>")
+# The stack (wasm-ld's 64 KiB) goes first in linear memory, below the
+# data: WebAssembly has no guard page, and a stack that ran over its end
+# would otherwise write over the data unseen; at the bottom of memory it
+# leaves the module's address range and traps.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--strip-all -Wl,--stack-first")
+
+# The test programs are modules too, run (and listed) under Node's
+# node:wasi as if they were native programs; the Linux build's end-to-end
+# tests run the program modules the same way (tests/CMakeLists.txt).
+find_program(TARVEL_NODE NAMES node nodejs)
+if(TARVEL_NODE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEL_NODE} ${CMAKE_CURRENT_LIST_DIR}/../tools/wasi-run.mjs)
+endif()

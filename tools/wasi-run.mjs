@@ -58,9 +58,21 @@ try {
   wasi = makeWasi({});
 }
 
+let instance;
+try {
+  instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+} catch (err) {
+  // Imports that node:wasi does not offer: not a WASI command module.
+  process.stderr.write(`wasi-run: ${modulePath}: ${err.message}\n`);
+  process.exit(127);
+}
+
+// process.stdin and process.stdout stay untouched while the module runs:
+// Node would put a pipe behind them into non-blocking mode, and the
+// module's blocking reads and writes on the same descriptors would then
+// fail with EAGAIN.
 let status;
 try {
-  const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
   status = wasi.start(instance);
 } catch (err) {
   process.stderr.write(`wasi-run: ${basename(modulePath)}: trap: ${err.message}\n`);
