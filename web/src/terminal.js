@@ -120,6 +120,11 @@ export class ConsoleView {
         await this.enter(generation);
       } else if (ch === '\x7f' || ch === '\b') {
         this.erase();
+      } else if (ch === '\t') {
+        // A pasted tab: a blank to the program, one cell on screen, so that
+        // Backspace takes it back like any character.
+        this.line += ch;
+        this.term.write(' ');
       } else if (ch >= ' ' && encodeChar(ch) !== undefined) {
         this.line += ch;
         this.term.write(ch);
