@@ -119,3 +119,12 @@ export function diagramJson(texts) {
   const r = spawnSync(TARVEL_DIAGRAM, ['--json', '--', ...texts], { stdio: ['ignore', 'pipe', 'pipe'] });
   return { status: r.status, json: r.stdout, message: r.stderr.toString('utf8').trim() };
 }
+
+// tarvel-diagram's picture for the four input texts, as the file it writes.
+export function diagramSvg(texts) {
+  const dir = mkdtempSync(join(tmpdir(), 'tarvel-page-svg-'));
+  spawnSync(TARVEL_DIAGRAM, ['-o', 'tarvel.svg', '--', ...texts], { cwd: dir, stdio: 'ignore' });
+  const svg = readFileSync(join(dir, 'tarvel.svg'));
+  rmSync(dir, { recursive: true, force: true });
+  return svg;
+}

@@ -15,7 +15,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
-import { consoleRun, diagramJson } from './native.mjs';
+import { consoleRun, diagramJson, diagramSvg } from './native.mjs';
 
 const WEB = process.env.TARVEL_WEB ?? new URL('../../build-web', import.meta.url).pathname;
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -202,12 +202,15 @@ async function checkRun(page, lines, native) {
   if (texts.length === 4) await checkDiagram(page, texts);
 }
 
-// The diagram of four inputs: the figures of the Linux tarvel-diagram, or
-// where it draws none, its message.
+// The diagram of four inputs: the figures and the picture of the Linux
+// tarvel-diagram, or where it draws none, its message.
 async function checkDiagram(page, texts) {
   const expected = diagramJson(texts);
   if (expected.status === 0 || expected.status === 1) {
     assert.ok((await diagramOf(page, texts)).equals(expected.json), 'the diagram figures');
+    const svg = await download(page, '#download-svg');
+    assert.equal(svg.name, 'tarvel.svg');
+    assert.ok(svg.bytes.equals(diagramSvg(texts)), 'the picture');
     return;
   }
   await page.waitForSelector(`body[data-diagram="${texts.join(' ')}"]`);
