@@ -1,6 +1,12 @@
 // stop.h - run-time stops, the checks that lead to them, and the
 // floating-point environment whose faults are stops too.
 //
+// textio/ is the program's run-time library: everything a run does between
+// the model and the operating system - stops and fault polls (stop.h),
+// number fields (field.h), output channels (channel.h) and the output
+// statement (statement.h), console number input (input.h) and the code
+// page 866 texts (cp866.h).
+//
 // A run ends early in one way only: a stop with a number.  Operations that
 // can fail leave a *pending error*; the caller runs io_check() right after
 // each one, and the check stops the run with that number.  The stop writes

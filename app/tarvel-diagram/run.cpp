@@ -1,6 +1,5 @@
 // run.cpp - the run of tarvel-diagram: the program's own steps on
 // the four inputs, then the picture or the JSON.
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -9,6 +8,7 @@
 #include "model/model.h"
 #include "platform/platform.h"
 #include "platform/stop_numbers.h"
+#include "textio/field.h"
 #include "textio/stop.h"
 
 #ifndef TARVEL_VERSION
@@ -70,11 +70,7 @@ void say(std::string_view message) {
 // ---------------------------------------------------------------------------
 
 // An input as stored: the shortest decimal that reads back as that double.
-std::string figure(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string figure(double v) { return textio::shortest_text(v); }
 
 std::string fault_name(std::uint16_t number) {
     switch (number) {
