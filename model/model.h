@@ -59,7 +59,7 @@ inline constexpr int kColumnLast = 14;
 // engineering symbols.  Units: kg for weights and shown loads, N for
 // forces, m for deflections, N*m for works, mm for the section, kg/mm2 for
 // the stress.  (The report channel and its file name belong to the report
-// and the run, not to the calculation: report/report.h, app/run.cpp.)
+// and the run, not to the calculation: report/report.h, app/tarvel/run.cpp.)
 struct CalcState {
     // Inputs, as typed.
     double GS = 0;          // aircraft weight, kg
