@@ -46,9 +46,6 @@ constexpr std::string_view kHelp =
     "200, 205, 207 tarvel's run stops with this arithmetic fault for these\n"
     "inputs; 3, 4, 5, 80, 101, 150, 162 the output could not be written.\n";
 
-// Exit status of the endless course.
-constexpr int kNoBalance = 1;
-
 // A target that is not a regular file (a directory, a device, a link) is
 // not replaced: status "access denied".
 constexpr int kNotRegular = stop::kAccessDenied;
@@ -198,7 +195,7 @@ int draw(const Command& c) {
     diagram::SearchLog log;
     const diagram::Diagram d = compute(st, log, in_words);
     textio::set_stop_handler(nullptr);
-    const int status = d.course != diagram::Course::Endless ? 0 : kNoBalance;
+    const int status = d.course != diagram::Course::Endless ? 0 : stop::kNoBalanceStatus;
     return c.json ? write_json(d, status) : write_svg(d, c.file, status);
 }
 
