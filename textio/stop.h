@@ -131,10 +131,6 @@ inline void range_check(std::int32_t value, std::int32_t lo, std::int32_t hi, co
 // and clears the flags.
 void fp_init();
 
-// The x87 control word now in force, ext::kControlWord where the type is
-// computed in software (for tests).
-std::uint16_t fp_control_word();
-
 // 0, or 200/205/207 for the fault flags now raised.
 std::uint16_t fp_fault();
 
