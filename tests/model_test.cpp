@@ -139,13 +139,13 @@ TEST(Sweep, RowTenAtBalanceAndUncappedTyre) {
 // The calculation as both commands take it: the steps in the run's order,
 // the hook between the balance and the sweep, the record as the only
 // difference.
-struct Steps final : model::CalcHooks {
+struct Steps {
     std::string seen;
     double load_at_balance = -1, row_ten_at_balance = -1;
-    void entering(model::Step step) override {
+    void entering(model::Step step) {
         seen += step == model::Step::Parameters ? "P" : step == model::Step::Balance ? "B" : "S";
     }
-    void balanced(const model::CalcState& st) override {
+    void balanced(const model::CalcState& st) {
         seen += "|";
         load_at_balance = st.A;
         row_ten_at_balance = st.MY[10];
