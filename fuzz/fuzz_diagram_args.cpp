@@ -33,7 +33,7 @@ struct CatchStop final : textio::StopHandler {
     }
 } g_catch_stop;
 
-app::tarvel_diagram::StepSeen g_seen;
+struct NoHooks final : model::CalcHooks {} g_no_hooks;
 
 bool ends_with(const std::string& s, std::string_view end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -60,7 +60,7 @@ void draw(const std::vector<std::string>& inputs) {
         return;
     }
     g_log.points.clear();
-    g_record = app::tarvel_diagram::compute(g_state, g_log, g_seen);
+    g_record = app::tarvel_diagram::compute(g_state, g_log, g_no_hooks);
     require(!g_record.search.empty(), "a search evaluates at least one point");
     require(g_record.table.size() == (g_record.course == diagram::Course::Endless ? 0u : 10u), "ten rows");
     const std::string json = diagram::json(g_record);

@@ -201,25 +201,20 @@ void set_balance_load(CalcState& st);
 // The steps of a calculation, in the order calculate takes them.
 enum class Step : std::uint8_t { Parameters, Balance, Sweep };
 
-// What a command does between the steps of calculate: any type with
-//   void entering(Step step)             just before `step` starts;
-//   void balanced(const CalcState& st)   after the balance was found and A
-//                                        set, before the sweep.
-// The console shows the echo of the inputs and the result lines in
-// balanced(), so that a stop in the sweep comes after them on screen; a
-// command that reports stops in words of its own learns the step at fault
-// from entering().  A plain type, no virtual calls: the program's own run
-// costs what its steps cost.
-template <class H>
-concept CalcHooks = requires(H& h, Step step, const CalcState& st) {
-    h.entering(step);
-    h.balanced(st);
-};
+// What a command does between the steps of calculate.  A stop inside a
+// step ends the run there, so a command that reports stops in words of its
+// own learns the step at fault from entering().
+class CalcHooks {
+public:
+    // Just before `step` starts.
+    virtual void entering(Step step) { (void)step; }
+    // After the balance was found and A set, before the sweep: the console
+    // shows the echo of the inputs and the result lines here, so that a
+    // stop in the sweep comes after them on screen.
+    virtual void balanced(const CalcState& st) { (void)st; }
 
-// Hooks that do nothing.
-struct NoHooks {
-    void entering(Step) {}
-    void balanced(const CalcState&) {}
+protected:
+    ~CalcHooks() = default;
 };
 
 // The whole calculation on the inputs GS, SKR, PRPOS, PO in `st`:
@@ -230,19 +225,6 @@ struct NoHooks {
 // sweep is touched.  Stops as its steps do.
 //   1000, 15, 1, 2 -> found, A = PYMAX / 9.81 = 821.452..., MS[10] set
 //   30, 15, 1, 2   -> not found, nothing after BALANS
-template <CalcHooks Hooks>
-BalanceOutcome calculate(CalcState& st, Hooks& hooks, SearchRecord* record = nullptr) {
-    hooks.entering(Step::Parameters);
-    derive_parameters(st);
-    hooks.entering(Step::Balance);
-    const BalanceOutcome outcome = record != nullptr ? BALANS(st, *record) : BALANS(st);
-    if (!outcome.found) return outcome;
-    set_balance_load(st);
-    textio::fp_check(kAtBalanceLoad);
-    hooks.balanced(st);
-    hooks.entering(Step::Sweep);
-    SWEEP(st);
-    return outcome;
-}
+BalanceOutcome calculate(CalcState& st, CalcHooks& hooks, SearchRecord* record = nullptr);
 
 } // namespace model

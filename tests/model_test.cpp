@@ -139,13 +139,13 @@ TEST(Sweep, RowTenAtBalanceAndUncappedTyre) {
 // The calculation as both commands take it: the steps in the run's order,
 // the hook between the balance and the sweep, the record as the only
 // difference.
-struct Steps {
+struct Steps final : model::CalcHooks {
     std::string seen;
     double load_at_balance = -1, row_ten_at_balance = -1;
-    void entering(model::Step step) {
+    void entering(model::Step step) override {
         seen += step == model::Step::Parameters ? "P" : step == model::Step::Balance ? "B" : "S";
     }
-    void balanced(const model::CalcState& st) {
+    void balanced(const model::CalcState& st) override {
         seen += "|";
         load_at_balance = st.A;
         row_ten_at_balance = st.MY[10];

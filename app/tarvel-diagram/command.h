@@ -70,23 +70,15 @@ struct Reading {
 // when it returns Read; otherwise they may not be.
 Reading read_inputs(const std::vector<std::string>& inputs, model::CalcState& st);
 
-// The step of the calculation now running, as model::calculate enters
-// each one: what a stop handler reads to say where a fault arose.
-struct StepSeen {
-    model::Step step = model::Step::Parameters;
-    void entering(model::Step s) { step = s; }
-    void balanced(const model::CalcState&) {}
-};
-
 // The program's own steps on the inputs that read_inputs put into `st`
 // (model::calculate, each point of the balance search recorded into
-// `log`, `seen` kept at the step running), then the record of it all.  An
+// `log`, `hooks` told of each step), then the record of it all.  An
 // arithmetic fault stops through textio's run-time stop, so the stop
 // handler set decides what follows (run() sets one that reports it in
-// words, from `st` and `seen`, and ends with its status); the log is the
-// caller's, so that a handler that jumps out of the stop leaves nothing of
-// it behind.
-diagram::Diagram compute(model::CalcState& st, diagram::SearchLog& log, StepSeen& seen);
+// words and ends with its status, and passes it here as the hooks that
+// tell it the step at fault); the log is the caller's, so that a handler
+// that jumps out of the stop leaves nothing of it behind.
+diagram::Diagram compute(model::CalcState& st, diagram::SearchLog& log, model::CalcHooks& hooks);
 
 // The whole command; returns its exit status (usage, help and version
 // included).  Writes only standard output, standard error and the picture.

@@ -116,23 +116,23 @@ std::string stop_text(std::uint16_t number) {
     return "stop " + std::to_string(number) + ", " + fault_name(number) + ": ";
 }
 
-// The stop handler while compute() runs: the step at fault from `seen`,
-// which compute keeps, and the fields at fault from the state the steps
-// run on.
-class StopInWords final : public textio::StopHandler {
+// Set as the stop handler and passed to compute() as its hooks: it learns
+// the step at fault as calculate enters each one, and the fields at fault
+// from the state the steps run on.
+class StopInWords final : public model::CalcHooks, public textio::StopHandler {
 public:
-    StopInWords(const model::CalcState& st, const StepSeen& seen) : st_(st), seen_(seen) {}
+    explicit StopInWords(const model::CalcState& st) : st_(st) {}
+    void entering(model::Step step) override { step_ = step; }
     void stop(std::uint16_t number, const textio::Site&) override {
-        const model::Step step = seen_.step;
         const std::string words =
-            step == model::Step::Parameters ? parameters_fault(number, st_) : point_fault(number, st_, step);
+            step_ == model::Step::Parameters ? parameters_fault(number, st_) : point_fault(number, st_, step_);
         say(stop_text(number) + words);
         platform::exit_process(number);
     }
 
 private:
     const model::CalcState& st_;
-    const StepSeen& seen_;
+    model::Step step_ = model::Step::Parameters;
 };
 
 // ---------------------------------------------------------------------------
@@ -190,11 +190,10 @@ int draw(const Command& c) {
     model::CalcState st; // the stop handler reads it until compute returns
     if (const Reading r = read_inputs(c.inputs, st); r.kind != Reading::Kind::Read) return unread(r);
 
-    StepSeen seen;
-    StopInWords in_words(st, seen);
+    StopInWords in_words(st);
     textio::set_stop_handler(&in_words);
     diagram::SearchLog log;
-    const diagram::Diagram d = compute(st, log, seen);
+    const diagram::Diagram d = compute(st, log, in_words);
     textio::set_stop_handler(nullptr);
     const int status = d.course != diagram::Course::Endless ? 0 : stop::kNoBalanceStatus;
     return c.json ? write_json(d, status) : write_svg(d, c.file, status);
@@ -202,8 +201,8 @@ int draw(const Command& c) {
 
 } // namespace
 
-diagram::Diagram compute(model::CalcState& st, diagram::SearchLog& log, StepSeen& seen) {
-    const model::BalanceOutcome outcome = model::calculate(st, seen, &log);
+diagram::Diagram compute(model::CalcState& st, diagram::SearchLog& log, model::CalcHooks& hooks) {
+    const model::BalanceOutcome outcome = model::calculate(st, hooks, &log);
     return diagram::describe(st, outcome, std::move(log));
 }
 

@@ -144,10 +144,10 @@ void show_table(model::CalcState& st, textio::Channel& con) {
 
 // Between the balance and the sweep the console shows the echo and the
 // result lines.
-struct ConsoleHooks {
+struct ConsoleHooks final : model::CalcHooks {
     textio::Channel& con;
-    void entering(model::Step) {}
-    void balanced(const model::CalcState& st) { show_echo_and_result(st, con); }
+    explicit ConsoleHooks(textio::Channel& c) : con(c) {}
+    void balanced(const model::CalcState& st) override { show_echo_and_result(st, con); }
 };
 
 } // namespace
@@ -166,7 +166,7 @@ int run() {
     show_banner(con);
     dialogue(st, con, in);
 
-    ConsoleHooks hooks{con};
+    ConsoleHooks hooks(con);
     if (!model::calculate(st, hooks).found) no_balance(con);
     show_table(st, con);
 
