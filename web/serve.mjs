@@ -24,7 +24,13 @@ export function serve(dir, port = 0) {
       res.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return;
     }
-    const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    } catch {
+      res.writeHead(400).end(); // a malformed escape
+      return;
+    }
     const name = path === '/' ? 'index.html' : path.slice(1);
     // A name with a folder in it, or "..", is none of the site's files.
     if (name !== basename(name) || name.startsWith('.') || !TYPES[extname(name)]) {

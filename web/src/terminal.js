@@ -25,7 +25,7 @@ const REVERSE_WRAPAROUND = '\x1b[?45h';
 const HIDE_CURSOR = '\x1b[?25l';
 
 export class ConsoleView {
-  // hooks: onFinished(result, view), onState(state)
+  // hooks: onState(state, lines typed), onFinished(result, view)
   constructor(element, hooks) {
     this.hooks = hooks;
     this.term = new Terminal({
