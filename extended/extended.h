@@ -57,8 +57,8 @@
 //   ext::raised()       the sticky flags now up, a mask of kInvalid,
 //                       kZeroDivide, kOverflow (x87 status word positions);
 //   ext::clear()        clears them;
-//   ext::control_word() the x87 control word in force (kControlWord on the
-//                       software side, which knows no other).
+//   ext::control_word() the x87 control word in force, for tests
+//                       (extended/testing.h).
 // They are out of line on purpose: a call the optimiser cannot see into
 // keeps every computation stored before it in front of the poll.  For a
 // value only held in a register, settle(x) pins its computation first.
@@ -97,7 +97,6 @@ using Extended = Soft;
 void set_up();
 std::uint16_t raised();
 void clear();
-std::uint16_t control_word();
 
 // The same two inline, for code that is itself the out-of-line poll the
 // program calls (a fault-polling translation unit of its own): there a

@@ -2,7 +2,17 @@
 // ways to judge a result's rounding that the program itself never needs.
 #pragma once
 
+#include <cstdint>
+
 #include "extended/soft.h"
+
+namespace ext {
+
+// The x87 control word in force (kControlWord on the software side, which
+// knows no other): a test's check that set_up() took (extended.cpp).
+std::uint16_t control_word();
+
+} // namespace ext
 
 namespace ext::soft {
 

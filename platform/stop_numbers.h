@@ -35,4 +35,8 @@ inline constexpr std::uint16_t kRangeCheck = 201;       // an index or a flag ou
 inline constexpr std::uint16_t kOverflow = 205;         // a value beyond the extended or double range
 inline constexpr std::uint16_t kInvalidOperation = 207; // 0/0, the logarithm of a negative, ...
 
+// Not a stop: the status of a run that ends because the balance search
+// found no balance (the screen, or the picture, says so in words).
+inline constexpr int kNoBalanceStatus = 1;
+
 } // namespace platform::stop

@@ -32,8 +32,6 @@ std::uint16_t fault_of(std::uint16_t flags) {
 
 void fp_init() { ext::set_up(); }
 
-std::uint16_t fp_control_word() { return ext::control_word(); }
-
 std::uint16_t fp_fault() {
     const auto flags = static_cast<std::uint16_t>(ext::raised_inline() | g_held);
     return flags == 0 ? 0 : fault_of(flags);

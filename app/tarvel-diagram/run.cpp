@@ -1,6 +1,5 @@
 // run.cpp - the run of tarvel-diagram: the program's own steps on
 // the four inputs, then the picture or the JSON.
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -9,6 +8,7 @@
 #include "model/model.h"
 #include "platform/platform.h"
 #include "platform/stop_numbers.h"
+#include "textio/field.h"
 #include "textio/stop.h"
 
 #ifndef TARVEL_VERSION
@@ -46,9 +46,6 @@ constexpr std::string_view kHelp =
     "200, 205, 207 tarvel's run stops with this arithmetic fault for these\n"
     "inputs; 3, 4, 5, 80, 101, 150, 162 the output could not be written.\n";
 
-// Exit status of the endless course.
-constexpr int kNoBalance = 1;
-
 // A target that is not a regular file (a directory, a device, a link) is
 // not replaced: status "access denied".
 constexpr int kNotRegular = stop::kAccessDenied;
@@ -70,11 +67,7 @@ void say(std::string_view message) {
 // ---------------------------------------------------------------------------
 
 // An input as stored: the shortest decimal that reads back as that double.
-std::string figure(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string figure(double v) { return textio::shortest_text(v); }
 
 std::string fault_name(std::uint16_t number) {
     switch (number) {
@@ -202,7 +195,7 @@ int draw(const Command& c) {
     diagram::SearchLog log;
     const diagram::Diagram d = compute(st, log, in_words);
     textio::set_stop_handler(nullptr);
-    const int status = d.course != diagram::Course::Endless ? 0 : kNoBalance;
+    const int status = d.course != diagram::Course::Endless ? 0 : stop::kNoBalanceStatus;
     return c.json ? write_json(d, status) : write_svg(d, c.file, status);
 }
 

@@ -9,6 +9,7 @@
 #include "extended/extended.h"
 #include "model/model.h"
 #include "platform/platform.h"
+#include "platform/stop_numbers.h"
 #include "report/report.h"
 #include "report/texts.h"
 #include "textio/channel.h"
@@ -44,7 +45,6 @@ constexpr textio::Site at(Place p) {
     return {0x00401000u + 0x17u * static_cast<std::uint32_t>(p), model::kInMain};
 }
 static_assert(at(Place::BalanceLoad).address == model::kAtBalanceLoad.address);
-static_assert(at(Place::CloseReport).address == 0x0040136A);
 
 // Creates the report file empty right away, so that a run that stops
 // early leaves an empty file and a file that cannot be created stops the
@@ -139,7 +139,7 @@ void show_table(model::CalcState& st, textio::Channel& con) {
 [[noreturn]] void no_balance(textio::Channel& con) {
     Statement(con, at(Place::NoBalance)).text(kNoBalance).line();
     textio::flush_console();
-    platform::exit_process(1);
+    platform::exit_process(platform::stop::kNoBalanceStatus);
 }
 
 // Between the balance and the sweep the console shows the echo and the

@@ -48,6 +48,17 @@ constexpr Order compare(Soft a, Soft b) {
     return (ka > kb) != an ? Order::Greater : Order::Less;
 }
 
+// A value below the normals: m normalised (top bit set), `field` <= 0 the
+// biased exponent its top bit would need.  The unit of the last place is
+// that of the denormals, 2^-16445: m shifted down to it, what falls off
+// kept as a sticky bit (1 when everything falls off).
+constexpr u128 to_denormal_unit(u128 m, int field) {
+    const int shift = 1 - field;
+    if (shift >= 128) return 1;
+    const bool sticky = (m & ((u128{1} << shift) - 1)) != 0;
+    return (m >> shift) | (sticky ? 1 : 0);
+}
+
 } // namespace soft
 
 constexpr Soft Soft::round(bool negative, soft::u128 m, int exp2) {
@@ -59,16 +70,7 @@ constexpr Soft Soft::round(bool negative, soft::u128 m, int exp2) {
     // m's top bit is now worth 2^(exp2 + 127).
     int field = exp2 + 127 + soft::kBias;
     if (field <= 0) {
-        // Below the normals: the unit of the last place is that of the
-        // denormals, 2^-16445; shift down to it, keeping what falls off as
-        // a sticky bit.
-        const int shift = 1 - field;
-        if (shift >= 128) {
-            m = 1;
-        } else {
-            const bool sticky = (m & ((u128{1} << shift) - 1)) != 0;
-            m = (m >> shift) | (sticky ? 1 : 0);
-        }
+        m = soft::to_denormal_unit(m, field);
         field = 0;
     }
     auto kept = static_cast<std::uint64_t>(m >> 64);
@@ -170,30 +172,35 @@ constexpr Soft operator*(Soft a, Soft b) {
     return Soft::round(neg, soft::u128{a.sig} * b.sig, a.exp2() + b.exp2());
 }
 
-constexpr Soft operator/(Soft a, Soft b) {
-    using soft::u128;
+namespace soft {
+
+// a / b where an operand is a NaN, an infinity or a zero: true with the
+// result in `out` (raising invalid or zero divide as the x87 does), false
+// when both are finite and nonzero.
+constexpr bool divide_special(Soft a, Soft b, Soft& out) {
     const bool neg = a.negative() != b.negative();
-    if (a.is_nan() || b.is_nan()) return soft::nan_result(a, b);
-    if (a.is_inf()) {
-        if (b.is_inf()) {
-            soft::raise(kInvalid);
-            return Soft::indefinite();
-        }
-        return Soft::infinity(neg);
+    if (a.is_nan() || b.is_nan()) {
+        out = nan_result(a, b);
+    } else if (a.is_inf()) {
+        if (b.is_inf()) raise(kInvalid);
+        out = b.is_inf() ? Soft::indefinite() : Soft::infinity(neg);
+    } else if (b.is_inf()) {
+        out = Soft::zero(neg);
+    } else if (b.is_zero()) {
+        raise(a.is_zero() ? kInvalid : kZeroDivide);
+        out = a.is_zero() ? Soft::indefinite() : Soft::infinity(neg);
+    } else if (a.is_zero()) {
+        out = Soft::zero(neg);
+    } else {
+        return false;
     }
-    if (b.is_inf()) return Soft::zero(neg);
-    if (b.is_zero()) {
-        if (a.is_zero()) {
-            soft::raise(kInvalid);
-            return Soft::indefinite();
-        }
-        soft::raise(kZeroDivide);
-        return Soft::infinity(neg);
-    }
-    if (a.is_zero()) return Soft::zero(neg);
-    // Normalised significands (a denormal has leading zeros), so that their
-    // quotient lies in (1/2, 2); two 64-bit steps of long division give 128
-    // quotient bits, the remainder a sticky bit.
+    return true;
+}
+
+// a / b for finite nonzero a, b.  Normalised significands (a denormal has
+// leading zeros), so that their quotient lies in (1/2, 2); two 64-bit steps
+// of long division give 128 quotient bits, the remainder a sticky bit.
+constexpr Soft divide_finite(Soft a, Soft b) {
     const int la = std::countl_zero(a.sig);
     const int lb = std::countl_zero(b.sig);
     const std::uint64_t sa = a.sig << la;
@@ -214,7 +221,15 @@ constexpr Soft operator/(Soft a, Soft b) {
         q = (q_hi << 64) | q_lo;
         q_exp2 = exp2 - 128;
     }
-    return Soft::round(neg, q | (sticky ? 1 : 0), q_exp2);
+    return Soft::round(a.negative() != b.negative(), q | (sticky ? 1 : 0), q_exp2);
+}
+
+} // namespace soft
+
+constexpr Soft operator/(Soft a, Soft b) {
+    Soft special;
+    if (soft::divide_special(a, b, special)) return special;
+    return soft::divide_finite(a, b);
 }
 
 constexpr bool operator>(Soft a, Soft b) {
