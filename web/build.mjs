@@ -77,7 +77,10 @@ async function main() {
     join(site, 'index.html'),
     fill(template, {
       CSP: policy({ script: "'self'", style: "'self' 'unsafe-inline'", connect: "'self'" }),
-      STYLE: '<link rel="stylesheet" href="tarvel.css">',
+      // The console program's module is fetched while the script loads.
+      STYLE:
+        '<link rel="stylesheet" href="tarvel.css">\n' +
+        '<link rel="preload" href="tarvel.wasm" as="fetch" type="application/wasm" crossorigin>',
       MODULES: '',
       SCRIPT: '<script src="tarvel.js"></script>',
     }),

@@ -122,7 +122,7 @@ function resetRunPanel() {
 
 // The page's state for its tests and its bench: body[data-state] (running,
 // waiting, finished, trap), body[data-lines] (lines typed), and the times.
-function startConsole(module, page) {
+function consoleView(page) {
   const view = new ConsoleView($('terminal'), {
     onState(state, lines) {
       document.body.dataset.state = state;
@@ -133,17 +133,21 @@ function startConsole(module, page) {
   });
   times.steps = view.times.steps;
   window.tarvelView = view;
+  view.focus();
+  return view;
+}
+
+function startConsole(view, module) {
   $('run-again').addEventListener('click', () => {
     resetRunPanel();
     view.start(module);
     view.focus();
   });
-  view.focus();
   return view.start(module);
 }
 
-async function startDiagram(page, consoleStarted) {
-  const diagram = new DiagramView(await loadModule('tarvel-diagram.wasm'), {
+async function startDiagram(page, loading, consoleStarted) {
+  const diagram = new DiagramView(await loading, {
     img: $('diagram'),
     status: $('diagram-status'),
     actions: $('diagram-actions'),
@@ -159,22 +163,27 @@ async function startDiagram(page, consoleStarted) {
   diagram.request(formTexts());
 }
 
-// The console program first, so that its prompt comes as early as it can;
-// the diagram's module after it.
+// Both modules are fetched and compiled while the terminal is set up; the
+// console program starts as soon as its module is ready, so that its
+// prompt comes as early as it can, and the diagram's after it.
 async function main() {
+  const consoleModule = loadModule('tarvel.wasm');
+  const diagramModule = loadModule('tarvel-diagram.wasm');
+  diagramModule.catch(() => {}); // told below, once the console runs
+  const page = { diagram: null };
+  const view = consoleView(page);
   let module;
   try {
-    module = await loadModule('tarvel.wasm');
+    module = await consoleModule;
   } catch (e) {
     $('run-status').textContent =
       `Не удалось загрузить программу (${e.message}). Откройте страницу с веб-сервера или файл tarvel.html.`;
     document.body.dataset.state = 'error';
     return;
   }
-  const page = { diagram: null };
-  const consoleStarted = startConsole(module, page);
+  const consoleStarted = startConsole(view, module);
   try {
-    await startDiagram(page, consoleStarted);
+    await startDiagram(page, diagramModule, consoleStarted);
   } catch (e) {
     $('diagram-status').textContent = `Не удалось загрузить построение диаграммы (${e.message}).`;
   }
