@@ -252,6 +252,21 @@ for (const [where, url] of [
       }
     });
 
+    it('a tab in pasted text: a blank to the program, as at the console', async () => {
+      const lines = ['1000\t15', '18', '0', '4', ''];
+      const native = await consoleRun(lines);
+      const { page, context, watch } = await open(url());
+      await page.evaluate((text) => window.tarvelView.term.paste(text), lines.join('\r') + '\r');
+      await finished(page);
+      // On screen the tab is one space; the session holds it as typed.
+      const shown = screenLines(native.screen).map((l) => l.replace('\t', ' '));
+      assert.deepEqual(await terminalLines(page), shown);
+      assert.equal((await download(page, '#download-session')).bytes.toString('utf8'), native.screen);
+      assert.ok((await download(page, '#download-report')).bytes.equals(native.report));
+      assertClean(watch);
+      await context.close();
+    });
+
     it('by keyboard alone: Tab to the report, a slider moved with the arrow keys, run again', async () => {
       const lines = ['1000', '15', '1', '2', ''];
       const native = await consoleRun(lines);
