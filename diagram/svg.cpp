@@ -34,7 +34,7 @@ constexpr Box kApproachBox{800, 556, 1140, 642};
 constexpr double kWorksLegendTop = 640;
 constexpr double kLoadLegendTop = 358;
 constexpr double kSearchLegendTop = 708;
-constexpr double kNotesTop = 768;
+constexpr double kNotesTop = 782;
 constexpr double kNoteRow = 16;
 constexpr double kNoteSize = 12.5;
 constexpr double kTextLeft = 38;
@@ -513,8 +513,8 @@ std::vector<Entry> search_entries() {
     return {
         {"шаг: Ast ≤ Anorm, y = y + dy" + start, Sample::Dot, kBlue},
         {"перебег: Ast &gt; Anorm; y = y − dy, dy = dy / 2", Sample::Triangle, kVermilion},
-        {"конец: " + std::to_string(model::kAdvancesToEnd) + " шагов подряд без перебега (y кон)", Sample::Line,
-         "#999999", 1},
+        {"точки в порядке вычисления;", Sample::Line, "#999999", 1},
+        {"y кон: последняя, после " + std::to_string(model::kAdvancesToEnd) + " шагов подряд без перебега"},
     };
 }
 
@@ -557,12 +557,10 @@ std::vector<std::string> note_texts(const Diagram& d, bool endless_in_header) {
                         "баланса, берут dpn = dmd и Apn = Amd.");
     }
     if (d.course == Course::NoOvershoot) {
-        const auto& last = d.search.back();
-        notes.push_back("Перебега не было: после " + std::to_string(model::kAdvancesToEnd) + " шагов от y = " +
-                        figure(model::kSearchStartY, 1, false) + " м работа стойки Ast = " + figure(last.AST, 0, false) +
-                        " Н·м в последней точке y = " + figure(last.Y, 3, false) + " м осталась меньше нормируемой Anorm = " +
-                        figure(last.ANORM, 0, false) + " Н·м; ymax = " + figure(d.balance.YMAX, 3, false) +
-                        " м — сумма шагов, Pymax — нагрузка в этой точке.");
+        notes.push_back("Перебега не было: ymax = " + figure(d.balance.YMAX, 3, false) + " м — сумма " +
+                        std::to_string(model::kAdvancesToEnd) + " шагов от y = " + figure(model::kSearchStartY, 1, false) +
+                        " м, а Pymax — нагрузка в последней вычисленной точке y = " +
+                        figure(d.search.back().Y, 3, false) + " м.");
     }
     if (d.course == Course::Endless) {
         std::string text = "Баланса нет: уже в точке, ближайшей к " + figure(kRestartFloor, 2, false) +
