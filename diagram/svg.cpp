@@ -96,7 +96,7 @@ std::string result_line(const Diagram& d) {
     }
     case Course::Endless: break;
     }
-    return "Баланс работ не найден: работа стойки превышает нормируемую при любом прогибе оси";
+    return std::string(model::kNoBalanceSentence.text());
 }
 
 // Why there is no balance: the search's last point, the closest to the

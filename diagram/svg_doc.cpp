@@ -72,12 +72,6 @@ std::string coord(double v) {
     return s;
 }
 
-std::string shortest(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return with_unicode_minus(std::string(buf, r.ptr));
-}
-
 std::string figure(double v, int decimals, bool markup) {
     const textio::FieldText t = textio::real_text(v, decimals);
     std::string_view s = t.view();
@@ -178,12 +172,10 @@ std::string scale_suffix(const Axis& a) {
 }
 
 std::string axis_data(const Axis& a) {
-    char buf[128];
     std::string s;
     for (double v : {a.lo, a.hi, a.from, a.to}) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, v);
         if (!s.empty()) s += ' ';
-        s.append(buf, r.ptr);
+        s += textio::shortest_text(v);
     }
     return s;
 }

@@ -30,8 +30,6 @@ inline constexpr std::string_view kGrid = "#DDDDDD";
 
 // Coordinates to the hundredth of a unit (1/400 mm).
 std::string coord(double v);
-// The shortest decimal that reads back as v, a minus as U+2212.
-std::string shortest(double v);
 // A figure as the program shows it (its real field, unpadded), a minus as
 // U+2212; a figure longer than a dozen characters (works near 1e308) as
 // d.ddd·10^n with the exponent raised (`markup`) or after a caret, so
