@@ -13,7 +13,8 @@
 //   make_axis(0, 5163, 590, 150, 8)   -> 0 .. 6000, step 1000, labels "0" .. "6000"
 //   make_axis(0, 2.2e6, 590, 150, 8)  -> 0 .. 2.5e6, step 5e5, labels shown
 //                                        / 10^6 ("0.0" .. "2.5"), scale 6
-//   make_axis(5, 5, ...)              -> one value: widened to 4.5 .. 5.5
+//   make_axis(5, 5, 0, 100, 6)        -> one value: widened to 4.5 .. 5.5, whose
+//                                        round ends are 4.4 .. 5.6 (step 0.2)
 //   make_axis(-1.7e308, 1.7e308, ...) -> -1.7976931348623157e308 .. the same,
 //                                        step 1e308: no end past the doubles
 #pragma once
