@@ -65,11 +65,13 @@ std::string metres(double v) { return figure(v, 3) + " м"; }
 
 std::string case_in_words(std::int16_t flag) { return flag == 1 ? "эксплуатационная работа" : "максимальная работа"; }
 
-std::string inputs_line(const Diagram& d) {
+// The inputs; without markup for the document's title, which holds text only.
+std::string inputs_line(const Diagram& d, bool markup = true) {
     const Inputs& in = d.inputs;
     const std::string gap = "\u00A0\u00A0\u00A0\u00A0 "; // spaces that SVG keeps
-    return "Gs = " + figure(in.GS, 0) + " кг" + gap + "Skr = " + figure(in.SKR, 1) + " м²" + gap + "prpos = " +
-           figure(in.PRPOS, 0) + ": " + case_in_words(in.PRPOS) + gap + "po = " + figure(in.PO, 2) + " кг/см²";
+    return "Gs = " + figure(in.GS, 0, markup) + " кг" + gap + "Skr = " + figure(in.SKR, 1, markup) + " м²" + gap +
+           "prpos = " + figure(in.PRPOS, 0, markup) + ": " + case_in_words(in.PRPOS) + gap + "po = " +
+           figure(in.PO, 2, markup) + " кг/см²";
 }
 
 std::string points_in_words(std::size_t n) {
@@ -606,7 +608,7 @@ std::string svg(const Diagram& d) {
     s.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     s.raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"297mm\" height=\"210mm\" viewBox=\"0 0 " +
           coord(kPageWidth) + " " + coord(kPageHeight) + "\" font-family=\"" + std::string(kFont) + "\">\n");
-    s.raw("<title>tarvel: " + escaped(inputs_line(d)) + "</title>\n");
+    s.raw("<title>tarvel: " + escaped(inputs_line(d, false)) + "</title>\n");
     s.raw("<style>@page { size: A4 landscape; margin: 0 }</style>\n");
     s.rect({0, 0, kPageWidth, kPageHeight}, "class=\"ground\" fill=\"#FFFFFF\"");
     const bool endless_in_header = header(s, d);

@@ -34,6 +34,9 @@ const RangeCase kRanges[] = {
     {-2000, 5000, 7, -2000, 5000, 1, 3, 0},  // ends of both signs
     {-1234, -10, 4, -1500, 0, 5, 2, 0},      // raw 306 -> 500: -1500 .. 0
     {0, 2.2e6, 8, 0, 2.5e6, 5, 5, 6},        // labels in millions
+    {0, 2.2e5, 8, 0, 2.5e5, 5, 4, 5},        // six digits: scaled too
+    {-5e4, 9e4, 7, -6e4, 1e5, 2, 4, 5},      // 1e5 at an end: scaled
+    {-5e4, 8e4, 7, -6e4, 8e4, 2, 4, 0},      // "−60000" still fits
     {0, 3e-6, 3, 0, 3e-6, 1, -6, -6},        // labels in millionths
     {5, 5, 6, 4.4, 5.6, 2, -1, 0},           // one value: 4.5 .. 5.5, step 0.2
     {0, 0, 4, -1, 1, 5, -1, 0},              // zero alone: -1 .. 1, step 0.5
