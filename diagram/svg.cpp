@@ -442,8 +442,8 @@ void load_panel(Svg& svg, const Diagram& d) {
     if (with_pmd) {
         svg.line(box.x0, p.y(pmd), box.x1, p.y(pmd), kGreen, 2, "class=\"guide\" stroke-dasharray=\"3 4\"");
     }
-    Room unused;
-    const bool tyre_shown = tyre_full_line(svg, p, d, unused);
+    Room no_labels; // the load plot holds no label: its legend says it all
+    const bool tyre_shown = tyre_full_line(svg, p, d, no_labels);
     load_curve(svg, p, d);
     p.close();
     legend(svg, load_entries(d, pmd, with_pmd, tyre_shown), box.x0 - 62, kLoadLegendTop, kLegendRows);
