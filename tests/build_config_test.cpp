@@ -18,7 +18,9 @@ TEST(BuildConfiguration, TestProgramsKeepTheirAssertions) {
 // A channel whose fill lies past its buffer breaks the channel's invariant;
 // the library's own assertion must catch it at the next write.
 TEST(BuildConfiguration, TheLibrariesKeepTheirAssertions) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked, not started again: under qemu-user a new start of the test
+    // program would not go through the emulator.
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_DEATH(
         {
             textio::Channel ch;
