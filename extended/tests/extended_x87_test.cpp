@@ -141,6 +141,10 @@ public:
         const unsigned kind = below(8);
         if (kind < 2) s &= ~0ULL << below(64); // short significands: exact cases and ties
         if (kind == 2) s = sparse();
+        // All ones: 2 - 2^-63 times a power of two, whose reciprocal is
+        // (1 + 2^-64 + 2^-128 + ...) / 2, so that a sparse value divided by
+        // it lies a hair beyond a tie and the remainder decides.
+        if (kind == 3) s = ~0ULL;
         return Soft::from_bits(static_cast<std::uint16_t>(sign | field), s);
     }
 
