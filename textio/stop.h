@@ -1,6 +1,12 @@
 // stop.h - run-time stops, the checks that lead to them, and the
 // floating-point environment whose faults are stops too.
 //
+// textio/ is the program's run-time library: everything a run does between
+// the model and the operating system - stops and fault polls (stop.h),
+// number fields (field.h), output channels (channel.h) and the output
+// statement (statement.h), console number input (input.h) and the code
+// page 866 texts (cp866.h).
+//
 // A run ends early in one way only: a stop with a number.  Operations that
 // can fail leave a *pending error*; the caller runs io_check() right after
 // each one, and the check stops the run with that number.  The stop writes
@@ -19,6 +25,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/stop_numbers.h"
 
 namespace textio {
 
@@ -70,9 +78,16 @@ struct alignas(8) Site {
 // A command that reports a stop in words of its own (tarvel-diagram) sets a
 // handler, which run_time_stop then calls instead of writing the block.
 // The handler is to end the process, with the stop number as its status; if
-// it returns, the block follows as usual.  The program sets none.
-using StopHandler = void (*)(std::uint16_t number, const Site& site);
-void set_stop_handler(StopHandler handler);
+// it returns, the block follows as usual.  The program sets none.  The
+// handler is the caller's object, alive while it is set; nullptr unsets it.
+class StopHandler {
+public:
+    virtual void stop(std::uint16_t number, const Site& site) = 0;
+
+protected:
+    ~StopHandler() = default;
+};
+void set_stop_handler(StopHandler* handler);
 
 // Pending I/O error: 0 when none.  Operations set it, io_check clears it.
 // Inline: every output item looks at it.
@@ -93,7 +108,7 @@ inline void io_check(const Site& site) {
 
 // Stops with 201 unless lo <= value <= hi.
 inline void range_check(std::int32_t value, std::int32_t lo, std::int32_t hi, const Site& site) {
-    if (value < lo || value > hi) run_time_stop(201, site);
+    if (value < lo || value > hi) run_time_stop(platform::stop::kRangeCheck, site);
 }
 
 // ---------------------------------------------------------------------------
@@ -115,10 +130,6 @@ inline void range_check(std::int32_t value, std::int32_t lo, std::int32_t hi, co
 // precision, round to nearest, all exceptions masked (they are polled);
 // and clears the flags.
 void fp_init();
-
-// The x87 control word now in force, ext::kControlWord where the type is
-// computed in software (for tests).
-std::uint16_t fp_control_word();
 
 // 0, or 200/205/207 for the fault flags now raised.
 std::uint16_t fp_fault();
