@@ -1,6 +1,7 @@
-// native.mjs - the Linux programs of build/ as the reference for the page.
+// native.mjs - the Linux programs (the test build, build-tests/) as the
+// reference for the page.
 //
-// consoleRun(lines) plays the console: it starts build/tarvel with a pipe
+// consoleRun(lines) plays the console: it starts the Linux tarvel with a pipe
 // for standard input and a file for standard output, and hands it one line
 // at a time, each only once the program waits for it (blocked in a read of
 // standard input, every earlier line taken).  The output written by then is
@@ -13,7 +14,7 @@ import { mkdtempSync, openSync, closeSync, readFileSync, rmSync, existsSync } fr
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const BUILD = process.env.TARVEL_BUILD ?? new URL('../../build', import.meta.url).pathname;
+const BUILD = process.env.TARVEL_BUILD ?? new URL('../../build-tests', import.meta.url).pathname;
 export const TARVEL = join(BUILD, 'tarvel');
 export const TARVEL_DIAGRAM = join(BUILD, 'tarvel-diagram');
 
@@ -64,7 +65,7 @@ async function settle(child, ended, base, taken) {
     await sleep(2);
   }
   child.kill('SIGKILL');
-  throw new Error('build/tarvel neither waited for input nor ended');
+  throw new Error('the Linux tarvel neither waited for input nor ended');
 }
 
 // lines: the typed lines, without line ends.  Result: { screen (the

@@ -3,9 +3,9 @@
 // the one file opened from disk.
 //
 // Each case types its lines and compares what the terminal shows with the
-// console screen of build/tarvel on the same lines (native.mjs), the
+// console screen of the Linux tarvel on the same lines (native.mjs), the
 // session download with that screen, the tarvel.out download with the
-// Linux report, and the diagram's JSON with build/tarvel-diagram's.  No
+// Linux report, and the diagram's files with the Linux tarvel-diagram's.  No
 // page may send a request anywhere but to where it came from, nor log an
 // error.
 import { after, before, describe, it } from 'node:test';
