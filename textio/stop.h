@@ -70,9 +70,16 @@ struct alignas(8) Site {
 // A command that reports a stop in words of its own (tarvel-diagram) sets a
 // handler, which run_time_stop then calls instead of writing the block.
 // The handler is to end the process, with the stop number as its status; if
-// it returns, the block follows as usual.  The program sets none.
-using StopHandler = void (*)(std::uint16_t number, const Site& site);
-void set_stop_handler(StopHandler handler);
+// it returns, the block follows as usual.  The program sets none.  The
+// handler is the caller's object, alive while it is set; nullptr unsets it.
+class StopHandler {
+public:
+    virtual void stop(std::uint16_t number, const Site& site) = 0;
+
+protected:
+    ~StopHandler() = default;
+};
+void set_stop_handler(StopHandler* handler);
 
 // Pending I/O error: 0 when none.  Operations set it, io_check clears it.
 // Inline: every output item looks at it.
