@@ -4,7 +4,8 @@
 // one block, a write of one whole buffer, create-always of a file for
 // writing, close, and process exit; tarvel-diagram also makes a file new
 // beside its target, renames it into place and removes it on a failure
-// (write_whole_file puts these together).
+// (write_whole_file puts these together); tarvel keeps a console window of
+// its own open at a failing exit (hold_own_console_on_failure).
 // Every failure comes back as a *pending error number* already mapped into
 // the program's stop numbers, so nothing above this layer knows which
 // operating system it runs on.
