@@ -1,6 +1,12 @@
 // cp866.h - the program's texts: UTF-8 literals in the source, code page
 // 866 bytes in the program, converted while compiling.
 //
+// textio/ is the program's run-time library: everything a run does between
+// the model and the operating system - stops and fault polls (stop.h),
+// number fields (field.h), output channels (channel.h) and the output
+// statement (statement.h), console number input (input.h) and the code
+// page 866 texts (cp866.h).
+//
 //   cp866<u8"Вес самолета в кг Gs=">           21 bytes, 0x82 0xA5 0xE1 ...
 //   cp866<u8"B", u8"ыбранно", u8"e">           Latin B, Cyrillic, Latin e
 //
@@ -31,6 +37,8 @@ struct Utf8Literal {
         for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
     }
     static constexpr std::size_t size() { return N - 1; }
+    // The UTF-8 bytes as text, without the terminating 0.
+    std::string_view text() const { return {reinterpret_cast<const char*>(bytes), N - 1}; }
 };
 
 namespace detail {

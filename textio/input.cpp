@@ -22,6 +22,7 @@
 
 #include "extended/extended.h"
 #include "platform/platform.h"
+#include "platform/stop_numbers.h"
 #include "textio/input.h"
 #include "textio/stop.h"
 
@@ -47,8 +48,8 @@ constexpr std::int64_t kPowerStep = 4930;
 // neither P nor the flags and a huge exponent needs no more time than this.
 constexpr std::int64_t kFirstOverflowingPower = 4933;
 
-constexpr std::uint16_t kRejected = 106;
-constexpr std::uint16_t kOverflow = 205;
+constexpr std::uint16_t kRejected = platform::stop::kInvalidNumber;
+constexpr std::uint16_t kOverflow = platform::stop::kOverflow;
 
 // The byte classes of input.h, on a byte or kEnded (which is neither).
 constexpr bool is_blank(int b) { return b != kEnded && is_blank_byte(static_cast<unsigned char>(b)); }
@@ -308,7 +309,8 @@ std::string_view number_text(std::string_view line) {
     LineCursor c(line);
     if (skip_blanks(c) != Start::Text) return {};
     const std::size_t begin = c.position();
-    return line.substr(begin, static_cast<std::size_t>(collect_text(c).length));
+    // Not substr: its range check would link the exception run-time in.
+    return {line.data() + begin, static_cast<std::size_t>(collect_text(c).length)};
 }
 
 RealConversion convert_real_text(std::string_view text) {

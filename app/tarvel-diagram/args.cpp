@@ -5,14 +5,14 @@
 
 #include "app/tarvel-diagram/command.h"
 #include "model/model.h"
+#include "platform/stop_numbers.h"
 #include "textio/input.h"
 #include "textio/stop.h"
 
 namespace app::tarvel_diagram {
 namespace {
 
-// The conversions' error for a text that is no number of their form.
-constexpr std::uint16_t kNotANumber = 106;
+namespace stop = platform::stop;
 
 constexpr std::size_t kInputs = 4;
 
@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, kInputs> kNames = {
 bool reads_as_number(std::string_view arg) {
     const std::string_view text = textio::number_text(arg);
     if (text.empty()) return false;
-    const bool real = textio::convert_real_text(text).error != kNotANumber;
+    const bool real = textio::convert_real_text(text).error != stop::kInvalidNumber;
     const bool integer = textio::convert_integer_text(text).error == 0;
     textio::fp_clear();
     return real || integer;
@@ -63,12 +63,12 @@ std::string unknown_option(std::string_view arg) {
 }
 
 Reading refused(std::size_t input, std::string_view arg, std::string_view why) {
-    return {Reading::Kind::Refused, 2,
+    return {Reading::Kind::Refused, kUsageStatus,
             "the " + std::string(kNames[input]) + " " + quoted(arg) + " " + std::string(why)};
 }
 
 Reading stopped(std::size_t input, std::string_view arg, std::string_view why) {
-    return {Reading::Kind::Stopped, 205,
+    return {Reading::Kind::Stopped, stop::kOverflow,
             "the " + std::string(kNames[input]) + " " + quoted(arg) + " " + std::string(why)};
 }
 
@@ -88,7 +88,7 @@ Reading read_real(const std::vector<std::string>& inputs, std::size_t k, double&
     const std::string_view text = textio::number_text(inputs[k]);
     if (text.empty()) return refused(k, inputs[k], kNoNumber);
     const textio::RealConversion r = textio::convert_real_text(text);
-    if (r.error == 205) return stopped(k, inputs[k], kBeyondExtended);
+    if (r.error == stop::kOverflow) return stopped(k, inputs[k], kBeyondExtended);
     if (r.error != 0) return refused(k, inputs[k], kNotNumber);
     field = static_cast<double>(r.value);
     return {};
