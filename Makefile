@@ -61,7 +61,8 @@ MAKEFLAGS += --no-print-directory
 # parallel themselves.
 .NOTPARALLEL:
 .PHONY: help all build build-tests build-windows build-arm64 build-wasm run test test-linux test-unit test-windows \
-  test-arm64 test-wasm test-web test-sanitize fuzz bench install package package-windows diagram-example clean
+  test-arm64 test-wasm test-web web serve web-screenshot test-sanitize fuzz bench bench-web install package package-windows \
+  diagram-example clean
 
 all: build ## the same as build
 
@@ -119,7 +120,33 @@ test-wasm: build-tests ## build the WebAssembly modules and their tests, run the
 	cmake --build $(BUILD_WEB) -j $(JOBS)
 	ctest --test-dir $(BUILD_WEB) --output-on-failure -j $(JOBS)
 
-test-web: test-wasm ## the web suite: the WebAssembly modules under Node
+# The page (web/): its npm packages exactly as web/package-lock.json pins
+# them, bundled with the two modules into build-web/site/ and the one
+# self-contained build-web/tarvel.html.  Debian's nodejs comes without npm,
+# which is a package of its own there; a Node that brings its own npm
+# (and conflicts with Debian's) is left alone.  No package's install script
+# runs: esbuild's only checks for its binary, which it finds without it.
+WEB := $(SRC)/web
+WEB_INSTALLED := $(WEB)/node_modules/.tarvel-installed
+PORT ?= 8017
+
+$(WEB_INSTALLED): $(WEB)/package-lock.json $(WEB)/package.json
+	@$(DEPS) wasm
+	@command -v npm >/dev/null 2>&1 || $(DEPS) npm
+	cd $(WEB) && npm ci --no-audit --no-fund --ignore-scripts
+	@touch $@
+
+web: build-wasm $(WEB_INSTALLED) ## the page: build-web/site/ (for any static host) and build-web/tarvel.html (one file, opens from disk)
+	node $(WEB)/build.mjs --modules $(BUILD_WEB) --out $(BUILD_WEB)
+
+serve: web ## serve build-web/site/ on 127.0.0.1 (PORT=8017) and print its address
+	node $(WEB)/serve.mjs $(BUILD_WEB)/site $(PORT)
+
+# The page's suite drives Debian's headless Chromium (the diagram group)
+# and holds what the page shows to the Linux programs of the test build.
+test-web: test-wasm web ## the web suite: the WebAssembly modules under Node, then the page in headless Chromium
+	@$(DEPS) diagram
+	TARVEL_BUILD=$(BUILD_TESTS) TARVEL_WEB=$(BUILD_WEB) node --test --test-concurrency=1 $(WEB)/test/
 
 test: ## build everything and run the Linux suite, then the Windows suite under Wine, the aarch64 suite under qemu-user, the web suite
 	@$(DEPS) run test diagram win arm64 wasm
@@ -173,9 +200,19 @@ fuzz: ## run each libFuzzer harness for FUZZ_SECONDS (45) from its seed corpus
 # all (bench/run.sh): instructions, wall time and peak memory of each, and
 # the ratios against their targets.  Not a test: nothing here is timed by
 # `make test`.
-bench: ## measure a typical run against the floor of starting a process (not a test)
+bench: ## measure a typical run against the floor of starting a process, and the page's timings (not a test)
 	@$(DEPS) run bench
 	bash $(SRC)/bench/run.sh $(BUILD_BENCH)
+	@$(MAKE) --no-print-directory bench-web
+
+# The README's picture of the page, taken again in headless Chromium.
+web-screenshot: web ## take docs/web-page.png, the README's picture of the page, again
+	@$(DEPS) diagram
+	node $(WEB)/screenshot.mjs $(BUILD_WEB) $(SRC)/docs/web-page.png
+
+bench-web: web ## the page's timings in headless Chromium (first prompt, each Enter, a slider) and its module sizes
+	@$(DEPS) diagram
+	node $(WEB)/bench.mjs $(BUILD_WEB)
 
 # The README's picture drawn again by the current tarvel-diagram; a test
 # checks that the committed one is current.

@@ -1,0 +1,163 @@
+// terminal.js - the console program in an xterm.js terminal: the program's
+// bytes decoded from code page 866, the typed line echoed and editable with
+// Backspace until Enter, as at a console in line mode.
+//
+// Keys are taken in the order typed, one line at a time: a line typed ahead
+// while the program is still answering the one before waits in the queue
+// and is echoed when the program comes to read it, as a console echoes it.
+import { Terminal } from '@xterm/xterm';
+import { ConsoleSession } from './console-session.js';
+import { decode, encodeChar } from './cp866.js';
+
+// The console's size: the program's longest line is 78 characters, the
+// whole dialogue 38 lines with the typed ones.
+const COLUMNS = 80;
+const ROWS = 38;
+
+// A key sequence that edits nothing (cursor keys, function keys): the
+// escape byte and the rest of its sequence.
+const ESCAPE_SEQUENCE = /^\x1b(?:\[[0-9;?]*[ -/]*[@-~]|O.|.)?/s;
+
+// Reverse wraparound: Backspace at the start of a wrapped row goes back to
+// the end of the row above, so a typed line longer than a row erases back.
+const REVERSE_WRAPAROUND = '\x1b[?45h';
+// A run that has ended takes no more keys: no cursor.
+const HIDE_CURSOR = '\x1b[?25l';
+
+export class ConsoleView {
+  // hooks: onState(state, lines typed), onFinished(result, view)
+  constructor(element, hooks) {
+    this.hooks = hooks;
+    this.term = new Terminal({
+      cols: COLUMNS,
+      rows: ROWS,
+      screenReaderMode: true,
+      cursorBlink: false,
+      scrollback: 1000,
+      fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace',
+      fontSize: 14,
+      theme: { background: '#101418', foreground: '#e6e6e6' },
+    });
+    // Tab is left to the page, so that the keyboard can leave the terminal.
+    this.term.attachCustomKeyEventHandler((ev) => ev.key !== 'Tab');
+    this.term.open(element);
+    this.term.onData((data) => this.type(data));
+    this.generation = 0;
+    this.times = { steps: [] };
+  }
+
+  focus() {
+    this.term.focus();
+  }
+
+  // A new run of `module` from the start.
+  async start(module) {
+    this.generation += 1;
+    const generation = this.generation;
+    this.session = new ConsoleSession(module);
+    this.queue = '';
+    this.line = '';
+    this.transcript = '';
+    this.busy = true;
+    this.term.reset();
+    this.term.options.disableStdin = false;
+    this.term.write(REVERSE_WRAPAROUND);
+    this.setState('running');
+    const r = await this.session.start();
+    if (generation !== this.generation) return;
+    await this.show(r);
+    this.busy = false;
+    this.pump();
+  }
+
+  setState(state) {
+    this.state = state;
+    this.hooks.onState?.(state, this.session.lines.length);
+  }
+
+  write(text) {
+    return new Promise((resolve) => this.term.write(text, resolve));
+  }
+
+  // The program's new bytes on screen; at the end of the run, the outcome.
+  // `started`: when the Enter that led here was taken, for the timings.
+  async show(r, started = null) {
+    const text = decode(r.shown);
+    this.transcript += text;
+    await this.write(text);
+    if (started !== null) this.times.steps.push(performance.now() - started);
+    if (!r.finished) {
+      this.setState('waiting');
+      return;
+    }
+    this.queue = '';
+    this.term.options.disableStdin = true;
+    this.term.write(HIDE_CURSOR);
+    this.setState(r.outcome === 'trap' ? 'trap' : 'finished');
+    this.hooks.onFinished?.(r, this);
+  }
+
+  type(data) {
+    if (!this.session || this.session.finished) return;
+    this.queue += data;
+    this.pump();
+  }
+
+  async pump() {
+    if (this.busy) return;
+    this.busy = true;
+    const generation = this.generation;
+    while (this.queue.length > 0 && !this.session.finished && generation === this.generation) {
+      const escape = this.queue.match(ESCAPE_SEQUENCE);
+      if (escape) {
+        this.queue = this.queue.slice(escape[0].length);
+        continue;
+      }
+      const ch = String.fromCodePoint(this.queue.codePointAt(0));
+      this.queue = this.queue.slice(ch.length);
+      if (ch === '\r' || ch === '\n') {
+        if (ch === '\r' && this.queue.startsWith('\n')) this.queue = this.queue.slice(1);
+        await this.enter(generation);
+      } else if (ch === '\x7f' || ch === '\b') {
+        this.erase();
+      } else if (ch === '\t') {
+        // A pasted tab: a blank to the program, one cell on screen, so that
+        // Backspace takes it back like any character.
+        this.line += ch;
+        this.term.write(' ');
+      } else if (ch >= ' ' && encodeChar(ch) !== undefined) {
+        this.line += ch;
+        this.term.write(ch);
+      }
+    }
+    if (generation === this.generation) this.busy = false;
+  }
+
+  // Backspace: the last character goes, and its cell is left as if never
+  // written, as a console leaves it (erase one character, which keeps the
+  // row's wrap to the row above, unlike erasing to the end of the row).
+  erase() {
+    if (this.line.length === 0) return;
+    this.line = this.line.slice(0, -1);
+    this.term.write('\b\x1b[X');
+  }
+
+  // Enter: the line's echo ends with the line end, then the program runs
+  // once more with this line as well.
+  async enter(generation) {
+    const started = performance.now();
+    const line = this.line;
+    this.line = '';
+    this.transcript += line + '\r\n';
+    this.term.write('\r\n');
+    this.setState('running');
+    const r = await this.session.enter(line);
+    if (generation !== this.generation) return;
+    await this.show(r, started);
+  }
+
+  // What the terminal shows, as text with the program's CR LF line ends.
+  sessionText() {
+    return this.transcript;
+  }
+}

@@ -1,0 +1,139 @@
+// wasi-run.js - one run of a WASI command module in the page: standard
+// input from lines typed so far, standard output and error collected, a
+// directory of its own as the current directory, the exit status.
+//
+// The shim (@bjorn3/browser_wasi_shim) supplies the WASI calls; what is the
+// page's own is the standard input.  The console program reads like a
+// console: one refill hands it one typed line.  When it asks for a line
+// that has not been typed yet, the run cannot wait (the page has no
+// blocking read without SharedArrayBuffer), so the read throws
+// `InputWanted`, which unwinds the whole instance: the run ends there with
+// everything written up to that read, and the caller runs the module again
+// from the start once another line is typed.  End of input never happens.
+//
+//   const r = await runModule(module, { lines: [bytesOf('1000\r\n')] });
+//   r.outcome === 'input'   // waiting at the wing-area prompt
+//   r.stdout                // banner, credits, both prompts
+import { WASI, WASIProcExit, Fd, File, PreopenDirectory, wasi } from '@bjorn3/browser_wasi_shim';
+
+// Thrown out of fd_read when every typed line has been taken.
+export class InputWanted extends Error {
+  constructor() {
+    super('the program waits for a line not typed yet');
+  }
+}
+
+// Standard input: each read returns the rest of the current typed line (as
+// much as the buffer holds), so a refill never runs past one line.
+class TypedLines extends Fd {
+  constructor(lines) {
+    super();
+    this.lines = lines;
+    this.line = 0;
+    this.pos = 0;
+  }
+
+  fd_read(size) {
+    if (this.line === this.lines.length) throw new InputWanted();
+    const current = this.lines[this.line];
+    const data = current.slice(this.pos, this.pos + size);
+    this.pos += data.length;
+    if (this.pos === current.length) {
+      this.line += 1;
+      this.pos = 0;
+    }
+    return { ret: wasi.ERRNO_SUCCESS, data };
+  }
+}
+
+// Standard output or error: every byte written, in order.  Neither is a
+// terminal to the module, so it writes its bytes unconverted.
+class Collected extends Fd {
+  constructor() {
+    super();
+    this.parts = [];
+    this.size = 0;
+  }
+
+  fd_write(data) {
+    this.parts.push(data.slice());
+    this.size += data.byteLength;
+    return { ret: wasi.ERRNO_SUCCESS, nwritten: data.byteLength };
+  }
+
+  bytes() {
+    const out = new Uint8Array(this.size);
+    let at = 0;
+    for (const p of this.parts) {
+      out.set(p, at);
+      at += p.byteLength;
+    }
+    return out;
+  }
+}
+
+// The arguments as bytes, so that a typed text reaches the module exactly
+// as the console program would read it (code page 866, not UTF-8).
+function argImports(self, args) {
+  const mem = () => self.inst.exports.memory.buffer;
+  return {
+    args_sizes_get(argc, bufSize) {
+      const view = new DataView(mem());
+      view.setUint32(argc, args.length, true);
+      view.setUint32(bufSize, args.reduce((n, a) => n + a.length + 1, 0), true);
+      return wasi.ERRNO_SUCCESS;
+    },
+    args_get(argv, buf) {
+      const view = new DataView(mem());
+      const bytes = new Uint8Array(mem());
+      for (const a of args) {
+        view.setUint32(argv, buf, true);
+        argv += 4;
+        bytes.set(a, buf);
+        bytes[buf + a.length] = 0;
+        buf += a.length + 1;
+      }
+      return wasi.ERRNO_SUCCESS;
+    },
+  };
+}
+
+// Runs `module` once.  options: lines (Uint8Array each, line end included),
+// args (Uint8Array each, argv[0] first), files (name -> Uint8Array, the
+// current directory's contents before the run).
+// Result: { outcome: 'exit' | 'input' | 'trap', status, stdout, stderr,
+//           files (name -> Uint8Array after the run), error }.
+export async function runModule(module, { lines = [], args = [], files = {} } = {}) {
+  const stdin = new TypedLines(lines);
+  const stdout = new Collected();
+  const stderr = new Collected();
+  const contents = new Map(Object.entries(files).map(([name, data]) => [name, new File(data)]));
+  const dir = new PreopenDirectory('.', contents);
+  const shim = new WASI([], [], [stdin, stdout, stderr, dir], { debug: false });
+  Object.assign(shim.wasiImport, argImports(shim, args));
+
+  const result = { outcome: 'exit', status: 0, error: null };
+  try {
+    const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: shim.wasiImport });
+    shim.inst = instance;
+    instance.exports._start();
+  } catch (e) {
+    if (e instanceof WASIProcExit) {
+      result.status = e.code;
+    } else if (e instanceof InputWanted) {
+      result.outcome = 'input';
+      result.status = null;
+    } else {
+      result.outcome = 'trap';
+      result.status = null;
+      result.error = e;
+    }
+  }
+  result.stdout = stdout.bytes();
+  result.stderr = stderr.bytes();
+  result.files = {};
+  for (const [name, entry] of dir.dir.contents) {
+    if (entry instanceof File) result.files[name] = entry.data.slice();
+  }
+  return result;
+}
