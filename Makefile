@@ -85,6 +85,7 @@ build: ## build tarvel and tarvel-diagram alone into build/ (needs only a compil
 
 build-tests: ## build the commands and the Linux test programs into build-tests/ (assertions on)
 	@$(DEPS) run test diagram
+	@command -v npm >/dev/null 2>&1 || $(DEPS) npm
 	$(call configure,tests,$(BUILD_TESTS),)
 	cmake --build $(BUILD_TESTS) -j $(JOBS)
 
@@ -181,6 +182,7 @@ SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 
 test-sanitize: ## the Linux suite again under the address and undefined-behaviour sanitizers
 	@$(DEPS) run test diagram
+	@command -v npm >/dev/null 2>&1 || $(DEPS) npm
 	$(call configure,sanitize,$(BUILD_ASAN),)
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
