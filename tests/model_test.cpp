@@ -14,6 +14,7 @@ namespace {
 
 using namespace ext::literals;
 using model_test::derived;
+using model_test::inputs;
 
 struct SpeedCase {
     double gs, skr, vye;
@@ -156,16 +157,6 @@ struct Count final : model::SearchRecord {
     int points = 0;
     void point(const model::SearchPoint&) override { ++points; }
 };
-
-model::CalcState inputs(double gs, double skr, int flag, double po) {
-    textio::fp_init();
-    model::CalcState st;
-    st.GS = gs;
-    st.SKR = skr;
-    st.PRPOS = static_cast<std::int16_t>(flag);
-    st.PO = po;
-    return st;
-}
 
 TEST(Calculate, StepsInTheRunsOrderWithTheHookBeforeTheSweep) {
     model::CalcState st = inputs(1000, 15, 1, 2);
