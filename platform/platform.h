@@ -95,7 +95,11 @@ CreateResult create_always(const char* name);
 // to be renamed into place later is never one that someone else holds.
 CreateResult create_new(const char* name);
 
-// Releases a handle that create_always or create_new gave; the answer is
+// Opens the existing file `name` for reading only (tarvel-table's input
+// table); others may read and write it meanwhile.
+CreateResult open_read(const char* name);
+
+// Releases a handle that create_always, create_new or open_read gave; the answer is
 // ignored.
 void close(Handle h);
 

@@ -161,6 +161,15 @@ CreateResult create_always(const char* name) { return open_for_writing(name, O_C
 
 CreateResult create_new(const char* name) { return open_for_writing(name, O_CREAT | O_EXCL); }
 
+CreateResult open_read(const char* name) {
+    int fd;
+    do {
+        fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {kInvalidHandle, map_errno(errno)};
+    return {fd, 0};
+}
+
 std::uint16_t rename_replace(const char* from, const char* to) {
     return std::rename(from, to) == 0 ? 0 : map_errno(errno);
 }

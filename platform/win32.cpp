@@ -144,6 +144,13 @@ CreateResult create_always(const char* name) { return open_for_writing(name, CRE
 
 CreateResult create_new(const char* name) { return open_for_writing(name, CREATE_NEW); }
 
+CreateResult open_read(const char* name) {
+    HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {kInvalidHandle, failure_number(GetLastError())};
+    return {from_native(h), 0};
+}
+
 std::uint16_t rename_replace(const char* from, const char* to) {
     if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return 0;
     return failure_number(GetLastError());
