@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/diagram.h"
+#include "app/tarvel-diagram/command.h"
 #include "fuzz_support.h"
 #include "model/model.h"
 #include "textio/stop.h"
@@ -26,10 +26,14 @@ using fuzz::require;
 std::jmp_buf g_stopped;
 std::uint16_t g_stop_number = 0;
 
-void catch_stop(std::uint16_t number, const textio::Site&) {
-    g_stop_number = number;
-    std::longjmp(g_stopped, 1);
-}
+struct CatchStop final : textio::StopHandler {
+    void stop(std::uint16_t number, const textio::Site&) override {
+        g_stop_number = number;
+        std::longjmp(g_stopped, 1);
+    }
+} g_catch_stop;
+
+struct NoHooks final : model::CalcHooks {} g_no_hooks;
 
 bool ends_with(const std::string& s, std::string_view end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -43,10 +47,10 @@ diagram::Diagram g_record;
 
 void draw(const std::vector<std::string>& inputs) {
     g_state = model::CalcState{};
-    const app::diagram::Reading r = app::diagram::read_inputs(inputs, g_state);
-    if (r.kind != app::diagram::Reading::Kind::Read) {
+    const app::tarvel_diagram::Reading r = app::tarvel_diagram::read_inputs(inputs, g_state);
+    if (r.kind != app::tarvel_diagram::Reading::Kind::Read) {
         require(!r.message.empty(), "a refused or stopped input is named");
-        require(r.kind == app::diagram::Reading::Kind::Refused ? r.status == 2 : r.status == 205, "status");
+        require(r.kind == app::tarvel_diagram::Reading::Kind::Refused ? r.status == 2 : r.status == 205, "status");
         return;
     }
     require(std::isfinite(g_state.GS) && std::isfinite(g_state.SKR) && std::isfinite(g_state.PO), "finite inputs");
@@ -56,7 +60,7 @@ void draw(const std::vector<std::string>& inputs) {
         return;
     }
     g_log.points.clear();
-    g_record = app::diagram::compute(g_state, g_log);
+    g_record = app::tarvel_diagram::compute(g_state, g_log, g_no_hooks);
     require(!g_record.search.empty(), "a search evaluates at least one point");
     require(g_record.table.size() == (g_record.course == diagram::Course::Endless ? 0u : 10u), "ten rows");
     const std::string json = diagram::json(g_record);
@@ -77,10 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else args.back() += static_cast<char>(data[i]);
     }
     textio::fp_init();
-    textio::set_stop_handler(catch_stop);
-    const app::diagram::Command c = app::diagram::parse_command(args);
-    if (c.kind == app::diagram::Command::Kind::Usage) require(!c.message.empty(), "a usage error says what");
-    if (c.kind != app::diagram::Command::Kind::Draw) return 0;
+    textio::set_stop_handler(&g_catch_stop);
+    const app::tarvel_diagram::Command c = app::tarvel_diagram::parse_command(args);
+    if (c.kind == app::tarvel_diagram::Command::Kind::Usage) require(!c.message.empty(), "a usage error says what");
+    if (c.kind != app::tarvel_diagram::Command::Kind::Draw) return 0;
     require(c.inputs.size() == 4, "four inputs");
     require(!c.file.empty(), "a file to draw into");
     draw(c.inputs);

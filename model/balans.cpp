@@ -18,9 +18,6 @@ constexpr textio::ReturnChain kIn = textio::called_from(kInMain, kReturnIntoMain
 constexpr PointSites kPoint{{0x00402034, kIn}, {0x0040206B, kIn}, {0x00402091, kIn}, {0x004020C3, kIn},
                             {0x00402118, kIn}, {0x0040213A, kIn}, {0x00402151, kIn}, {0x004021A6, kIn}};
 
-// Advances without an overshoot that end the search.
-constexpr int kAdvancesToEnd = 30;
-
 // Evaluates the working fields at Y, with the tyre bottoming out at DMD.
 template <Poll P>
 void evaluate_point(CalcState& st, const NormParts& parts) {
@@ -113,13 +110,13 @@ const PointFields& point_at(CalcState& st, KeptPoints& kept, const NormParts& pa
 struct PassEnd {
     enum Kind : bool {
         Overshoot, // the point at Y overshot: step back and start a new pass
-        Balanced,  // 30 advances in a row: PYMAX and YMAX are the balance point
+        Balanced,  // kAdvancesToEnd advances in a row: PYMAX and YMAX are the balance point
     } kind;
     const PointFields* last; // the point evaluated last
 };
 
 // One pass: from the point at Y, advance by DY while no point overshoots,
-// up to 30 advances, I counting them; every point counted goes to `record`
+// up to kAdvancesToEnd advances, I counting them; every point counted goes to `record`
 // (a reused point as often as it is counted).
 //
 // The moves of Y are not polled: Y and DY are finite doubles with 0.05 < Y
@@ -163,13 +160,13 @@ bool step_back(CalcState& st) {
     return true;
 }
 
-// The search from 0.1 m by 0.02 m, its points' steps polled as P says.
+// The search from kSearchStartY by kSearchStartStep, its points' steps polled as P says.
 template <Poll P, class Record>
 BalanceOutcome search(CalcState& st, const NormParts& parts, Record record) {
     BalanceOutcome out{true, 0, 0};
     KeptPoints kept;
-    st.Y = 0.1;
-    st.DY = 0.02;
+    st.Y = kSearchStartY;
+    st.DY = kSearchStartStep;
     for (;;) {
         const PassEnd end = pass<P>(st, kept, parts, out, record);
         if (end.kind == PassEnd::Overshoot) {

@@ -27,7 +27,25 @@ namespace model {
 inline constexpr std::uint32_t kReturnFromMain = 0x0040A6C5;
 inline constexpr textio::ReturnChain kInMain{kReturnFromMain};
 
-// One table column: rows 1 to 14 (only 1 to 10 are used), indexed from 1.
+// The poll after A is set (calculate), a place of the run's own sequence.
+inline constexpr textio::Site kAtBalanceLoad{0x004011E3, kInMain};
+
+// The landing-case flag PRPOS is stored in 16 bits: a typed flag outside
+// these limits stops the run (201) before it is stored.
+inline constexpr std::int32_t kFlagMin = -32768;
+inline constexpr std::int32_t kFlagMax = 32767;
+
+// The balance search steps up the spring diagram from kSearchStartY (m) by
+// kSearchStartStep (m), halving the step at every overshoot, and ends after
+// kAdvancesToEnd advances in a row without one.  The sweep then tabulates
+// kTableRows deflections up to the balance point.
+inline constexpr double kSearchStartY = 0.1;
+inline constexpr double kSearchStartStep = 0.02;
+inline constexpr int kAdvancesToEnd = 30;
+inline constexpr int kTableRows = 10;
+
+// One table column: rows 1 to 14 (only 1 to kTableRows are used), indexed
+// from 1.
 struct Column {
     std::array<double, 14> row{};
     double& operator[](int i) { return row[static_cast<std::size_t>(i - 1)]; }
@@ -167,5 +185,39 @@ SearchPoint balance_point(const CalcState& st, double y);
 // load, works, travel and root-section stress into rows 1 to 10; leaves the
 // working fields at row 10.  No tyre cap here.  Stops: overflow -> 205.
 void SWEEP(CalcState& st);
+
+// A = PYMAX / GG: the balance load in kg, set after the search (it cannot
+// fault: PYMAX is a finite load and GG is 9.81; calculate polls it anyway,
+// where the run does).
+void set_balance_load(CalcState& st);
+
+// The steps of a calculation, in the order calculate takes them.
+enum class Step : std::uint8_t { Parameters, Balance, Sweep };
+
+// What a command does between the steps of calculate.  A stop inside a
+// step ends the run there, so a command that reports stops in words of its
+// own learns the step at fault from entering().
+class CalcHooks {
+public:
+    // Just before `step` starts.
+    virtual void entering(Step step) { (void)step; }
+    // After the balance was found and A set, before the sweep: the console
+    // shows the echo of the inputs and the result lines here, so that a
+    // stop in the sweep comes after them on screen.
+    virtual void balanced(const CalcState& st) { (void)st; }
+
+protected:
+    ~CalcHooks() = default;
+};
+
+// The whole calculation on the inputs GS, SKR, PRPOS, PO in `st`:
+// derive_parameters, BALANS (handing its points to `record` if one is
+// given), and when a balance is found: A, the poll after it
+// (kAtBalanceLoad), hooks.balanced(st), SWEEP.  Returns what the search
+// did; when it found no balance (the endless course) neither A nor the
+// sweep is touched.  Stops as its steps do.
+//   1000, 15, 1, 2 -> found, A = PYMAX / 9.81 = 821.452..., MS[10] set
+//   30, 15, 1, 2   -> not found, nothing after BALANS
+BalanceOutcome calculate(CalcState& st, CalcHooks& hooks, SearchRecord* record = nullptr);
 
 } // namespace model

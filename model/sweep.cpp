@@ -17,8 +17,8 @@ constexpr textio::Site kAtRow{0x00401C0A, kIn};
 constexpr textio::Site kAtColumns{0x00401D9E, kIn};
 constexpr textio::Site kAtStress{0x00401E31, kIn};
 
-constexpr int kRows = 10;
-constexpr int kRowsCleared = 11;
+// The clearing runs one row past the table (a row no one reads).
+constexpr int kRowsCleared = kTableRows + 1;
 
 // Sets rows 1 to 11 of every column to 0.
 void clear_columns(CalcState& st) {
@@ -58,10 +58,10 @@ void row_point(CalcState& st, const NormParts& parts) {
 void SWEEP(CalcState& st) {
     clear_columns(st);
     st.Y = 0;
-    st.DY = static_cast<double>(X(st.YMAX) / X(10));
+    st.DY = static_cast<double>(X(st.YMAX) / X(kTableRows));
     textio::fp_check(kAtStep);
     const NormParts parts = norm_parts(st); // its flags are polled after the first row
-    for (st.I = 1; st.I <= kRows; ++st.I) {
+    for (st.I = 1; st.I <= kTableRows; ++st.I) {
         // As in the balance search: one poll for the row's point, on the
         // parts of the normative work worked out once, which is worked out
         // again from the same deflection with a poll after each step (the

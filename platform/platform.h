@@ -3,7 +3,8 @@
 // The text channels need six services: the three standard handles, a read of
 // one block, a write of one whole buffer, create-always of a file for
 // writing, close, and process exit; tarvel-diagram also makes a file new
-// beside its target, renames it into place and removes it on a failure.
+// beside its target, renames it into place and removes it on a failure
+// (write_whole_file puts these together).
 // Every failure comes back as a *pending error number* already mapped into
 // the program's stop numbers, so nothing above this layer knows which
 // operating system it runs on.
@@ -30,6 +31,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -117,6 +120,22 @@ void remove_file(const char* name);
 // /dev/stdout or a link would replace the device or the link itself.
 enum class FileKind { Missing, Regular, Other };
 FileKind file_kind(const char* name);
+
+// Every temporary name beside a target is taken: a whole-file write gives
+// up after trying this many (error 80).
+inline constexpr int kTemporaryNames = 100;
+
+// Writes `bytes` to `file` complete or not at all: into a new file beside
+// it (FILE.0.tmp, FILE.1.tmp, ... the first that is free), which then takes
+// the name in one step (rename_replace); on any failure the new file is
+// removed again and the target is as it was.  Returns 0, or the error
+// number with `failed_name` set to the name at fault (the temporary one
+// when it could not be made, else the target).  Built on the services
+// above alone (whole_file.cpp), so every platform has it alike.
+//   write_whole_file("x.svg", "<svg/>", n)          -> 0, x.svg replaced
+//   100 names x.svg.0.tmp ... x.svg.99.tmp taken -> 80, n = "x.svg.99.tmp"
+//   a directory "missing/" that is not there     -> 3, n = "missing/x.svg.0.tmp"
+std::uint16_t write_whole_file(const std::string& file, std::string_view bytes, std::string& failed_name);
 
 [[noreturn]] void exit_process(int status);
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "model/model.h"
 #include "table/csv.h"
 #include "table/row.h"
 #include "textio/field.h"
@@ -11,7 +12,7 @@
 namespace table::row {
 namespace {
 
-constexpr int kTableRows = 10;
+constexpr int kTableRows = model::kTableRows;
 
 // A spreadsheet in a Russian locale reads a decimal comma; the table it
 // writes has ';' between cells (see table.h), so ';' means a comma.

@@ -25,9 +25,6 @@ constexpr std::array<std::string_view, 4> kNames = {"weight GS", "wing area SKR"
 // Longest number text a prompt reads; the rest of its line is passed over.
 constexpr std::size_t kTextCapacity = 255;
 constexpr unsigned char kEndMark = 0x1A;
-// Flag limits: the flag is stored in 16 bits.
-constexpr std::int32_t kFlagMin = -32768;
-constexpr std::int32_t kFlagMax = 32767;
 
 bool is_blank(unsigned char b) { return b <= 0x20 && b != kEndMark; }
 bool is_text(unsigned char b) { return b > 0x20; }
@@ -100,7 +97,7 @@ bool read_flag(Outcome& o, std::string_view cell, std::int16_t& field) {
     if (text.empty()) return refuse(o, 2, cell, kNoNumber), false;
     const textio::IntegerConversion f = textio::convert_integer_text(text);
     if (f.error != 0) return refuse(o, 2, cell, kNotFlag), false;
-    if (f.value < kFlagMin || f.value > kFlagMax) return refuse(o, 2, cell, kFlagRange), false;
+    if (f.value < model::kFlagMin || f.value > model::kFlagMax) return refuse(o, 2, cell, kFlagRange), false;
     field = static_cast<std::int16_t>(f.value);
     return true;
 }
@@ -131,53 +128,45 @@ bool read_inputs(Outcome& o, const Inputs& in, model::CalcState& st) {
 // longjmp to run_steps on this thread.  That is sound here: the frames it
 // leaves (the model's steps and the stop's own) own no resources and have
 // nothing to destroy, the x87 register stack is empty at the call into the
-// stop, and everything a row needs afterwards lives in memory (Work), not
-// in registers that setjmp would have saved stale.  Each row starts from a
+// stop, and everything a row needs afterwards lives in memory (the row's
+// Outcome and its RowSteps, reached through references), not in registers
+// that setjmp would have saved stale.  The jump buffer and the stop number
+// are per thread, as the stop handler is.  Each row starts from a
 // fresh state and cleared fault flags.
 // ---------------------------------------------------------------------------
-
-enum class Phase : std::uint8_t { Parameters, Balance, Table };
-
-struct Work {
-    Outcome* out;
-    Phase phase;
-    model::BalanceOutcome balance;
-};
 
 thread_local std::jmp_buf t_exit;
 thread_local std::uint16_t t_stop = 0;
 
-[[noreturn]] void leave_row(std::uint16_t number, const textio::Site&) {
-    t_stop = number;
-    std::longjmp(t_exit, 1);
-}
+// The stop handler and the hooks of one row's calculation: it learns the
+// step at fault as calculate enters each one, keeps the result line's
+// fields when the balance is found, and jumps back to run_steps on a stop.
+class RowSteps final : public model::CalcHooks, public textio::StopHandler {
+public:
+    explicit RowSteps(Outcome& out) : out_(out) {}
+    void entering(model::Step step) override { step_ = step; }
+    void balanced(const model::CalcState& st) override {
+        out_.shown = true;
+        out_.DPN = st.DPN;
+        out_.AR = st.AR;
+        out_.APN = st.APN;
+    }
+    [[noreturn]] void stop(std::uint16_t number, const textio::Site&) override {
+        t_stop = number;
+        std::longjmp(t_exit, 1);
+    }
+    model::Step step() const { return step_; }
+    model::BalanceOutcome balance{};
 
-// A = PYMAX / GG, where tarvel sets it, and its poll (it cannot fault: a
-// finite load over 9.81).
-constexpr textio::Site kAfterBalanceLoad{0, model::kInMain};
+private:
+    Outcome& out_;
+    model::Step step_ = model::Step::Parameters;
+};
 
-void steps(Work& w) {
-    model::CalcState& st = w.out->st;
-    w.phase = Phase::Parameters;
-    model::derive_parameters(st);
-    w.phase = Phase::Balance;
-    w.balance = model::BALANS(st);
-    if (!w.balance.found) return;
-    st.A = static_cast<double>(ext::Extended(st.PYMAX) / ext::Extended(st.GG));
-    textio::fp_check(kAfterBalanceLoad);
-    w.out->shown = true;
-    w.out->DPN = st.DPN;
-    w.out->AR = st.AR;
-    w.out->APN = st.APN;
-    w.phase = Phase::Table;
-    model::SWEEP(st);
-    w.out->reported = true;
-}
-
-// 0, or the number of the stop that ended the steps.
-std::uint16_t run_steps(Work& w) {
+// 0, or the number of the stop that ended the calculation.
+std::uint16_t run_steps(RowSteps& steps, model::CalcState& st) {
     if (setjmp(t_exit) != 0) return t_stop;
-    steps(w);
+    steps.balance = model::calculate(st, steps);
     return 0;
 }
 
@@ -212,8 +201,8 @@ std::string parameters_cause(std::uint16_t number, const model::CalcState& st) {
 
 // The cause of a stop at a point of the search or the table.  A point's
 // steps run in order, so the first field that is not finite faulted.
-std::string point_cause(std::uint16_t number, Phase phase, const model::CalcState& st) {
-    const std::string where = phase == Phase::Balance ? "in the balance search" : "in the table of deflections";
+std::string point_cause(std::uint16_t number, model::Step step, const model::CalcState& st) {
+    const std::string where = step == model::Step::Balance ? "in the balance search" : "in the table of deflections";
     if (number == 200) return "a tyre pressure PO of 0: the tyre load ratio divides by zero " + where;
     if (number == 205 && (!std::isfinite(st.APN) || !std::isfinite(st.DPN) || !std::isfinite(st.AST)))
         return "a tyre pressure PO of " + figure(st.PO) + " is too small: the tyre's work overflows " + where;
@@ -222,11 +211,11 @@ std::string point_cause(std::uint16_t number, Phase phase, const model::CalcStat
     return where + " for these inputs";
 }
 
-void stopped(Outcome& o, std::uint16_t number, Phase phase) {
+void stopped(Outcome& o, std::uint16_t number, model::Step step) {
     o.status = Status::Stopped;
     o.stop = number;
     o.reason = fault_name(number) + ": " +
-               (phase == Phase::Parameters ? parameters_cause(number, o.st) : point_cause(number, phase, o.st));
+               (step == model::Step::Parameters ? parameters_cause(number, o.st) : point_cause(number, step, o.st));
 }
 
 } // namespace
@@ -235,18 +224,19 @@ Outcome evaluate(const Inputs& in) {
     Outcome o;
     textio::fp_clear();
     if (!read_inputs(o, in, o.st)) return o;
-    Work w{&o, Phase::Parameters, {}};
-    textio::set_stop_handler(leave_row);
-    const std::uint16_t stop = run_steps(w);
+    RowSteps steps(o);
+    textio::set_stop_handler(&steps);
+    const std::uint16_t stop = run_steps(steps, o.st);
     textio::set_stop_handler(nullptr);
+    o.reported = o.shown && stop == 0;
     if (stop != 0) {
-        stopped(o, stop, w.phase);
+        stopped(o, stop, steps.step());
         textio::fp_init(); // flags and environment as at the start, for the next row
-    } else if (!w.balance.found) {
+    } else if (!steps.balance.found) {
         o.status = Status::Endless;
         o.reason = "no balance: the leg's work exceeds the normative work at every deflection";
     } else {
-        o.status = w.balance.restarts == 0 ? Status::NoOvershoot : Status::Converged;
+        o.status = steps.balance.restarts == 0 ? Status::NoOvershoot : Status::Converged;
     }
     return o;
 }

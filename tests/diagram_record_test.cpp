@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/calc.h"
 #include "diagram/diagram.h"
 #include "model_support.h"
 #include "textio/stop.h"
@@ -88,7 +87,7 @@ diagram::Diagram described(double gs, double skr, int flag, double po) {
     diagram::SearchLog log;
     const model::BalanceOutcome out = model::BALANS(st, log);
     if (out.found) {
-        app::set_balance_load(st);
+        model::set_balance_load(st);
         model::SWEEP(st);
     }
     return diagram::describe(st, out, std::move(log));

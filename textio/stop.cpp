@@ -9,7 +9,7 @@ namespace textio {
 namespace {
 
 // Per thread: see set_stop_handler.
-thread_local StopHandler g_stop_handler = nullptr;
+thread_local StopHandler* g_stop_handler = nullptr;
 
 // Appends "$" and eight upper-case hex digits of `address`.
 void write_address(Channel& ch, std::uint32_t address) {
@@ -35,10 +35,10 @@ void stop_with_pending_error(const Site& site) {
     run_time_stop(number, site);
 }
 
-void set_stop_handler(StopHandler handler) { g_stop_handler = handler; }
+void set_stop_handler(StopHandler* handler) { g_stop_handler = handler; }
 
 void run_time_stop(std::uint16_t number, const Site& site) {
-    if (g_stop_handler != nullptr) g_stop_handler(number, site);
+    if (g_stop_handler != nullptr) g_stop_handler->stop(number, site);
     // Whatever fails while the block goes out, the exit status still tells.
     Channel& con = console_output();
     write_text(con, "Runtime error ");

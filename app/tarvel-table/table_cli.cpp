@@ -43,8 +43,6 @@ constexpr std::string_view kHelp =
 // bound keeps a mistyped number from asking for millions of them.
 constexpr unsigned kMaxThreads = 1024;
 
-// Every temporary name beside the target is taken: give up after this many.
-constexpr int kTemporaryNames = 100;
 // A target that is not a regular file is not replaced: "access denied".
 constexpr std::uint16_t kNotRegular = 5;
 constexpr int kUsage = 2;
@@ -87,24 +85,6 @@ std::uint16_t read_all(platform::Handle h, std::string& text) {
     }
 }
 
-// Writes `bytes` to `file` complete or not at all: into a new file beside
-// it, which then takes the name in one step; on any failure the new file
-// is removed again.  Returns 0 or the error number.
-std::uint16_t write_whole_file(const std::string& file, std::string_view bytes) {
-    std::string temporary;
-    platform::CreateResult created{platform::kInvalidHandle, 80};
-    for (int k = 0; k < kTemporaryNames && created.error == 80; ++k) {
-        temporary = file + "." + std::to_string(k) + ".tmp";
-        created = platform::create_new(temporary.c_str());
-    }
-    if (created.error != 0) return created.error;
-    std::uint16_t error = platform::write_all(created.handle, bytes.data(), bytes.size());
-    platform::close(created.handle);
-    if (error == 0) error = platform::rename_replace(temporary.c_str(), file.c_str());
-    if (error != 0) platform::remove_file(temporary.c_str());
-    return error;
-}
-
 int read_input(const Command& c, std::string& text) {
     const bool from_stdin = c.input.empty() || c.input == "-";
     platform::Handle h = platform::std_handle(platform::Std::Input);
@@ -137,8 +117,9 @@ int write_output(const Command& c, std::string_view bytes) {
         say("cannot write " + c.output + ": it is there and is not a regular file; nothing written");
         return kNotRegular;
     }
-    if (const std::uint16_t error = write_whole_file(c.output, bytes); error != 0) {
-        say("cannot write " + c.output + ": " + io_reason(error) + "; nothing written");
+    std::string failed_name;
+    if (const std::uint16_t error = platform::write_whole_file(c.output, bytes, failed_name); error != 0) {
+        say("cannot write " + failed_name + ": " + io_reason(error) + "; nothing written");
         return error;
     }
     return 0;

@@ -1,11 +1,10 @@
-// diagram_run.cpp - the run of tarvel-diagram: the program's own steps on
+// run.cpp - the run of tarvel-diagram: the program's own steps on
 // the four inputs, then the picture or the JSON.
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
-#include "app/calc.h"
-#include "app/diagram.h"
+#include "app/tarvel-diagram/command.h"
 #include "diagram/diagram.h"
 #include "model/model.h"
 #include "platform/platform.h"
@@ -15,11 +14,13 @@
 #error "TARVEL_VERSION (the project's version) is set by app/CMakeLists.txt"
 #endif
 
-namespace app::diagram {
+namespace app::tarvel_diagram {
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n"
+constexpr std::string_view kUsageLine = "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n";
+
+// What --help shows after the usage line.
+constexpr std::string_view kHelp =
     "\n"
     "Draws the energy balance of the main landing-gear leg as tarvel computes it:\n"
     "the leg's work Ast and the normative work Anorm against the axle deflection,\n"
@@ -42,16 +43,8 @@ constexpr std::string_view kUsage =
     "200, 205, 207 tarvel's run stops with this arithmetic fault for these\n"
     "inputs; 3, 4, 5, 80, 101, 150, 162 the output could not be written.\n";
 
-// The poll after A is set, where the program polls it too.  Its stops go
-// to the handler set in draw(), which reports them in words: no address is
-// shown, so the place carries none.
-constexpr textio::Site kAfterBalanceLoad{0, model::kInMain};
-
 // Exit status of the endless course.
 constexpr int kNoBalance = 1;
-
-// Every temporary name beside the target is taken: give up after this many.
-constexpr int kTemporaryNames = 100;
 
 // A target that is not a regular file (a directory, a device, a link) is
 // not replaced: status "access denied".
@@ -72,11 +65,6 @@ void say(std::string_view message) {
 // The step that faulted left its own field infinite (a store beyond the
 // double range) or faulted on the inputs named below.
 // ---------------------------------------------------------------------------
-
-enum class Phase : std::uint8_t { Parameters, Balance, Table };
-
-model::CalcState g_state;
-Phase g_phase = Phase::Parameters;
 
 // An input as stored: the shortest decimal that reads back as that double.
 std::string figure(double v) {
@@ -115,8 +103,8 @@ std::string parameters_fault(std::uint16_t number, const model::CalcState& st) {
 // normative work beyond it from a huge weight.  The point's steps run in
 // this order, so the first field that is not finite is the one that
 // faulted (the fields after it are still those of an earlier point).
-std::string point_fault(std::uint16_t number, const model::CalcState& st) {
-    const std::string where = g_phase == Phase::Balance ? "in the balance search" : "in the table of deflections";
+std::string point_fault(std::uint16_t number, const model::CalcState& st, model::Step step) {
+    const std::string where = step == model::Step::Balance ? "in the balance search" : "in the table of deflections";
     if (number == 200) return "a tyre pressure PO of 0: the tyre load ratio divides by zero " + where;
     if (number == 205) {
         if (!std::isfinite(st.APN) || !std::isfinite(st.DPN) || !std::isfinite(st.AST))
@@ -132,12 +120,24 @@ std::string stop_text(std::uint16_t number) {
     return "stop " + std::to_string(number) + ", " + fault_name(number) + ": ";
 }
 
-[[noreturn]] void stop_in_words(std::uint16_t number, const textio::Site&) {
-    const std::string words =
-        g_phase == Phase::Parameters ? parameters_fault(number, g_state) : point_fault(number, g_state);
-    say(stop_text(number) + words);
-    platform::exit_process(number);
-}
+// Set as the stop handler and passed to compute() as its hooks: it learns
+// the step at fault as calculate enters each one, and the fields at fault
+// from the state the steps run on.
+class StopInWords final : public model::CalcHooks, public textio::StopHandler {
+public:
+    explicit StopInWords(const model::CalcState& st) : st_(st) {}
+    void entering(model::Step step) override { step_ = step; }
+    void stop(std::uint16_t number, const textio::Site&) override {
+        const std::string words =
+            step_ == model::Step::Parameters ? parameters_fault(number, st_) : point_fault(number, st_, step_);
+        say(stop_text(number) + words);
+        platform::exit_process(number);
+    }
+
+private:
+    const model::CalcState& st_;
+    model::Step step_ = model::Step::Parameters;
+};
 
 // ---------------------------------------------------------------------------
 // Output
@@ -155,83 +155,59 @@ std::string io_reason(std::uint16_t error) {
     }
 }
 
-// Writes `bytes` to `file` complete or not at all: into a new file beside
-// it, which then takes the name in one step; on any failure the new file
-// is removed again.  Returns 0 or the error number.
-std::uint16_t write_whole_file(const std::string& file, std::string_view bytes, std::string& failed_name) {
-    std::string temporary;
-    platform::CreateResult created{platform::kInvalidHandle, 80};
-    for (int k = 0; k < kTemporaryNames && created.error == 80; ++k) {
-        temporary = file + "." + std::to_string(k) + ".tmp";
-        created = platform::create_new(temporary.c_str());
+// Inputs that the program's run would refuse or stop on: said, with the
+// usage line after a refusal.
+int unread(const Reading& r) {
+    if (r.kind == Reading::Kind::Refused) {
+        say(r.message);
+        write_to(platform::Std::Error, kUsageLine);
+    } else {
+        say(stop_text(205) + r.message);
     }
-    if (created.error != 0) {
-        failed_name = temporary;
-        return created.error;
-    }
-    std::uint16_t error = platform::write_all(created.handle, bytes.data(), bytes.size());
-    platform::close(created.handle);
-    if (error == 0) error = platform::rename_replace(temporary.c_str(), file.c_str());
-    if (error != 0) {
-        platform::remove_file(temporary.c_str());
-        failed_name = file;
-    }
-    return error;
+    return r.status;
 }
 
-int draw(const Command& c) {
-    model::CalcState& st = g_state;
-    if (const Reading r = read_inputs(c.inputs, st); r.kind != Reading::Kind::Read) {
-        if (r.kind == Reading::Kind::Refused) {
-            say(r.message);
-            write_to(platform::Std::Error, "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n");
-        } else {
-            say(stop_text(205) + r.message);
-        }
-        return r.status;
+int write_json(const diagram::Diagram& d, int status) {
+    const std::string text = diagram::json(d);
+    if (platform::write_all(platform::std_handle(platform::Std::Output), text.data(), text.size()) != 0) {
+        say("cannot write the JSON to standard output");
+        return 101;
     }
+    return status;
+}
 
-    textio::set_stop_handler(stop_in_words);
-    ::diagram::SearchLog log;
-    const ::diagram::Diagram d = compute(st, log);
-    textio::set_stop_handler(nullptr);
-    const bool found = d.course != ::diagram::Course::Endless;
-    const int status = found ? 0 : kNoBalance;
-    if (c.json) {
-        const std::string text = ::diagram::json(d);
-        if (platform::write_all(platform::std_handle(platform::Std::Output), text.data(), text.size()) != 0) {
-            say("cannot write the JSON to standard output");
-            return 101;
-        }
-        return status;
-    }
-    if (platform::file_kind(c.file.c_str()) == platform::FileKind::Other) {
-        say("cannot write " + c.file + ": it is there and is not a regular file; nothing written");
+int write_svg(const diagram::Diagram& d, const std::string& file, int status) {
+    if (platform::file_kind(file.c_str()) == platform::FileKind::Other) {
+        say("cannot write " + file + ": it is there and is not a regular file; nothing written");
         return kNotRegular;
     }
     std::string failed_name;
-    if (const std::uint16_t error = write_whole_file(c.file, ::diagram::svg(d), failed_name); error != 0) {
+    if (const std::uint16_t error = platform::write_whole_file(file, diagram::svg(d), failed_name); error != 0) {
         say("cannot write " + failed_name + ": " + io_reason(error) + "; nothing written");
         return error;
     }
-    say("wrote " + c.file + (found ? "" : " (no balance exists for these inputs)"));
+    say("wrote " + file + (status == 0 ? "" : " (no balance exists for these inputs)"));
     return status;
+}
+
+int draw(const Command& c) {
+    model::CalcState st; // the stop handler reads it until compute returns
+    if (const Reading r = read_inputs(c.inputs, st); r.kind != Reading::Kind::Read) return unread(r);
+
+    StopInWords in_words(st);
+    textio::set_stop_handler(&in_words);
+    diagram::SearchLog log;
+    const diagram::Diagram d = compute(st, log, in_words);
+    textio::set_stop_handler(nullptr);
+    const int status = d.course != diagram::Course::Endless ? 0 : kNoBalance;
+    return c.json ? write_json(d, status) : write_svg(d, c.file, status);
 }
 
 } // namespace
 
-::diagram::Diagram compute(model::CalcState& st, ::diagram::SearchLog& log) {
-    g_phase = Phase::Parameters;
-    model::derive_parameters(st);
-    g_phase = Phase::Balance;
-    const model::BalanceOutcome outcome = model::BALANS(st, log);
-    if (outcome.found) {
-        set_balance_load(st);
-        textio::fp_check(kAfterBalanceLoad);
-        g_phase = Phase::Table;
-        model::SWEEP(st);
-    }
-    return ::diagram::describe(st, outcome, std::move(log));
+diagram::Diagram compute(model::CalcState& st, diagram::SearchLog& log, model::CalcHooks& hooks) {
+    const model::BalanceOutcome outcome = model::calculate(st, hooks, &log);
+    return diagram::describe(st, outcome, std::move(log));
 }
 
 int run(const std::vector<std::string>& args) {
@@ -240,15 +216,14 @@ int run(const std::vector<std::string>& args) {
     const Command c = parse_command(args);
     switch (c.kind) {
     case Command::Kind::Help:
-        write_to(platform::Std::Output, kUsage);
+        write_to(platform::Std::Output, std::string(kUsageLine) + std::string(kHelp));
         return 0;
     case Command::Kind::Version:
         write_to(platform::Std::Output, "tarvel-diagram " TARVEL_VERSION "\n");
         return 0;
     case Command::Kind::Usage:
         say(c.message);
-        write_to(platform::Std::Error, "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n"
-                                       "Try 'tarvel-diagram --help' for more.\n");
+        write_to(platform::Std::Error, std::string(kUsageLine) + "Try 'tarvel-diagram --help' for more.\n");
         return 2;
     case Command::Kind::Draw:
         break;
@@ -256,4 +231,4 @@ int run(const std::vector<std::string>& args) {
     return draw(c);
 }
 
-} // namespace app::diagram
+} // namespace app::tarvel_diagram

@@ -7,7 +7,7 @@
 
 #include "textio/cp866.h"
 
-namespace app {
+namespace app::tarvel {
 
 using textio::cp866;
 
@@ -41,4 +41,4 @@ inline constexpr std::string_view kRowS = cp866<u8"  S kg/mm2=">;    // 11
 inline constexpr std::string_view kNoBalance =
     cp866<u8"Баланс работ не найден: работа стойки превышает нормируемую при любом прогибе оси">; // 81
 
-} // namespace app
+} // namespace app::tarvel

@@ -1,7 +1,7 @@
-// app.h - the whole run of the program.
+// run.h - the whole run of tarvel.
 #pragma once
 
-namespace app {
+namespace app::tarvel {
 
 // Runs the program from start to its normal end: creates the report file,
 // holds the dialogue, computes, shows the result and the table, waits for
@@ -10,4 +10,4 @@ namespace app {
 // from within.
 int run();
 
-} // namespace app
+} // namespace app::tarvel

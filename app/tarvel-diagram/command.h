@@ -1,4 +1,4 @@
-// diagram.h - the command tarvel-diagram: its arguments, the reading of its
+// command.h - the command tarvel-diagram: its arguments, the reading of its
 // four inputs and its whole run.
 //
 //   tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO
@@ -31,7 +31,7 @@
 #include "diagram/diagram.h"
 #include "model/model.h"
 
-namespace app::diagram {
+namespace app::tarvel_diagram {
 
 inline constexpr std::string_view kDefaultFile = "tarvel.svg";
 
@@ -67,17 +67,18 @@ struct Reading {
 // when it returns Read; otherwise they may not be.
 Reading read_inputs(const std::vector<std::string>& inputs, model::CalcState& st);
 
-// The program's own steps on the inputs that read_inputs put into `st`:
-// the parameters, the balance search (each point recorded into `log`) and,
-// when it finds a balance, A and the sweep; then the record of it all.  An
+// The program's own steps on the inputs that read_inputs put into `st`
+// (model::calculate, each point of the balance search recorded into
+// `log`, `hooks` told of each step), then the record of it all.  An
 // arithmetic fault stops through textio's run-time stop, so the stop
 // handler set decides what follows (run() sets one that reports it in
-// words and ends with its status); the log is the caller's, so that a
-// handler that jumps out of the stop leaves nothing of it behind.
-::diagram::Diagram compute(model::CalcState& st, ::diagram::SearchLog& log);
+// words and ends with its status, and passes it here as the hooks that
+// tell it the step at fault); the log is the caller's, so that a handler
+// that jumps out of the stop leaves nothing of it behind.
+diagram::Diagram compute(model::CalcState& st, diagram::SearchLog& log, model::CalcHooks& hooks);
 
 // The whole command; returns its exit status (usage, help and version
 // included).  Writes only standard output, standard error and the picture.
 int run(const std::vector<std::string>& args);
 
-} // namespace app::diagram
+} // namespace app::tarvel_diagram

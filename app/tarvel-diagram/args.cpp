@@ -1,15 +1,14 @@
-// diagram_args.cpp - tarvel-diagram's command line, and its four inputs read
+// args.cpp - tarvel-diagram's command line, and its four inputs read
 // by the program's own number rules.
 #include <array>
 #include <string_view>
 
-#include "app/calc.h"
-#include "app/diagram.h"
+#include "app/tarvel-diagram/command.h"
 #include "model/model.h"
 #include "textio/input.h"
 #include "textio/stop.h"
 
-namespace app::diagram {
+namespace app::tarvel_diagram {
 namespace {
 
 constexpr std::size_t kInputs = 4;
@@ -149,7 +148,7 @@ Reading read_inputs(const std::vector<std::string>& inputs, model::CalcState& st
     if (flag.empty()) return refused(2, inputs[2], kNoNumber);
     const textio::IntegerConversion f = textio::convert_integer_text(flag);
     if (f.error != 0) return refused(2, inputs[2], kNotFlag);
-    if (f.value < kFlagMin || f.value > kFlagMax) return refused(2, inputs[2], kFlagRange);
+    if (f.value < model::kFlagMin || f.value > model::kFlagMax) return refused(2, inputs[2], kFlagRange);
     st.PRPOS = static_cast<std::int16_t>(f.value);
 
     if (store_overflowed()) return stopped(1, inputs[1], kBeyondDouble);
@@ -158,4 +157,4 @@ Reading read_inputs(const std::vector<std::string>& inputs, model::CalcState& st
     return {};
 }
 
-} // namespace app::diagram
+} // namespace app::tarvel_diagram

@@ -1,12 +1,11 @@
 // run.cpp - the run from start to exit: report file, banner, dialogue,
 // calculation, screen table, wait for Enter, report.
-#include "app/app.h"
+#include "app/tarvel/run.h"
 
 #include <cstdint>
 #include <string_view>
 
-#include "app/calc.h"
-#include "app/texts.h"
+#include "app/tarvel/texts.h"
 #include "extended/extended.h"
 #include "model/model.h"
 #include "platform/platform.h"
@@ -17,7 +16,7 @@
 #include "textio/statement.h"
 #include "textio/stop.h"
 
-namespace app {
+namespace app::tarvel {
 namespace {
 
 using textio::Statement;
@@ -25,6 +24,8 @@ using namespace report;
 
 // Stop address of the n-th place in the run sequence.
 constexpr textio::Site at(int n) { return {0x00401000u + 0x17u * static_cast<std::uint32_t>(n), model::kInMain}; }
+// Place 21, the poll after A, is model::calculate's.
+static_assert(at(21).address == model::kAtBalanceLoad.address);
 
 // Creates the report file empty right away, so that a run that stops
 // early leaves an empty file and a file that cannot be created stops the
@@ -62,7 +63,7 @@ std::int16_t ask_flag(textio::Channel& con, textio::InputChannel& in) {
     Statement(con, at(14)).text(kPromptFlag).prompt();
     std::int32_t v = textio::read_integer(in);
     textio::io_check(at(15));
-    textio::range_check(v, kFlagMin, kFlagMax, at(16));
+    textio::range_check(v, model::kFlagMin, model::kFlagMax, at(16));
     auto flag = static_cast<std::int16_t>(v);
     textio::discard_line(in);
     textio::io_check(at(17));
@@ -89,7 +90,7 @@ void show_table(model::CalcState& st, textio::Channel& con) {
     Statement(con, at(30)).text(kTableHead1).line();
     Statement(con, at(31)).text(kTableHead2).line();
     Statement(con, at(32)).text(kTableHead3).line();
-    for (st.I = 1; st.I <= 10; ++st.I) {
+    for (st.I = 1; st.I <= model::kTableRows; ++st.I) {
         textio::range_check(st.I, model::kColumnFirst, model::kColumnLast, at(33));
         Statement(con, at(34))
             .text(kRowY).real(st.MY[st.I], 5, 3)
@@ -112,6 +113,14 @@ void show_table(model::CalcState& st, textio::Channel& con) {
     platform::exit_process(1);
 }
 
+// Between the balance and the sweep the console shows the echo and the
+// result lines.
+struct ConsoleHooks final : model::CalcHooks {
+    textio::Channel& con;
+    explicit ConsoleHooks(textio::Channel& c) : con(c) {}
+    void balanced(const model::CalcState& st) override { show_echo_and_result(st, con); }
+};
+
 } // namespace
 
 int run() {
@@ -128,13 +137,8 @@ int run() {
     show_banner(con);
     dialogue(st, con, in);
 
-    model::derive_parameters(st);
-    if (!model::BALANS(st).found) no_balance(con);
-    set_balance_load(st);
-    textio::fp_check(at(21));
-    show_echo_and_result(st, con);
-
-    model::SWEEP(st);
+    ConsoleHooks hooks(con);
+    if (!model::calculate(st, hooks).found) no_balance(con);
     show_table(st, con);
 
     textio::discard_line(in); // wait for Enter
@@ -147,4 +151,4 @@ int run() {
     return 0;
 }
 
-} // namespace app
+} // namespace app::tarvel

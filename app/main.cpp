@@ -1,3 +1,0 @@
-#include "app/app.h"
-#include "platform/platform.h"
-int main() { platform::exit_process(app::run()); }

@@ -1,0 +1,3 @@
+#include "app/tarvel/run.h"
+#include "platform/platform.h"
+int main() { platform::exit_process(app::tarvel::run()); }
