@@ -56,7 +56,6 @@ void say(std::string_view message) { write_to(platform::Std::Error, "tarvel-tabl
 
 std::string io_reason(std::uint16_t error) {
     switch (error) {
-    case 2: return "file not found";
     case 3: return "path not found";
     case 4: return "too many open files";
     case 5: return "access denied";
@@ -91,7 +90,9 @@ int read_input(const Command& c, std::string& text) {
     if (!from_stdin) {
         const platform::CreateResult opened = platform::open_read(c.input.c_str());
         if (opened.error != 0) {
-            say("cannot read " + c.input + ": " + io_reason(opened.error));
+            // A missing file is a missing path to the platform layer.
+            const bool missing = opened.error == 2 || opened.error == 3;
+            say("cannot read " + c.input + ": " + (missing ? std::string("no such file") : io_reason(opened.error)));
             return kUsage;
         }
         h = opened.handle;
