@@ -73,7 +73,7 @@ Diagram describe(const model::CalcState& st, const model::BalanceOutcome& outcom
     if (outcome.found) {
         d.balance = {st.YMAX, st.PYMAX, st.A};
         extra.push_back(st.YMAX);
-        for (int i = 1; i <= 10; ++i) {
+        for (int i = 1; i <= model::kTableRows; ++i) {
             model::SearchPoint p;
             const bool clean = curve_point(st, st.MY[i], p);
             const bool on_curve = clean && same(p.AST, st.MAST[i]) && same(p.ANORM, st.MANORM[i]);
