@@ -18,6 +18,7 @@ struct Inputs {
     std::string_view gs, skr, prpos, po;
 };
 
+// In the order of table::Variant::Course, which is cast from it.
 enum class Status : std::uint8_t { Converged, NoOvershoot, Endless, Stopped, Refused };
 
 struct Outcome {

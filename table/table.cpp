@@ -174,6 +174,16 @@ void run_rows(Job& job, unsigned threads) {
 
 } // namespace
 
+Variant evaluate_variant(std::string_view gs, std::string_view skr, std::string_view prpos, std::string_view po) {
+    const row::Outcome o = row::evaluate({gs, skr, prpos, po});
+    Variant v{static_cast<Variant::Course>(o.status), o.stop, o.reason, o.shown, 0, 0, 0, 0, 0};
+    if (o.shown) {
+        v.A = o.st.A, v.YMAX = o.st.YMAX, v.PYMAX = o.st.PYMAX;
+        v.DPN = o.DPN, v.DMD = o.st.DMD;
+    }
+    return v;
+}
+
 Result compute(std::string_view input, const Options& options) {
     textio::fp_init();
     if (input.substr(0, kBom.size()) == kBom) input.remove_prefix(kBom.size());

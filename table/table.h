@@ -37,6 +37,7 @@
 // the same bytes whatever the number of threads.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -58,5 +59,22 @@ struct Result {
 // floating-point environment on every thread it runs the model on; the
 // calling thread's is set up too.
 Result compute(std::string_view input, const Options& options);
+
+// One variant on its own, computed as a row of the table is: the four
+// input texts read as tarvel's prompts read them, tarvel's steps, a stop
+// of its run ending only this variant.  For a study over one input
+// (tarvel-diagram --vary).  The calling thread's floating-point
+// environment must be set up (textio::fp_init).
+//   evaluate_variant("1000", "15", "1", "2") -> Converged, A = 821.4518568446427
+//   evaluate_variant("1000", "15", "1", "0") -> Stopped, stop 200
+struct Variant {
+    enum class Course : std::uint8_t { Converged, NoOvershoot, Endless, Stopped, Refused } course;
+    std::uint16_t stop;      // Stopped: 200, 205 or 207
+    std::string reason;      // as the table's reason cell
+    bool found;              // a balance: A, YMAX, PYMAX, DPN hold it
+    double A, YMAX, PYMAX;   // the balance
+    double DPN, DMD;         // the tyre's deflection there (capped at DMD) and its maximum
+};
+Variant evaluate_variant(std::string_view gs, std::string_view skr, std::string_view prpos, std::string_view po);
 
 } // namespace table

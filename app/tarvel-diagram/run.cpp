@@ -33,6 +33,9 @@ constexpr std::string_view kHelp =
     "\n"
     "  -o FILE   write the picture to FILE (default tarvel.svg)\n"
     "  --json    write the figures as one JSON object on standard output instead\n"
+    "  --vary NAME=FROM:TO:N\n"
+    "            a study instead: N runs with NAME (gs, skr or po) from FROM to\n"
+    "            TO, Pymax and ymax against it (status 0)\n"
     "  -h, --help, --version\n"
     "\n"
     "The numbers are read as tarvel's prompts read them: 1000, 1.5e3, +.5, -2;\n"
@@ -190,7 +193,33 @@ int write_svg(const diagram::Diagram& d, const std::string& file, int status) {
     return status;
 }
 
+// The study: its page or its JSON; status 0 whatever its points found.
+int draw_study(const Command& c) {
+    diagram::Study s;
+    if (const Reading r = study(c, s); r.kind != Reading::Kind::Read) return unread(r);
+    if (c.json) {
+        const std::string text = diagram::study_json(s);
+        if (platform::write_all(platform::std_handle(platform::Std::Output), text.data(), text.size()) != 0) {
+            say("cannot write the JSON to standard output");
+            return 101;
+        }
+        return 0;
+    }
+    if (platform::file_kind(c.file.c_str()) == platform::FileKind::Other) {
+        say("cannot write " + c.file + ": it is there and is not a regular file; nothing written");
+        return kNotRegular;
+    }
+    std::string failed_name;
+    if (const std::uint16_t error = platform::write_whole_file(c.file, diagram::study_svg(s), failed_name); error != 0) {
+        say("cannot write " + failed_name + ": " + io_reason(error) + "; nothing written");
+        return error;
+    }
+    say("wrote " + c.file);
+    return 0;
+}
+
 int draw(const Command& c) {
+    if (!c.vary.name.empty()) return draw_study(c);
     model::CalcState st; // the stop handler reads it until compute returns
     if (const Reading r = read_inputs(c.inputs, st); r.kind != Reading::Kind::Read) return unread(r);
 
