@@ -290,7 +290,8 @@ bool nearest_free(const Room& room, const Box& area, double w, double h, double 
 std::vector<std::string> balance_texts(const Diagram& d, const model::SearchPoint& last) {
     const std::string at = "ymax = " + metres(d.balance.YMAX) + ",  Pymax = " + figure(d.balance.A, 0) + " кг";
     if (d.course == Course::Converged) return {"баланс: Ast = Anorm = " + works(last.AST), at};
-    return {"конец поиска: Ast < Anorm", "Ast = " + figure(last.AST, 0) + ",  Anorm = " + works(last.ANORM), at};
+    return {"конец поиска, y = " + metres(last.Y) + ":", "Ast = " + figure(last.AST, 0) + " < Anorm = " + works(last.ANORM),
+            at};
 }
 
 // The balance label in a framed box near the point where nothing drawn is,
@@ -343,8 +344,9 @@ std::vector<Entry> works_entries(const Diagram& d, bool labelled, bool tyre_show
     }
     if (any_off_curve(d)) e.push_back({"строка вне кривых (без ограничения)", Sample::OffSquare});
     if (const model::SearchPoint* last = found_balance(d)) {
-        const std::string what = d.course == Course::Converged ? "баланс Ast = Anorm" : "конец поиска";
-        e.push_back({escaped(what + " при ymax; пунктир к осям"), Sample::Ring});
+        const std::string what = d.course == Course::Converged ? "баланс Ast = Anorm при ymax"
+                                                               : "последняя точка поиска";
+        e.push_back({escaped(what + "; пунктир к осям"), Sample::Ring});
         if (!labelled)
             for (const std::string& line : balance_texts(d, *last)) e.push_back({escaped(line)});
     } else {

@@ -241,13 +241,23 @@ void Range::add(double v) {
     hi = std::max(hi, v);
 }
 
+// The rows an entry takes: itself and the lines without a sample after it.
+int rows_of(const std::vector<Entry>& entries, std::size_t i) {
+    int n = 1;
+    while (i + n < entries.size() && entries[i + n].sample == Sample::None) ++n;
+    return n;
+}
+
 double legend(Svg& svg, const std::vector<Entry>& entries, double x, double top, int rows) {
     double column = x, widest = 0, right = x;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const int row = static_cast<int>(i) % rows;
-        if (row == 0 && i > 0) {
+    int row = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i, ++row) {
+        // An entry and its further lines stay in one column.
+        const bool head = entries[i].sample != Sample::None;
+        if (row >= rows || (head && row > 0 && row + rows_of(entries, i) > rows)) {
             column += kTextAt + widest + kColumnGap;
             widest = 0;
+            row = 0;
         }
         const double y = top + row * kLegendRow;
         draw_sample(svg, entries[i], column + kSampleAt, y - 5);

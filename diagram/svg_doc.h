@@ -116,7 +116,9 @@ struct Entry {
 };
 
 // Lays out entries from (x, top) down, `rows` to a column, the next column
-// after the widest text of the one before; returns the right edge reached.
+// after the widest text of the one before; an entry without a sample is a
+// further line of the one before it, kept in its column.  Returns the
+// right edge reached.
 double legend(Svg& svg, const std::vector<Entry>& entries, double x, double top, int rows);
 
 // Text lines wrapped to `width` at spaces, each line escaped already.

@@ -9,6 +9,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -169,6 +170,7 @@ void expect_curve(const Image& img, const Mapping& m, const json& curve, const c
     int checked = 0, missing = 0;
     for (const json& c : curve) {
         const double y = c["Y"].get<double>();
+        if (y > m.x_hi) break; // the deflection axis ends there
         bool clear = true;
         for (double a : avoid) clear = clear && std::fabs(m.x(y) - m.x(a)) > 12;
         if (!clear) continue;
@@ -179,7 +181,7 @@ void expect_curve(const Image& img, const Mapping& m, const json& curve, const c
             if (missing > 5) break;
         }
     }
-    EXPECT_GT(checked, 80); // of about 300, away from the ten rows, the balance and the tyre line
+    EXPECT_GT(checked, 50); // of about 240 up to the axis end, away from the ten rows, the balance and the tyre line
 }
 
 TEST(DiagramSvg, IsWellFormedForEveryCourse) {
@@ -211,17 +213,23 @@ TEST(DiagramSvg, ShowsTheCurvesAndTheBalanceWhereTheDataPutThem) {
     expect_page_alone(d.shot);
     const Mapping works = mapping(d.svg, "works");
     ASSERT_GT(works.x_hi, works.x_lo);
-    EXPECT_GE(works.x_hi, 0.7); // deflections from 0 to at least 0.7 m
+    // Deflections from 0 to a round end past the search's first overshoot
+    // (0.5000000000000001 m, the farthest point it evaluated): 0.6 m.
     EXPECT_EQ(works.x_lo, 0);
+    EXPECT_EQ(works.x_hi, 0.6);
 
     std::vector<double> avoid{d.data["balance"]["YMAX"].get<double>()};
     for (const json& r : d.data["table"]) avoid.push_back(r["MY"].get<double>());
     expect_curve(d.shot, works, d.data["curve"], "AST", kBlue, avoid);
     expect_curve(d.shot, works, d.data["curve"], "ANORM", kOrange, avoid);
 
-    // The balance marker, black, at (YMAX, AST) of the search's last point.
+    // The balance marker, a black ring round (YMAX, AST) of the search's
+    // last point, with the table's last row inside it.
     const json& last = d.data["search"].back();
-    EXPECT_TRUE(near(d.shot, works.x(last["Y"].get<double>()), works.y(last["AST"].get<double>()), kBlack, 1, 40));
+    const double bx = works.x(last["Y"].get<double>()), by = works.y(last["AST"].get<double>());
+    for (const auto& [dx, dy] : {std::pair{8.5, 0.0}, {-8.5, 0.0}, {0.0, 8.5}, {0.0, -8.5}})
+        EXPECT_TRUE(near(d.shot, bx + dx, by + dy, kBlack, 1, 40)) << dx << " " << dy;
+    EXPECT_TRUE(near(d.shot, bx, by, kWhite, 0, 30));
     // Table rows: white squares with a black edge, on the curves here.
     for (const json& r : d.data["table"]) {
         const double x = works.x(r["MY"].get<double>()), y = works.y(r["MAST"].get<double>());
@@ -263,10 +271,12 @@ TEST(DiagramSvg, EndlessCourseSaysSoAndShowsTheDescent) {
     expect_page_alone(d.shot);
     EXPECT_NE(d.svg.find("Баланс работ не найден"), std::string::npos);
     EXPECT_EQ(d.svg.find("id=\"balance\""), std::string::npos); // no balance marker
-    // The zoomed works show the search's points, all overshoots, at their works.
-    const Mapping zoom = mapping(d.svg, "works-zoom");
+    // The works, drawn out to 0.12 m (the search never went past 0.1 m),
+    // show the search's points, all overshoots, at their works.
+    const Mapping works = mapping(d.svg, "works");
+    EXPECT_EQ(works.x_hi, 0.12);
     for (const json& s : d.data["search"]) {
-        EXPECT_TRUE(near(d.shot, zoom.x(s["Y"].get<double>()), zoom.y(s["AST"].get<double>()), kVermilion, 3))
+        EXPECT_TRUE(near(d.shot, works.x(s["Y"].get<double>()), works.y(s["AST"].get<double>()), kVermilion, 3))
             << s["Y"];
     }
     const Mapping search = mapping(d.svg, "search");
@@ -300,6 +310,66 @@ TEST(DiagramSvg, PrintsOnOneA4LandscapePage) {
         }
         EXPECT_EQ(boxes, 1);
     }
+}
+
+// The page's texts, markup removed, one per element.
+std::vector<std::string> texts_of(const std::string& svg) {
+    std::vector<std::string> out;
+    const std::regex text("<text[^>]*>(.*?)</text>"), tag("<[^>]*>");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it)
+        out.push_back(std::regex_replace((*it)[1].str(), tag, ""));
+    return out;
+}
+
+bool any_text_has(const std::vector<std::string>& texts, const std::string& part) {
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+
+// Units in standard notation and true minus signs in every text, for each course.
+TEST(DiagramSvg, TextsUseStandardUnitsAndMinusSigns) {
+    for (const auto& inputs : {std::vector<std::string>{"1000", "15", "1", "2"}, {"30", "15", "1", "2"},
+                               {"2000", "15", "1", "2"}, {"1000", "15", "1", "-2"}, {"-1000", "-15", "1", "2"}}) {
+        SCOPED_TRACE(inputs[0] + " " + inputs[3]);
+        const std::vector<std::string> texts = texts_of(diagram_test::run({"--", inputs[0], inputs[1], inputs[2], inputs[3]}).svg);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_TRUE(any_text_has(texts, "Н·м"));
+        EXPECT_TRUE(any_text_has(texts, "кг/см²"));
+        for (const std::string& t : texts) {
+            EXPECT_EQ(t.find(" нм"), std::string::npos) << t;
+            EXPECT_FALSE(std::regex_search(t, std::regex("-[0-9.]"))) << "a hyphen for a minus: " << t;
+        }
+    }
+}
+
+// Without an overshoot the page says that the leg's work at the search's
+// last point stayed below the normative work, with both figures (those of
+// that point, as the program rounds them); ymax always as 0.700.
+TEST(DiagramSvg, NoOvershootSaysTheLegsWorkStayedBelowTheNorm) {
+    const json data = diagram_test::json_of({"2000", "15", "1", "2"});
+    const std::string svg = diagram_test::run({"2000", "15", "1", "2"}).svg;
+    const json& last = data["search"].back();
+    const std::string ast = std::to_string(std::lround(last["AST"].get<double>()));
+    const std::string anorm = std::to_string(std::lround(last["ANORM"].get<double>()));
+    ASSERT_LT(last["AST"].get<double>(), last["ANORM"].get<double>());
+    EXPECT_NE(svg.find("Перебега нет: Ast = " + ast + " Н·м &lt; Anorm = " + anorm + " Н·м"), std::string::npos);
+    EXPECT_NE(svg.find("ymax = 0.700 м"), std::string::npos);
+    EXPECT_EQ(svg.find("0.70 м"), std::string::npos);
+    // The search's rules as the model states them: 30 steps from 0.1 m by 0.02 m.
+    EXPECT_NE(svg.find("30 шагов подряд без перебега"), std::string::npos);
+    EXPECT_NE(svg.find("от y = 0.1 м, dy = 0.02 м"), std::string::npos);
+}
+
+// Inputs of no physical meaning that still compute are flagged; the ones
+// that have meaning are not.  The endless course's header is rounded.
+TEST(DiagramSvg, FlagsInputsWithoutPhysicalMeaning) {
+    const std::string negative = diagram_test::run({"--", "1000", "15", "1", "-2"}).svg;
+    EXPECT_NE(negative.find("Вне физического смысла: давление po = −2.00 кг/см²"), std::string::npos);
+    const std::string both = diagram_test::run({"--", "-1000", "-15", "1", "2"}).svg;
+    EXPECT_NE(both.find("Вне физического смысла: вес Gs = −1000 кг, площадь Skr = −15.0 м²"), std::string::npos);
+    EXPECT_EQ(diagram_test::run({"1000", "15", "1", "2"}).svg.find("Вне физического смысла"), std::string::npos);
+    const std::string endless = diagram_test::run({"30", "15", "1", "2"}).svg;
+    EXPECT_NE(endless.find("уже при y = 0.060 м"), std::string::npos);
+    EXPECT_EQ(endless.find("0.060000000000000005"), std::string::npos);
 }
 
 // The picture in the README is the one the current code draws.

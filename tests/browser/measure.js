@@ -73,15 +73,41 @@ function measurePage() {
   };
   const drawn = [...svg.querySelectorAll('line, polyline, path, rect, circle')].filter(
     (el) => !el.closest('clipPath') && !isGround(el));
+  // Points along an element's outline about a unit apart: lines, rectangles,
+  // circles and polylines from their own geometry (asking the browser for
+  // every point is slow), any other shape through its length and points.
+  const along = function* (corners, closed) {
+    const list = closed ? [...corners, corners[0]] : corners;
+    for (let i = 1; i < list.length; ++i) {
+      const a = list[i - 1], b = list[i], n = Math.max(1, Math.ceil(Math.hypot(b.x - a.x, b.y - a.y)));
+      for (let k = i === 1 ? 0 : 1; k <= n; ++k) yield { x: a.x + ((b.x - a.x) * k) / n, y: a.y + ((b.y - a.y) * k) / n };
+    }
+    if (list.length === 1) yield list[0];
+  };
+  const samples = function* (el) {
+    const v = (name) => el[name].baseVal.value;
+    if (el.tagName === 'polyline') {
+      yield* along([...el.points], false);
+    } else if (el.tagName === 'line') {
+      yield* along([{ x: v('x1'), y: v('y1') }, { x: v('x2'), y: v('y2') }], false);
+    } else if (el.tagName === 'rect') {
+      const x = v('x'), y = v('y'), w = v('width'), h = v('height');
+      yield* along([{ x, y }, { x: x + w, y }, { x: x + w, y: y + h }, { x, y: y + h }], true);
+    } else if (el.tagName === 'circle') {
+      const cx = v('cx'), cy = v('cy'), r = v('r'), n = Math.max(8, Math.ceil(2 * Math.PI * r));
+      for (let k = 0; k <= n; ++k) yield { x: cx + r * Math.cos((2 * Math.PI * k) / n), y: cy + r * Math.sin((2 * Math.PI * k) / n) };
+    } else {
+      const len = el.getTotalLength(), steps = Math.max(4, Math.ceil(len));
+      for (let k = 0; k <= steps; ++k) yield el.getPointAtLength((len * k) / steps);
+    }
+  };
   const curves = {};
   for (const el of drawn) {
-    const m = matrix(el), clip = clipOf(el), len = el.getTotalLength();
-    const steps = Math.max(4, Math.ceil(len));
+    const m = matrix(el), clip = clipOf(el);
     const hit = new Set();
     const pts = [];
     let offPage = false;
-    for (let k = 0; k <= steps; ++k) {
-      const p = el.getPointAtLength((len * k) / steps);
+    for (const p of samples(el)) {
       const [x, y] = apply(m, p.x, p.y);
       if (clip && (x < clip.x0 || x > clip.x1 || y < clip.y0 || y > clip.y1)) continue;
       pts.push([x, y]);
@@ -118,16 +144,24 @@ function measurePage() {
   return { problems, rows };
 }
 
+// Pictures measured at once, each in a page of its own (Chromium lays
+// them out in separate processes).
+const PAGES = 4;
+
 async function main() {
   const dir = process.argv[2];
   const files = fs.readdirSync(dir).filter((f) => f.endsWith('.svg')).sort();
   const browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox'] });
-  const page = await browser.newPage({ viewport: { width: 1188, height: 840 } });
-  const out = [];
-  for (const f of files) {
-    await page.goto('file://' + path.resolve(dir, f));
-    out.push({ file: f, ...(await page.evaluate(measurePage)) });
-  }
+  const out = new Array(files.length);
+  let next = 0;
+  const worker = async () => {
+    const page = await browser.newPage({ viewport: { width: 1188, height: 840 } });
+    for (let i = next++; i < files.length; i = next++) {
+      await page.goto('file://' + path.resolve(dir, files[i]));
+      out[i] = { file: files[i], ...(await page.evaluate(measurePage)) };
+    }
+  };
+  await Promise.all(Array.from({ length: PAGES }, worker));
   await browser.close();
   process.stdout.write(JSON.stringify(out) + '\n');
 }
