@@ -3,6 +3,7 @@
 // A separate translation unit on purpose: the optimiser cannot see into
 // these calls, so every computation stored before a poll happens before it.
 #include "extended/extended.h"
+#include "extended/testing.h"
 
 namespace ext {
 

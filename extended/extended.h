@@ -57,8 +57,8 @@
 //   ext::raised()       the sticky flags now up, a mask of kInvalid,
 //                       kZeroDivide, kOverflow (x87 status word positions);
 //   ext::clear()        clears them;
-//   ext::control_word() the x87 control word in force (kControlWord on the
-//                       software side, which knows no other).
+//   ext::control_word() the x87 control word in force, for tests
+//                       (extended/testing.h).
 // They are out of line on purpose: a call the optimiser cannot see into
 // keeps every computation stored before it in front of the poll.  For a
 // value only held in a register, settle(x) pins its computation first.
@@ -68,6 +68,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "extended/literal.h"
 #include "extended/soft.h"
 
 // TARVEL_HAS_X87: the x87 is there (x86-64).  TARVEL_EXTENDED_X87: the
@@ -96,7 +97,6 @@ using Extended = Soft;
 void set_up();
 std::uint16_t raised();
 void clear();
-std::uint16_t control_word();
 
 // The same two inline, for code that is itself the out-of-line poll the
 // program calls (a fault-polling translation unit of its own): there a
@@ -146,106 +146,8 @@ constexpr Extended from_bits(std::uint16_t sign_exponent, std::uint64_t signific
     return from_soft(Soft::from_bits(sign_exponent, significand));
 }
 
-namespace literal {
-
-// Makes constant evaluation fail: a literal that cannot be rounded once.
-void not_a_supported_literal();
-
-constexpr int digit_of(char c, int base) {
-    int d = 99;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    return d < base ? d : -1;
-}
-
-// Reads the optional exponent after 'e' or 'p' at s[i].
-constexpr int exponent_at(const char* s, std::size_t n, std::size_t i) {
-    if (i == n) return 0;
-    ++i;
-    bool neg = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-    int e = 0;
-    for (; i < n; ++i) {
-        if (s[i] == '\'') continue;
-        if (digit_of(s[i], 10) < 0 || e > 100000) not_a_supported_literal();
-        e = e * 10 + (s[i] - '0');
-    }
-    return neg ? -e : e;
-}
-
-// 0x<hex digits>[.<hex digits>]p<exponent>: exact if the digits fit in 64 bits.
-constexpr Soft hexadecimal(const char* s, std::size_t n) {
-    std::uint64_t h = 0;
-    int shift = 0;
-    bool point = false;
-    std::size_t i = 2;
-    for (; i < n && s[i] != 'p' && s[i] != 'P'; ++i) {
-        if (s[i] == '\'') continue;
-        if (s[i] == '.') {
-            point = true;
-            continue;
-        }
-        const int d = digit_of(s[i], 16);
-        if (d < 0 || (h >> 60) != 0) not_a_supported_literal();
-        h = h * 16 + static_cast<std::uint64_t>(d);
-        if (point) shift -= 4;
-    }
-    return Soft::round(false, h, exponent_at(s, n, i) + shift);
-}
-
-// Digits D and a power of ten k: D * 10^k rounded once, as an exact
-// integer (k >= 0) or by binary long division to 127 bits and a sticky bit.
-constexpr Soft decimal(const char* s, std::size_t n) {
-    using soft::u128;
-    std::uint64_t d = 0;
-    int digits = 0;
-    int k = 0;
-    bool point = false;
-    std::size_t i = 0;
-    for (; i < n && s[i] != 'e' && s[i] != 'E'; ++i) {
-        if (s[i] == '\'') continue;
-        if (s[i] == '.') {
-            point = true;
-            continue;
-        }
-        const int v = digit_of(s[i], 10);
-        if (v < 0) not_a_supported_literal();
-        if (d != 0 || v != 0) ++digits;
-        if (digits > 19) not_a_supported_literal();
-        d = d * 10 + static_cast<std::uint64_t>(v);
-        if (point) --k;
-    }
-    k += exponent_at(s, n, i);
-    if (d == 0) return Soft::zero(false);
-    if (k > 19 || k < -38) not_a_supported_literal();
-    u128 p = 1;
-    for (int j = 0; j < (k < 0 ? -k : k); ++j) p *= 10;
-    if (k >= 0) return Soft::round(false, u128{d} * p, 0);
-    u128 q = u128{d} / p;
-    u128 r = u128{d} % p;
-    int e = 0;
-    for (; (q >> 126) == 0; --e) { // p < 2^127, so 2r does not overflow
-        r <<= 1;
-        q <<= 1;
-        if (r >= p) {
-            r -= p;
-            q |= 1;
-        }
-    }
-    return Soft::round(false, q | (r != 0 ? 1 : 0), e);
-}
-
-template <char... C>
-constexpr Soft value() {
-    constexpr char s[] = {C...};
-    constexpr std::size_t n = sizeof...(C);
-    if constexpr (n > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return hexadecimal(s, n);
-    else return decimal(s, n);
-}
-
-} // namespace literal
-
+// 0.51_x, 0x800000000C4D485Bp-115_x: see the head of this header and
+// extended/literal.h, which reads them while compiling.
 namespace literals {
 
 template <char... C>

@@ -13,6 +13,7 @@
 // unit of the last place, not correctly rounded everywhere, so now and then
 // they give the neighbour.
 #include "extended/soft.h"
+#include "extended/testing.h"
 
 namespace ext::soft {
 namespace {

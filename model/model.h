@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "textio/cp866.h"
 #include "textio/stop.h"
 
 namespace model {
@@ -58,7 +59,7 @@ inline constexpr int kColumnLast = 14;
 // engineering symbols.  Units: kg for weights and shown loads, N for
 // forces, m for deflections, N*m for works, mm for the section, kg/mm2 for
 // the stress.  (The report channel and its file name belong to the report
-// and the run, not to the calculation: report/report.h, app/run.cpp.)
+// and the run, not to the calculation: report/report.h, app/tarvel/run.cpp.)
 struct CalcState {
     // Inputs, as typed.
     double GS = 0;          // aircraft weight, kg
@@ -134,6 +135,12 @@ struct BalanceOutcome {
     int evaluations;  // points evaluated
     int restarts;     // overshoots (each one a restart, or the end of an endless course)
 };
+
+// What a person is told when the search finds no balance (the endless
+// course): the screen shows it in code page 866 (cp866<kNoBalanceSentence>),
+// the picture as UTF-8 (kNoBalanceSentence.text()).
+inline constexpr textio::Utf8Literal kNoBalanceSentence{
+    u8"Баланс работ не найден: работа стойки превышает нормируемую при любом прогибе оси"};
 
 // One point of the balance search: the deflection, the working fields
 // evaluated there (tyre cap applied) and whether the leg's work overshot

@@ -8,6 +8,8 @@
 // Ї ї Ў ў, and a few signs, the last a no-break space.  All lie in the Basic
 // Multilingual Plane: one UTF-16 unit each, and two or three UTF-8 bytes.
 //
+// This is the program's one table of the code page: the texts are encoded
+// with it while compiling (textio/cp866.h) and shown with it at run time.
 // The table is written out here rather than taken from a converter: iconv in
 // a statically linked glibc program loads its code page modules at run time
 // (so the one-file program would need files beside it), Windows has no
@@ -46,6 +48,15 @@ inline constexpr char16_t kHigh[128] = {
     u'\u0401', u'\u0451', u'\u0404', u'\u0454', u'\u0407', u'\u0457', u'\u040E', u'\u045E',
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u2116', u'\u00A4', u'\u25A0', u'\u00A0',
 };
+
+// Every entry is filled and none is ASCII or a control character: the
+// compile-time encoder (textio/cp866.h) reads this table backwards.
+static_assert([] {
+    for (const char16_t c : kHigh) {
+        if (c < 0xA0) return false;
+    }
+    return true;
+}());
 
 // The code point of one byte of code page 866.
 constexpr char16_t to_unicode(unsigned char byte) {

@@ -1,5 +1,6 @@
 // posix.cpp - the platform services over POSIX system calls.
 #include "platform/platform.h"
+#include "platform/stop_numbers.h"
 
 #include "platform/cp866.h"
 #include "platform/locale.h"
@@ -24,18 +25,18 @@ Handle g_utf8_terminal = kInvalidHandle;
 // Maps errno to the program's error numbers (table in platform.h).
 std::uint16_t map_errno(int e) {
     switch (e) {
-    case EACCES: case EPERM: case EISDIR: case ETXTBSY: return 5;
-    case ENOENT: case ENOTDIR: case ENAMETOOLONG: return 3;
-    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EISDIR: case ETXTBSY: return stop::kAccessDenied;
+    case ENOENT: case ENOTDIR: case ENAMETOOLONG: return stop::kPathNotFound;
+    case EMFILE: case ENFILE: return stop::kTooManyOpenFiles;
     case ENOSPC:
 #if defined(EDQUOT)
     case EDQUOT:
 #endif
-        return 101;
-    case EROFS: return 150;
-    case EBADF: return 6;
-    case EEXIST: return 80;
-    default: return 162;
+        return stop::kWriteFault;
+    case EROFS: return stop::kReadOnlyMedium;
+    case EBADF: return stop::kInvalidHandle;
+    case EEXIST: return stop::kFileExists;
+    default: return stop::kGeneralFailure;
     }
 }
 
@@ -72,7 +73,7 @@ bool is_std_handle(Handle h) {
 }
 
 ReadResult read(Handle h, void* buffer, std::size_t capacity) {
-    if (h == kInvalidHandle) return {0, 6};
+    if (h == kInvalidHandle) return {0, stop::kInvalidHandle};
     for (;;) {
         ssize_t n = ::read(static_cast<int>(h), buffer, capacity);
         if (n >= 0) return {static_cast<std::size_t>(n), 0};
@@ -104,7 +105,7 @@ namespace {
                 const off_t block_start = now - static_cast<off_t>(done);
                 if (now >= 0 && ::ftruncate(fd, block_start) == 0) ::lseek(fd, block_start, SEEK_SET);
             }
-            return 101;
+            return stop::kWriteFault;
         }
         done += static_cast<std::size_t>(n);
         if (done == size) return 0;
@@ -127,7 +128,7 @@ inline std::uint16_t write_bytes(Handle h, const char* data, std::size_t size) {
     char utf8[kPiece * cp866::kMaxUtf8PerByte];
     for (std::size_t done = 0; done < size; done += kPiece) {
         const std::size_t n = size - done < kPiece ? size - done : kPiece;
-        if (write_bytes(h, utf8, cp866::to_utf8(data + done, n, utf8)) != 0) return 101;
+        if (write_bytes(h, utf8, cp866::to_utf8(data + done, n, utf8)) != 0) return stop::kWriteFault;
     }
     return 0;
 }
@@ -135,7 +136,7 @@ inline std::uint16_t write_bytes(Handle h, const char* data, std::size_t size) {
 } // namespace
 
 std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
-    if (h == kInvalidHandle) return 101;
+    if (h == kInvalidHandle) return stop::kWriteFault;
     if (size == 0) return 0;
     if (h == g_utf8_terminal) [[unlikely]]
         return write_utf8(h, static_cast<const char*>(data), size);

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/stop_numbers.h"
 
 namespace platform {
 namespace {
 
-// The error create_new gives when the name is there already.
-constexpr std::uint16_t kExists = 80;
+constexpr std::uint16_t kExists = stop::kFileExists;
 
 // A new file beside `file`, under the first free temporary name.
 CreateResult create_temporary(const std::string& file, std::string& temporary) {

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/stop_numbers.h"
 
 #include "platform/cp866.h"
 
@@ -28,9 +29,9 @@ Handle g_std[3] = {kInvalidHandle, kInvalidHandle, kInvalidHandle};
 Handle g_console_output = kInvalidHandle;
 
 // Error numbers used when a call fails without telling why.
-constexpr std::uint16_t kInvalidHandleError = 6; // ERROR_INVALID_HANDLE
-constexpr std::uint16_t kGeneralFailure = 162;   // ERROR_GEN_FAILURE + 131
-constexpr std::uint16_t kWriteIncomplete = 101;
+constexpr std::uint16_t kInvalidHandleError = stop::kInvalidHandle; // ERROR_INVALID_HANDLE
+constexpr std::uint16_t kGeneralFailure = stop::kGeneralFailure;    // ERROR_GEN_FAILURE + 131
+constexpr std::uint16_t kWriteIncomplete = stop::kWriteFault;
 
 // Largest block one ReadFile asks for; a refill never needs more.
 constexpr DWORD kMaxRead = 256;
@@ -45,14 +46,14 @@ Handle from_native(HANDLE h) {
 // Maps a Win32 error code to the program's error numbers (table in
 // platform.h).
 std::uint16_t map_error(DWORD e) {
-    if (e >= 19 && e <= 31) return static_cast<std::uint16_t>(e + 131);
+    if (e >= 19 && e <= 31) return static_cast<std::uint16_t>(e + stop::kDeviceErrorOffset);
     switch (e) {
     case ERROR_SHARING_VIOLATION: // 32
     case ERROR_DIR_NOT_EMPTY:     // 145
     case ERROR_ALREADY_EXISTS:    // 183
-        return 5;
+        return stop::kAccessDenied;
     case ERROR_DISK_FULL: // 112
-        return 101;
+        return stop::kWriteFault;
     default:
         return static_cast<std::uint16_t>(e);
     }

@@ -64,6 +64,26 @@ void write_table_head(textio::Channel& out) {
 
 } // namespace
 
+void write_title(textio::Channel& ch, TitleFrame frame, const TitleSites& sites) {
+    const bool screen = frame == TitleFrame::Screen;
+    {
+        Statement title(ch, sites.title);
+        title.text({}, 3);
+        if (screen) title.character('"');
+        title.text(kTitle).line();
+    }
+    {
+        Statement subtitle(ch, sites.subtitle);
+        subtitle.text({}, 10).text(kSubtitle);
+        if (screen) subtitle.character('"');
+        subtitle.line();
+    }
+    Statement teaching(ch, sites.teaching);
+    teaching.text({}, 32).text(kTeaching);
+    if (screen) teaching.text({}, 3);
+    teaching.line();
+}
+
 void write_credits(textio::Channel& ch, const textio::Site& site) {
     Statement(ch, site).text({}, kCreditIndent1).text(kCredit1).line();
     Statement(ch, site).text({}, kCreditIndent2).text(kCredit2).line();
@@ -82,10 +102,7 @@ void write_result_line(textio::Channel& ch, const model::CalcState& st, const te
 }
 
 void OUT1(model::CalcState& st, textio::Channel& OUT) {
-    // Title without the quotation marks of the screen banner.
-    Statement(OUT, line_site(1)).text({}, 3).text(kTitle).line();
-    Statement(OUT, line_site(2)).text({}, 10).text(kSubtitle).line();
-    Statement(OUT, line_site(3)).text({}, 32).text(kTeaching).line();
+    write_title(OUT, TitleFrame::Report, {line_site(1), line_site(2), line_site(3)});
     Statement(OUT, line_site(4)).text("  ").line();
     write_echo(OUT, st, {kReportFlag, kReportWeight, kReportPressure, line_site(5), line_site(6), line_site(7)});
     Statement(OUT, line_site(8)).text("  ").line();
@@ -95,7 +112,7 @@ void OUT1(model::CalcState& st, textio::Channel& OUT) {
     // DPN, AR and APN here are those of the sweep's last row.
     write_result_line(OUT, st, line_site(12));
     write_table_head(OUT);
-    for (st.I = 1; st.I <= 10; ++st.I) {
+    for (st.I = 1; st.I <= model::kTableRows; ++st.I) {
         textio::range_check(st.I, model::kColumnFirst, model::kColumnLast, line_site(20));
         write_row(st, OUT, st.I);
     }

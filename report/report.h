@@ -18,6 +18,16 @@ namespace report {
 
 inline constexpr std::string_view kReportFileName = "tarvel.out";
 
+// The three title lines, which open the screen and the report: the title
+// indented 3, the subtitle 10, "(учебная версия)" 32.  The screen frames
+// title and subtitle in quotation marks and ends the third line with three
+// blanks; the report does neither.
+enum class TitleFrame : bool { Report, Screen };
+struct TitleSites {
+    textio::Site title, subtitle, teaching;
+};
+void write_title(textio::Channel& ch, TitleFrame frame, const TitleSites& sites);
+
 // Writes the three credit lines to `ch`, each stopping at `site` on a
 // failed write; the same lines close the report and follow the screen
 // title.

@@ -5,8 +5,10 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "textio/channel.h"
 #include "textio/field.h"
@@ -144,6 +146,28 @@ TEST(IntegerField, Texts) {
         {INT32_MIN, 0, "-2147483648"},
     };
     for (const Row& r : rows) EXPECT_EQ(integer_field(r.v, r.width), r.text) << "v=" << r.v;
+}
+
+// The shortest text that reads back as the same double: the figures that
+// are to be read back exactly, unlike the program's own fields.
+TEST(ShortestText, IsShortAndReadsBack) {
+    struct Case {
+        double value;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {0.1, "0.1"},        // 0.1 is no double, but its nearest reads back from "0.1"
+        {1000, "1000"},      {-0.0, "-0"}, {1e300, "1e+300"},
+        {0.1 + 0.2, "0.30000000000000004"}, // one digit more tells it from 0.3
+        {DBL_MAX, "1.7976931348623157e+308"}, {DBL_TRUE_MIN, "5e-324"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(textio::shortest_text(c.value), c.text) << c.text;
+    std::uint64_t bits = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 1000; ++i) {
+        bits = bits * 6364136223846793005u + 1442695040888963407u;
+        const double v = std::bit_cast<double>(bits & 0x7FEFFFFFFFFFFFFFu); // finite
+        EXPECT_EQ(std::strtod(textio::shortest_text(v).c_str(), nullptr), v) << textio::shortest_text(v);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "extended/extended.h"
+#include "extended/testing.h"
 #include "textio/stop.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr std::uint16_t kRoundingBits = 0x0C00;  // bits 10-11
 TEST(FpuEnvironment, ControlWordSelectsExtendedPrecisionAndNearest) {
     if (!TARVEL_EXTENDED_X87) GTEST_SKIP() << "no x87 control word: the software type has only this one mode";
     textio::fp_init();
-    std::uint16_t cw = textio::fp_control_word();
+    std::uint16_t cw = ext::control_word();
     EXPECT_EQ(cw & kPrecisionBits, 0x0300) << std::hex << cw; // 11: 64-bit significand
     EXPECT_EQ(cw & kRoundingBits, 0x0000) << std::hex << cw;  // 00: to nearest
 }

@@ -2,6 +2,9 @@
 // search for the inputs whose results are known.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "extended/extended.h"
 #include "model/model.h"
 #include "model_support.h"
@@ -131,6 +134,75 @@ TEST(Sweep, RowTenAtBalanceAndUncappedTyre) {
     model::BALANS(pinned);
     model::SWEEP(pinned);
     EXPECT_EQ(pinned.MY[10], 0.7000000000000005);
+}
+
+// The calculation as both commands take it: the steps in the run's order,
+// the hook between the balance and the sweep, the record as the only
+// difference.
+struct Steps final : model::CalcHooks {
+    std::string seen;
+    double load_at_balance = -1, row_ten_at_balance = -1;
+    void entering(model::Step step) override {
+        seen += step == model::Step::Parameters ? "P" : step == model::Step::Balance ? "B" : "S";
+    }
+    void balanced(const model::CalcState& st) override {
+        seen += "|";
+        load_at_balance = st.A;
+        row_ten_at_balance = st.MY[10];
+    }
+};
+
+struct Count final : model::SearchRecord {
+    int points = 0;
+    void point(const model::SearchPoint&) override { ++points; }
+};
+
+model::CalcState inputs(double gs, double skr, int flag, double po) {
+    textio::fp_init();
+    model::CalcState st;
+    st.GS = gs;
+    st.SKR = skr;
+    st.PRPOS = static_cast<std::int16_t>(flag);
+    st.PO = po;
+    return st;
+}
+
+TEST(Calculate, StepsInTheRunsOrderWithTheHookBeforeTheSweep) {
+    model::CalcState st = inputs(1000, 15, 1, 2);
+    Steps steps;
+    const model::BalanceOutcome r = model::calculate(st, steps);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(steps.seen, "PB|S");
+    // A is set before the hook (the screen shows Pymax = 821 kg), the table
+    // only after it.
+    EXPECT_NEAR(steps.load_at_balance, 8058.442715645946 / 9.81, 1e-9);
+    EXPECT_EQ(steps.row_ten_at_balance, 0.0);
+    EXPECT_EQ(st.MY[10], st.YMAX);
+    EXPECT_EQ(st.YMAX, 0.4927712755679787);
+}
+
+TEST(Calculate, NoBalanceStopsAfterTheSearch) {
+    model::CalcState st = inputs(30, 15, 1, 2);
+    Steps steps;
+    EXPECT_FALSE(model::calculate(st, steps).found);
+    EXPECT_EQ(steps.seen, "PB"); // neither A, nor the hook, nor the sweep
+    EXPECT_EQ(st.A, 0.0);
+    EXPECT_EQ(st.MY[1], 0.0);
+}
+
+TEST(Calculate, ARecordSeesEveryPointAndChangesNothing) {
+    model::CalcState plain = inputs(1000, 15, 1, 2);
+    model::CalcState recorded = plain;
+    Steps a, b;
+    Count count;
+    const model::BalanceOutcome r = model::calculate(plain, a);
+    const model::BalanceOutcome q = model::calculate(recorded, b, &count);
+    EXPECT_EQ(count.points, 171);
+    EXPECT_EQ(q.evaluations, r.evaluations);
+    EXPECT_EQ(q.restarts, r.restarts);
+    EXPECT_EQ(b.seen, a.seen);
+    EXPECT_EQ(recorded.A, plain.A);
+    for (int i = 1; i <= model::kTableRows; ++i) EXPECT_EQ(recorded.MS[i], plain.MS[i]) << i;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/stop_numbers.h"
 #include "textio/channel.h"
 #include "textio/detail/fast_paths.h"
 #include "textio/field.h"
@@ -28,14 +29,14 @@ void write_out(Channel& ch) {
     if (ch.fill == 0) return;
     std::uint16_t err = platform::write_all(ch.handle, ch.buffer.data(), static_cast<std::size_t>(ch.fill));
     ch.fill = 0;
-    if (err != 0) set_pending_error(101);
+    if (err != 0) set_pending_error(platform::stop::kWriteFault);
 }
 
 // True if the channel can accept bytes; otherwise leaves 103 (closed) or
 // 105 (open for input) pending.
 bool accepting(Channel& ch) {
     if (ch.mode == Mode::Output) return true;
-    set_pending_error(ch.mode == Mode::Closed ? 103 : 105);
+    set_pending_error(ch.mode == Mode::Closed ? platform::stop::kFileNotOpen : platform::stop::kNotOpenForOutput);
     return false;
 }
 
@@ -159,7 +160,7 @@ void create(Channel& ch) {
 
 void close(Channel& ch) {
     if (ch.mode == Mode::Closed) {
-        set_pending_error(103);
+        set_pending_error(platform::stop::kFileNotOpen);
         return;
     }
     if (ch.mode == Mode::Output) write_out(ch);

@@ -1,5 +1,11 @@
 // channel.h - buffered output channels: console output and the report file.
 //
+// textio/ is the program's run-time library: everything a run does between
+// the model and the operating system - stops and fault polls (stop.h),
+// number fields (field.h), output channels (channel.h) and the output
+// statement (statement.h), console number input (input.h) and the code
+// page 866 texts (cp866.h).
+//
 // Bytes are written exactly as given (code page 866 texts, no conversion)
 // and every line ends in CR LF.  Each channel has a 256-byte buffer that is
 // written out only when a byte does not fit, at the end of a write on a

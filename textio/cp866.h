@@ -1,6 +1,12 @@
 // cp866.h - the program's texts: UTF-8 literals in the source, code page
 // 866 bytes in the program, converted while compiling.
 //
+// textio/ is the program's run-time library: everything a run does between
+// the model and the operating system - stops and fault polls (stop.h),
+// number fields (field.h), output channels (channel.h) and the output
+// statement (statement.h), console number input (input.h) and the code
+// page 866 texts (cp866.h).
+//
 //   cp866<u8"Вес самолета в кг Gs=">           21 bytes, 0x82 0xA5 0xE1 ...
 //   cp866<u8"B", u8"ыбранно", u8"e">           Latin B, Cyrillic, Latin e
 //
@@ -19,6 +25,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/cp866.h"
+
 namespace textio {
 
 // A UTF-8 string literal as a template argument (with its terminating 0).
@@ -29,46 +37,21 @@ struct Utf8Literal {
         for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
     }
     static constexpr std::size_t size() { return N - 1; }
+    // The UTF-8 bytes as text, without the terminating 0.
+    std::string_view text() const { return {reinterpret_cast<const char*>(bytes), N - 1}; }
 };
 
 namespace detail {
 
-// The characters of code page 866 from 0x80 on, as Unicode code points;
-// 0x00 to 0x7F are ASCII.
-inline constexpr std::array<char32_t, 128> kCp866UpperHalf = {
-    // 0x80-0x9F: А to Я
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D,
-    0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B,
-    0x042C, 0x042D, 0x042E, 0x042F,
-    // 0xA0-0xAF: а to п
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D,
-    0x043E, 0x043F,
-    // 0xB0-0xDF: shades, box drawing and blocks
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C,
-    0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566,
-    0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518,
-    0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    // 0xE0-0xEF: р to я
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D,
-    0x044E, 0x044F,
-    // 0xF0-0xFF: Ё ё Є є Ї ї Ў ў ° ∙ · √ № ¤ ■ and the no-break space
-    0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4,
-    0x25A0, 0x00A0};
-
-static_assert([] {
-    for (const char32_t c : kCp866UpperHalf) {
-        if (c < 0xA0) return false; // an entry left out (0) or an ASCII one
-    }
-    return true;
-}());
-
 inline constexpr int kNoByte = -1;
 
-// The code page 866 byte of a code point, or kNoByte.
+// The code page 866 byte of a code point, or kNoByte: the byte whose entry
+// in the one table of the code page (platform/cp866.h, which shows the
+// bytes where a person reads them) is that code point.
 constexpr int cp866_byte(char32_t c) {
     if (c < 0x80) return static_cast<int>(c);
-    for (std::size_t i = 0; i < kCp866UpperHalf.size(); ++i) {
-        if (kCp866UpperHalf[i] == c) return static_cast<int>(0x80 + i);
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        if (platform::cp866::to_unicode(static_cast<unsigned char>(b)) == c) return b;
     }
     return kNoByte;
 }

@@ -1,6 +1,12 @@
 // field.h - number fields: the text of an integer or of a double, before
 // the spaces that a minimum width puts in front of it.
 //
+// textio/ is the program's run-time library: everything a run does between
+// the model and the operating system - stops and fault polls (stop.h),
+// number fields (field.h), output channels (channel.h) and the output
+// statement (statement.h), console number input (input.h) and the code
+// page 866 texts (cp866.h).
+//
 // The real field is not the correctly rounded conversion that library
 // formatting gives: at most 15 significant digits, halfway cases away from
 // zero after a small relative lift, all worked out in x87 extended
@@ -10,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace textio {
@@ -40,5 +47,12 @@ FieldText real_text(double value, int decimals);
 // The same text written to `out` (room for kFieldCapacity bytes); returns
 // its length.
 int real_text_into(char* out, double value, int decimals);
+
+// The shortest decimal that reads back as the same double (std::to_chars):
+// for figures that are to be read back exactly, not for the program's own
+// fields above.  Infinities and NaNs as "inf", "-inf", "nan".
+//   shortest_text(0.1) -> "0.1"      shortest_text(8058.442715645946) -> "8058.442715645946"
+//   shortest_text(1e300) -> "1e+300" shortest_text(-0.0) -> "-0"
+std::string shortest_text(double value);
 
 } // namespace textio

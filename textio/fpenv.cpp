@@ -23,17 +23,15 @@ namespace {
 thread_local std::uint16_t g_held = 0;
 
 std::uint16_t fault_of(std::uint16_t flags) {
-    if (flags & ext::kZeroDivide) return 200;
-    if (flags & ext::kOverflow) return 205;
-    if (flags & ext::kInvalid) return 207;
+    if (flags & ext::kZeroDivide) return platform::stop::kDivisionByZero;
+    if (flags & ext::kOverflow) return platform::stop::kOverflow;
+    if (flags & ext::kInvalid) return platform::stop::kInvalidOperation;
     return 0;
 }
 
 } // namespace
 
 void fp_init() { ext::set_up(); }
-
-std::uint16_t fp_control_word() { return ext::control_word(); }
 
 std::uint16_t fp_fault() {
     const auto flags = static_cast<std::uint16_t>(ext::raised_inline() | g_held);

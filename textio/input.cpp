@@ -8,9 +8,11 @@
 // leaves its error pending and stands for end of input until the operation
 // that met it ends.
 //
-// Byte classes: 0x1A is the end mark, which acts as end of input and is
-// never consumed, so every later read meets it again; the other bytes up to
-// 0x20 are blanks; 0x21-0xFF make up number texts (at most 255 bytes).
+// Byte classes (input.h): 0x1A is the end mark, which acts as end of input
+// and is never consumed, so every later read meets it again; the other
+// bytes up to 0x20 are blanks; 0x21-0xFF make up number texts (at most 255
+// bytes).  The same rule takes a number text from a line held in memory
+// (number_text), through the same two steps.
 //
 // Invariant of every InputChannel: 0 <= pos <= len <= kInputBlockSize.
 #include <algorithm>
@@ -20,6 +22,7 @@
 
 #include "extended/extended.h"
 #include "platform/platform.h"
+#include "platform/stop_numbers.h"
 #include "textio/input.h"
 #include "textio/stop.h"
 
@@ -32,11 +35,10 @@ namespace {
 
 InputChannel g_input;
 
-constexpr int kEndMark = 0x1A;
 constexpr int kLineFeed = 0x0A;
 constexpr int kCarriageReturn = 0x0D;
-constexpr int kEnded = -1;        // what peek() gives once input has ended
-constexpr int kTextCapacity = 255; // longest number text; the rest stays unread
+constexpr int kEnded = -1; // what peek() gives once input has ended
+constexpr int kTextCapacity = static_cast<int>(kNumberTextCapacity);
 
 // The extended format overflows at 10^4933 (its largest finite value is about
 // 1.19e4932), and a power is never formed in one go beyond this many steps.
@@ -46,13 +48,12 @@ constexpr std::int64_t kPowerStep = 4930;
 // neither P nor the flags and a huge exponent needs no more time than this.
 constexpr std::int64_t kFirstOverflowingPower = 4933;
 
-constexpr std::uint16_t kRejected = 106;
-constexpr std::uint16_t kOverflow = 205;
+constexpr std::uint16_t kRejected = platform::stop::kInvalidNumber;
+constexpr std::uint16_t kOverflow = platform::stop::kOverflow;
 
-// True for bytes that separate numbers: controls and space, not the end mark.
-constexpr bool is_blank(int b) { return b >= 0 && b <= 0x20 && b != kEndMark; }
-// True for bytes that make up number texts.
-constexpr bool is_text(int b) { return b > 0x20; }
+// The byte classes of input.h, on a byte or kEnded (which is neither).
+constexpr bool is_blank(int b) { return b != kEnded && is_blank_byte(static_cast<unsigned char>(b)); }
+constexpr bool is_text(int b) { return b != kEnded && is_number_byte(static_cast<unsigned char>(b)); }
 // True for the decimal digits 0-9 (kEnded is none).
 constexpr bool is_digit(int b) { return b >= '0' && b <= '9'; }
 
@@ -95,6 +96,22 @@ private:
     bool failed_ = false;
 };
 
+// The same view of a line held whole in memory (an argument).
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view line) : line_(line) {}
+    int peek() const { return pos_ < line_.size() ? static_cast<unsigned char>(line_[pos_]) : kEnded; }
+    void consume() {
+        assert(pos_ < line_.size());
+        ++pos_;
+    }
+    std::size_t position() const { return pos_; }
+
+private:
+    std::string_view line_;
+    std::size_t pos_ = 0;
+};
+
 // How the skip of leading blanks ended.
 enum class Start : std::uint8_t {
     Text,             // a text byte is current
@@ -104,7 +121,8 @@ enum class Start : std::uint8_t {
 };
 
 // Consumes blanks up to the first text byte, end of input or end mark.
-Start skip_blanks(Cursor& c) {
+template <class Source>
+Start skip_blanks(Source& c) {
     int b = c.peek();
     if (b == kEnded || b == kEndMark) return Start::EndedAtOnce;
     while (is_blank(b)) {
@@ -126,7 +144,8 @@ struct NumberText {
 // Consumes the run of text bytes at the current (text) byte, at most 255;
 // the byte that ends the run stays.  The length is tested before the next
 // byte is asked for, so a full text never waits for more input.
-NumberText collect_text(Cursor& c) {
+template <class Source>
+NumberText collect_text(Source& c) {
     NumberText t;
     t.length = 0;
     int b = c.peek();
@@ -284,6 +303,13 @@ void open_console_input() {
     g_input.handle = platform::std_handle(platform::Std::Input);
     g_input.pos = 0;
     g_input.len = 0;
+}
+
+std::string_view number_text(std::string_view line) {
+    LineCursor c(line);
+    if (skip_blanks(c) != Start::Text) return {};
+    const std::size_t begin = c.position();
+    return line.substr(begin, static_cast<std::size_t>(collect_text(c).length));
 }
 
 RealConversion convert_real_text(std::string_view text) {

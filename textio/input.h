@@ -1,6 +1,12 @@
 // input.h - console number input: reading reals and integers typed on
 // standard input, and discarding the rest of a line.
 //
+// textio/ is the program's run-time library: everything a run does between
+// the model and the operating system - stops and fault polls (stop.h),
+// number fields (field.h), output channels (channel.h) and the output
+// statement (statement.h), console number input (input.h) and the code
+// page 866 texts (cp866.h).
+//
 // Standard input is read in blocks of up to 256 bytes, only when a byte is
 // needed.  Bytes are of three classes: 0x1A is the end mark (acts as end of
 // input and is never consumed), the other bytes up to 0x20 are blanks, and
@@ -12,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,6 +27,24 @@
 #include "textio/stop.h"
 
 namespace textio {
+
+// The number-text rule of a prompt.  0x1A is the end mark: it acts as the
+// end of input and is never consumed.  The other bytes up to 0x20 are
+// blanks, skipped before a number.  0x21 to 0xFF make up a number text,
+// which ends at the first byte that is not one or after
+// kNumberTextCapacity bytes (what follows stays for the next read: a
+// prompt's buffer for one text holds 255 bytes).
+inline constexpr unsigned char kEndMark = 0x1A;
+inline constexpr std::size_t kNumberTextCapacity = 255;
+constexpr bool is_blank_byte(unsigned char b) { return b <= 0x20 && b != kEndMark; }
+constexpr bool is_number_byte(unsigned char b) { return b > 0x20; }
+
+// The number text a prompt would take from `line` were it typed: blanks
+// skipped, then the run of number bytes, at most kNumberTextCapacity; empty
+// if the line holds none before its end or an end mark.
+//   "  1000 kg" -> "1000"      "\x1A5" -> ""      "\t" -> ""
+//   300 x "9"  -> the first 255
+std::string_view number_text(std::string_view line);
 
 // One refill asks the platform for at most this many bytes.
 inline constexpr int kInputBlockSize = 256;

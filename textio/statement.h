@@ -1,6 +1,12 @@
 // statement.h - the output statement: one line or one prompt on a channel,
 // built item by item, each item followed by the I/O check.
 //
+// textio/ is the program's run-time library: everything a run does between
+// the model and the operating system - stops and fault polls (stop.h),
+// number fields (field.h), output channels (channel.h) and the output
+// statement (statement.h), console number input (input.h) and the code
+// page 866 texts (cp866.h).
+//
 //   Statement(con, site).text(kLabel).real(st.GS, 4, 0).line();
 //       writes the label, GS right-aligned in 4 with no decimals, CR LF, and
 //       on console output passes the line to the platform; any failure stops

@@ -1,6 +1,12 @@
 // stop.h - run-time stops, the checks that lead to them, and the
 // floating-point environment whose faults are stops too.
 //
+// textio/ is the program's run-time library: everything a run does between
+// the model and the operating system - stops and fault polls (stop.h),
+// number fields (field.h), output channels (channel.h) and the output
+// statement (statement.h), console number input (input.h) and the code
+// page 866 texts (cp866.h).
+//
 // A run ends early in one way only: a stop with a number.  Operations that
 // can fail leave a *pending error*; the caller runs io_check() right after
 // each one, and the check stops the run with that number.  The stop writes
@@ -19,6 +25,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/stop_numbers.h"
 
 namespace textio {
 
@@ -105,7 +113,7 @@ inline void io_check(const Site& site) {
 
 // Stops with 201 unless lo <= value <= hi.
 inline void range_check(std::int32_t value, std::int32_t lo, std::int32_t hi, const Site& site) {
-    if (value < lo || value > hi) run_time_stop(201, site);
+    if (value < lo || value > hi) run_time_stop(platform::stop::kRangeCheck, site);
 }
 
 // ---------------------------------------------------------------------------
@@ -127,10 +135,6 @@ inline void range_check(std::int32_t value, std::int32_t lo, std::int32_t hi, co
 // precision, round to nearest, all exceptions masked (they are polled);
 // and clears the flags.
 void fp_init();
-
-// The x87 control word now in force, ext::kControlWord where the type is
-// computed in software (for tests).
-std::uint16_t fp_control_word();
 
 // 0, or 200/205/207 for the fault flags now raised.
 std::uint16_t fp_fault();

@@ -6,26 +6,20 @@
 
 #include "app/tarvel-diagram/command.h"
 #include "model/model.h"
+#include "platform/stop_numbers.h"
 #include "textio/input.h"
 #include "textio/stop.h"
 
 namespace app::tarvel_diagram {
 namespace {
 
+namespace stop = platform::stop;
+
 constexpr std::size_t kInputs = 4;
 
 // The inputs, as a message names them.
 constexpr std::array<std::string_view, kInputs> kNames = {
     "weight GS", "wing area SKR", "landing-case flag PRPOS", "tyre pressure PO"};
-
-// Longest number text a prompt reads; the rest of the line is passed over.
-constexpr std::size_t kTextCapacity = 255;
-constexpr unsigned char kEndMark = 0x1A;
-
-// The byte classes of the prompts: 0x1A ends the input, the other bytes up
-// to 0x20 are blanks, the rest make up number texts.
-bool is_blank(unsigned char b) { return b <= 0x20 && b != kEndMark; }
-bool is_text(unsigned char b) { return b > 0x20; }
 
 // A "-" that starts a number rather than an option.
 bool starts_number(std::string_view arg) {
@@ -53,24 +47,13 @@ std::string quoted(std::string_view arg) {
     return out + "'";
 }
 
-// The number text that a prompt takes from `line`: blanks skipped, then the
-// run of text bytes (at most 255); empty if the line holds none before its
-// end or an end mark.
-std::string_view number_text(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size() && is_blank(static_cast<unsigned char>(line[i]))) ++i;
-    std::size_t j = i;
-    while (j < line.size() && j - i < kTextCapacity && is_text(static_cast<unsigned char>(line[j]))) ++j;
-    return line.substr(i, j - i);
-}
-
 Reading refused(std::size_t input, std::string_view arg, std::string_view why) {
-    return {Reading::Kind::Refused, 2,
+    return {Reading::Kind::Refused, kUsageStatus,
             "the " + std::string(kNames[input]) + " " + quoted(arg) + " " + std::string(why)};
 }
 
 Reading stopped(std::size_t input, std::string_view arg, std::string_view why) {
-    return {Reading::Kind::Stopped, 205,
+    return {Reading::Kind::Stopped, stop::kOverflow,
             "the " + std::string(kNames[input]) + " " + quoted(arg) + " " + std::string(why)};
 }
 
@@ -87,10 +70,10 @@ constexpr std::string_view kBeyondDouble = "is too large: it overflows a double 
 // Reads real input `k` into `field` as a prompt does: the conversion, then
 // the store, rounded to a double (whose overflow the caller polls later).
 Reading read_real(const std::vector<std::string>& inputs, std::size_t k, double& field) {
-    const std::string_view text = number_text(inputs[k]);
+    const std::string_view text = textio::number_text(inputs[k]);
     if (text.empty()) return refused(k, inputs[k], kNoNumber);
     const textio::RealConversion r = textio::convert_real_text(text);
-    if (r.error == 205) return stopped(k, inputs[k], kBeyondExtended);
+    if (r.error == stop::kOverflow) return stopped(k, inputs[k], kBeyondExtended);
     if (r.error != 0) return refused(k, inputs[k], kNotNumber);
     field = static_cast<double>(r.value);
     return {};
@@ -165,7 +148,7 @@ Reading read_inputs(const std::vector<std::string>& inputs, model::CalcState& st
     if (store_overflowed()) return stopped(0, inputs[0], kBeyondDouble);
     if (Reading r = read_real(inputs, 1, st.SKR); r.kind != Reading::Kind::Read) return r;
 
-    const std::string_view flag = number_text(inputs[2]);
+    const std::string_view flag = textio::number_text(inputs[2]);
     if (flag.empty()) return refused(2, inputs[2], kNoNumber);
     const textio::IntegerConversion f = textio::convert_integer_text(flag);
     if (f.error != 0) return refused(2, inputs[2], kNotFlag);

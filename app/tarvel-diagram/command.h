@@ -43,6 +43,9 @@ namespace app::tarvel_diagram {
 
 inline constexpr std::string_view kDefaultFile = "tarvel.svg";
 
+// Exit status of a command line or an input that cannot be used.
+inline constexpr int kUsageStatus = 2;
+
 // What the command line asks for.
 struct Command {
     enum class Kind : std::uint8_t { Draw, Help, Version, Usage } kind = Kind::Draw;
@@ -67,7 +70,7 @@ Command parse_command(const std::vector<std::string>& args);
 // How reading the four inputs into the state ended.
 struct Reading {
     enum class Kind : std::uint8_t { Read, Refused, Stopped } kind = Kind::Read;
-    std::uint16_t status = 0; // Refused: 2; Stopped: 205
+    std::uint16_t status = 0; // Refused: kUsageStatus; Stopped: 205 (platform::stop::kOverflow)
     std::string message;      // names the input
 };
 

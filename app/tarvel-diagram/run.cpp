@@ -1,6 +1,5 @@
 // run.cpp - the run of tarvel-diagram: the program's own steps on
 // the four inputs, then the picture or the JSON.
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -8,6 +7,8 @@
 #include "diagram/diagram.h"
 #include "model/model.h"
 #include "platform/platform.h"
+#include "platform/stop_numbers.h"
+#include "textio/field.h"
 #include "textio/stop.h"
 
 #ifndef TARVEL_VERSION
@@ -16,6 +17,8 @@
 
 namespace app::tarvel_diagram {
 namespace {
+
+namespace stop = platform::stop;
 
 constexpr std::string_view kUsageLine = "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n";
 
@@ -46,12 +49,9 @@ constexpr std::string_view kHelp =
     "200, 205, 207 tarvel's run stops with this arithmetic fault for these\n"
     "inputs; 3, 4, 5, 80, 101, 150, 162 the output could not be written.\n";
 
-// Exit status of the endless course.
-constexpr int kNoBalance = 1;
-
 // A target that is not a regular file (a directory, a device, a link) is
 // not replaced: status "access denied".
-constexpr int kNotRegular = 5;
+constexpr int kNotRegular = stop::kAccessDenied;
 
 void write_to(platform::Std which, std::string_view text) {
     // A message that cannot be shown changes nothing about the outcome.
@@ -70,17 +70,13 @@ void say(std::string_view message) {
 // ---------------------------------------------------------------------------
 
 // An input as stored: the shortest decimal that reads back as that double.
-std::string figure(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string figure(double v) { return textio::shortest_text(v); }
 
 std::string fault_name(std::uint16_t number) {
     switch (number) {
-    case 200: return "division by zero";
-    case 205: return "overflow";
-    case 207: return "invalid operation";
+    case stop::kDivisionByZero: return "division by zero";
+    case stop::kOverflow: return "overflow";
+    case stop::kInvalidOperation: return "invalid operation";
     default: return "fault " + std::to_string(number);
     }
 }
@@ -88,14 +84,14 @@ std::string fault_name(std::uint16_t number) {
 // The words for a stop of the parameter derivation: the wing loading
 // GG*GS/SKR and its logarithm, then the tyre's maximum load and work.
 std::string parameters_fault(std::uint16_t number, const model::CalcState& st) {
-    if (number == 200 && st.SKR == 0) return "a wing area SKR of 0: the wing loading divides by zero";
-    if (number == 200) return "a weight GS of 0: the logarithm of a wing loading of 0 divides by zero";
-    if (number == 207 && st.GS == 0 && st.SKR == 0)
+    if (number == stop::kDivisionByZero && st.SKR == 0) return "a wing area SKR of 0: the wing loading divides by zero";
+    if (number == stop::kDivisionByZero) return "a weight GS of 0: the logarithm of a wing loading of 0 divides by zero";
+    if (number == stop::kInvalidOperation && st.GS == 0 && st.SKR == 0)
         return "a weight GS of 0 on a wing area SKR of 0: the wing loading is 0/0";
-    if (number == 207)
+    if (number == stop::kInvalidOperation)
         return "a weight GS and a wing area SKR of opposite signs (" + figure(st.GS) + ", " + figure(st.SKR) +
                "): a negative wing loading has no logarithm";
-    if (number == 205 && !std::isfinite(st.PMD))
+    if (number == stop::kOverflow && !std::isfinite(st.PMD))
         return "a tyre pressure PO of " + figure(st.PO) + " is too large: the tyre's maximum load overflows";
     return fault_name(number) + " in the design speed for these inputs";
 }
@@ -108,8 +104,8 @@ std::string parameters_fault(std::uint16_t number, const model::CalcState& st) {
 // faulted (the fields after it are still those of an earlier point).
 std::string point_fault(std::uint16_t number, const model::CalcState& st, model::Step step) {
     const std::string where = step == model::Step::Balance ? "in the balance search" : "in the table of deflections";
-    if (number == 200) return "a tyre pressure PO of 0: the tyre load ratio divides by zero " + where;
-    if (number == 205) {
+    if (number == stop::kDivisionByZero) return "a tyre pressure PO of 0: the tyre load ratio divides by zero " + where;
+    if (number == stop::kOverflow) {
         if (!std::isfinite(st.APN) || !std::isfinite(st.DPN) || !std::isfinite(st.AST))
             return "a tyre pressure PO of " + figure(st.PO) + " is too small: the tyre's work overflows " + where;
         if (!std::isfinite(st.ANORM))
@@ -148,12 +144,12 @@ private:
 
 std::string io_reason(std::uint16_t error) {
     switch (error) {
-    case 3: return "path not found";
-    case 4: return "too many open files";
-    case 5: return "access denied";
-    case 80: return "every temporary name is taken";
-    case 101: return "the write did not complete (disk full?)";
-    case 150: return "read-only medium";
+    case stop::kPathNotFound: return "path not found";
+    case stop::kTooManyOpenFiles: return "too many open files";
+    case stop::kAccessDenied: return "access denied";
+    case stop::kFileExists: return "every temporary name is taken";
+    case stop::kWriteFault: return "the write did not complete (disk full?)";
+    case stop::kReadOnlyMedium: return "read-only medium";
     default: return "error " + std::to_string(error);
     }
 }
@@ -165,7 +161,7 @@ int unread(const Reading& r) {
         say(r.message);
         write_to(platform::Std::Error, kUsageLine);
     } else {
-        say(stop_text(205) + r.message);
+        say(stop_text(stop::kOverflow) + r.message);
     }
     return r.status;
 }
@@ -174,7 +170,7 @@ int write_json(const diagram::Diagram& d, int status) {
     const std::string text = diagram::json(d);
     if (platform::write_all(platform::std_handle(platform::Std::Output), text.data(), text.size()) != 0) {
         say("cannot write the JSON to standard output");
-        return 101;
+        return stop::kWriteFault;
     }
     return status;
 }
@@ -228,7 +224,7 @@ int draw(const Command& c) {
     diagram::SearchLog log;
     const diagram::Diagram d = compute(st, log, in_words);
     textio::set_stop_handler(nullptr);
-    const int status = d.course != diagram::Course::Endless ? 0 : kNoBalance;
+    const int status = d.course != diagram::Course::Endless ? 0 : stop::kNoBalanceStatus;
     return c.json ? write_json(d, status) : write_svg(d, c.file, status);
 }
 
@@ -253,7 +249,7 @@ int run(const std::vector<std::string>& args) {
     case Command::Kind::Usage:
         say(c.message);
         write_to(platform::Std::Error, std::string(kUsageLine) + "Try 'tarvel-diagram --help' for more.\n");
-        return 2;
+        return kUsageStatus;
     case Command::Kind::Draw:
         break;
     }

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "model/model.h"
 #include "textio/cp866.h"
 
 namespace app::tarvel {
@@ -38,7 +39,6 @@ inline constexpr std::string_view kRowYct = cp866<u8"   yct=">;      // 7
 inline constexpr std::string_view kRowS = cp866<u8"  S kg/mm2=">;    // 11
 
 // When the balance search finds no balance.
-inline constexpr std::string_view kNoBalance =
-    cp866<u8"Баланс работ не найден: работа стойки превышает нормируемую при любом прогибе оси">; // 81
+inline constexpr std::string_view kNoBalance = cp866<model::kNoBalanceSentence>; // 81
 
 } // namespace app::tarvel

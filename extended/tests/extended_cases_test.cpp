@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "extended/extended.h"
+#include "extended/testing.h"
 
 namespace {
 
