@@ -9,6 +9,7 @@
 #include "diagram/layout.h"
 #include "diagram/study.h"
 #include "diagram/svg_doc.h"
+#include "platform/stop_numbers.h"
 
 namespace diagram {
 namespace {
@@ -41,9 +42,9 @@ Name name_of(const std::string& n) {
 
 std::string fault_words(std::uint16_t stop) {
     switch (stop) {
-    case 200: return "деление на ноль";
-    case 205: return "переполнение";
-    case 207: return "недопустимая операция";
+    case platform::stop::kDivisionByZero: return "деление на ноль";
+    case platform::stop::kOverflow: return "переполнение";
+    case platform::stop::kInvalidOperation: return "недопустимая операция";
     default: return "ошибка";
     }
 }

@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "model/model.h"
-#include "table/csv.h"
-#include "table/row.h"
+#include "platform/stop_numbers.h"
+#include "table/detail/csv.h"
+#include "table/detail/row.h"
 #include "textio/field.h"
 
 namespace table::row {
@@ -53,9 +54,9 @@ std::string_view status_word(const Outcome& o) {
     case Status::Stopped: break;
     }
     switch (o.stop) {
-    case 200: return "stop 200";
-    case 205: return "stop 205";
-    case 207: return "stop 207";
+    case platform::stop::kDivisionByZero: return "stop 200";
+    case platform::stop::kOverflow: return "stop 205";
+    case platform::stop::kInvalidOperation: return "stop 207";
     default: return "stop";
     }
 }

@@ -1,5 +1,5 @@
 // csv.cpp - RFC 4180 records and cells.
-#include "table/csv.h"
+#include "table/detail/csv.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // row.cpp - one variant: tarvel's reading of the four inputs, its steps, and
 // a stop of its run turned into this variant's status.
-#include "table/row.h"
+#include "table/detail/row.h"
 
 #include <array>
 #include <charconv>
@@ -10,6 +10,7 @@
 #include "extended/extended.h"
 #include "textio/field.h"
 #include "textio/input.h"
+#include "platform/stop_numbers.h"
 #include "textio/stop.h"
 
 namespace table::row {
@@ -76,7 +77,7 @@ void refuse(Outcome& o, std::size_t input, std::string_view cell, std::string_vi
 
 void stop_reading(Outcome& o, std::size_t input, std::string_view cell, std::string_view why) {
     o.status = Status::Stopped;
-    o.stop = 205;
+    o.stop = platform::stop::kOverflow;
     o.reason = "overflow: the " + std::string(kNames[input]) + " " + quoted(cell) + " " + std::string(why);
 }
 
@@ -86,7 +87,7 @@ bool read_real(Outcome& o, std::size_t k, std::string_view cell, double& field) 
     const std::string_view text = number_text(cell);
     if (text.empty()) return refuse(o, k, cell, kNoNumber), false;
     const textio::RealConversion r = textio::convert_real_text(text);
-    if (r.error == 205) return stop_reading(o, k, cell, kBeyondExtended), false;
+    if (r.error == platform::stop::kOverflow) return stop_reading(o, k, cell, kBeyondExtended), false;
     if (r.error != 0) return refuse(o, k, cell, kNotNumber), false;
     field = static_cast<double>(r.value);
     return true;
@@ -178,9 +179,9 @@ std::string figure(double v) {
 
 std::string fault_name(std::uint16_t number) {
     switch (number) {
-    case 200: return "division by zero";
-    case 205: return "overflow";
-    case 207: return "invalid operation";
+    case platform::stop::kDivisionByZero: return "division by zero";
+    case platform::stop::kOverflow: return "overflow";
+    case platform::stop::kInvalidOperation: return "invalid operation";
     default: return "fault " + std::to_string(number);
     }
 }
@@ -188,13 +189,13 @@ std::string fault_name(std::uint16_t number) {
 // The cause of a stop in the design speed: the wing loading GG*GS/SKR and
 // its logarithm, then the tyre's maximum load.
 std::string parameters_cause(std::uint16_t number, const model::CalcState& st) {
-    if (number == 200 && st.SKR == 0) return "a wing area SKR of 0: the wing loading divides by zero";
-    if (number == 200) return "a weight GS of 0: the logarithm of a wing loading of 0 divides by zero";
-    if (number == 207 && st.GS == 0 && st.SKR == 0) return "a weight GS of 0 on a wing area SKR of 0: the wing loading is 0/0";
-    if (number == 207)
+    if (number == platform::stop::kDivisionByZero && st.SKR == 0) return "a wing area SKR of 0: the wing loading divides by zero";
+    if (number == platform::stop::kDivisionByZero) return "a weight GS of 0: the logarithm of a wing loading of 0 divides by zero";
+    if (number == platform::stop::kInvalidOperation && st.GS == 0 && st.SKR == 0) return "a weight GS of 0 on a wing area SKR of 0: the wing loading is 0/0";
+    if (number == platform::stop::kInvalidOperation)
         return "a weight GS and a wing area SKR of opposite signs (" + figure(st.GS) + ", " + figure(st.SKR) +
                "): a negative wing loading has no logarithm";
-    if (number == 205 && !std::isfinite(st.PMD))
+    if (number == platform::stop::kOverflow && !std::isfinite(st.PMD))
         return "a tyre pressure PO of " + figure(st.PO) + " is too large: the tyre's maximum load overflows";
     return "in the design speed for these inputs";
 }
@@ -203,10 +204,10 @@ std::string parameters_cause(std::uint16_t number, const model::CalcState& st) {
 // steps run in order, so the first field that is not finite faulted.
 std::string point_cause(std::uint16_t number, model::Step step, const model::CalcState& st) {
     const std::string where = step == model::Step::Balance ? "in the balance search" : "in the table of deflections";
-    if (number == 200) return "a tyre pressure PO of 0: the tyre load ratio divides by zero " + where;
-    if (number == 205 && (!std::isfinite(st.APN) || !std::isfinite(st.DPN) || !std::isfinite(st.AST)))
+    if (number == platform::stop::kDivisionByZero) return "a tyre pressure PO of 0: the tyre load ratio divides by zero " + where;
+    if (number == platform::stop::kOverflow && (!std::isfinite(st.APN) || !std::isfinite(st.DPN) || !std::isfinite(st.AST)))
         return "a tyre pressure PO of " + figure(st.PO) + " is too small: the tyre's work overflows " + where;
-    if (number == 205 && !std::isfinite(st.ANORM))
+    if (number == platform::stop::kOverflow && !std::isfinite(st.ANORM))
         return "a weight GS of " + figure(st.GS) + " kg is too large: the normative work overflows " + where;
     return where + " for these inputs";
 }

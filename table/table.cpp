@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "table/csv.h"
-#include "table/row.h"
+#include "table/detail/csv.h"
+#include "table/detail/row.h"
 #include "textio/stop.h"
 
 namespace table {

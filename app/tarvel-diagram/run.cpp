@@ -197,7 +197,7 @@ int draw_study(const Command& c) {
         const std::string text = diagram::study_json(s);
         if (platform::write_all(platform::std_handle(platform::Std::Output), text.data(), text.size()) != 0) {
             say("cannot write the JSON to standard output");
-            return 101;
+            return stop::kWriteFault;
         }
         return 0;
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/stop_numbers.h"
 
 #ifndef TARVEL_VERSION
 #error "TARVEL_VERSION (the project's version) is set by app/CMakeLists.txt"
@@ -44,7 +45,7 @@ constexpr std::string_view kHelp =
 constexpr unsigned kMaxThreads = 1024;
 
 // A target that is not a regular file is not replaced: "access denied".
-constexpr std::uint16_t kNotRegular = 5;
+constexpr std::uint16_t kNotRegular = platform::stop::kAccessDenied;
 constexpr int kUsage = 2;
 
 void write_to(platform::Std which, std::string_view text) {
@@ -56,12 +57,12 @@ void say(std::string_view message) { write_to(platform::Std::Error, "tarvel-tabl
 
 std::string io_reason(std::uint16_t error) {
     switch (error) {
-    case 3: return "path not found";
-    case 4: return "too many open files";
-    case 5: return "access denied";
-    case 80: return "every temporary name is taken";
-    case 101: return "the write did not complete (disk full?)";
-    case 150: return "read-only medium";
+    case platform::stop::kPathNotFound: return "path not found";
+    case platform::stop::kTooManyOpenFiles: return "too many open files";
+    case platform::stop::kAccessDenied: return "access denied";
+    case platform::stop::kFileExists: return "every temporary name is taken";
+    case platform::stop::kWriteFault: return "the write did not complete (disk full?)";
+    case platform::stop::kReadOnlyMedium: return "read-only medium";
     default: return "error " + std::to_string(error);
     }
 }
@@ -90,8 +91,10 @@ int read_input(const Command& c, std::string& text) {
     if (!from_stdin) {
         const platform::CreateResult opened = platform::open_read(c.input.c_str());
         if (opened.error != 0) {
-            // A missing file is a missing path to the platform layer.
-            const bool missing = opened.error == 2 || opened.error == 3;
+            // A missing file: POSIX's ENOENT is mapped to a missing path,
+            // Windows' own code for it (2) is passed on as it is.
+            constexpr std::uint16_t kWindowsFileNotFound = 2;
+            const bool missing = opened.error == platform::stop::kPathNotFound || opened.error == kWindowsFileNotFound;
             say("cannot read " + c.input + ": " + (missing ? std::string("no such file") : io_reason(opened.error)));
             return kUsage;
         }
@@ -110,7 +113,7 @@ int write_output(const Command& c, std::string_view bytes) {
     if (c.output.empty()) {
         if (platform::write_all(platform::std_handle(platform::Std::Output), bytes.data(), bytes.size()) != 0) {
             say("cannot write the table to standard output");
-            return 101;
+            return platform::stop::kWriteFault;
         }
         return 0;
     }

@@ -1,5 +1,5 @@
-// csv.h - the table's own CSV rules (inside table/ only): records, cells,
-// the separator and the quoting of a written cell.
+// csv.h - the table's own CSV rules: records, cells, the separator and the
+// quoting of a written cell.  For table/ only; its interface is table.h.
 #pragma once
 
 #include <string>

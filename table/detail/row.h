@@ -1,6 +1,6 @@
-// row.h - one variant of the class table (inside table/ only): its four
-// input cells read as tarvel's prompts read them, tarvel's calculation on
-// them, and the result cells.
+// row.h - one variant of the class table: its four input cells read as
+// tarvel's prompts read them, tarvel's calculation on them, and the result
+// cells.  For table/ only; its interface is table.h.
 #pragma once
 
 #include <cstdint>
