@@ -95,9 +95,9 @@ TEST(DiagramStudy, SeriesRunsFromFromToToInEqualSteps) {
 }
 
 TEST(DiagramStudy, BadVaryIsUsage) {
-    for (const char* spec : {"prpos=0:1:2", "po=0:5:1", "po=0:5:1001", "po=abc:5:10", "po=0:5", "po=1e400:2:3"}) {
-        const diagram_test::Run r = diagram_test::run({"--vary", spec, "1000", "15", "1", "2"});
-        EXPECT_EQ(r.status, 2) << spec << r.err;
+    for (const char* arg : {"prpos=0:1:2", "po=0:5:1", "po=0:5:1001", "po=abc:5:10", "po=0:5", "po=1e400:2:3"}) {
+        const diagram_test::Run r = diagram_test::run({"--vary", arg, "1000", "15", "1", "2"});
+        EXPECT_EQ(r.status, 2) << arg << r.err;
         EXPECT_NE(r.err.find("--vary"), std::string::npos) << r.err;
     }
 }
