@@ -60,6 +60,14 @@ enum class Std { Input, Output, Error };
 // asked only when the environment says UTF-8; GetConsoleMode on Windows).
 void init();
 
+// From here on standard output carries UTF-8 text, not code page 866
+// (tarvel-table's tables, whose cells are as the user's file has them):
+// POSIX writes it unchanged, a terminal under UTF-8 included; Windows
+// writes it to a console as the UTF-16 characters it encodes (a byte
+// sequence that is not UTF-8 shows as U+FFFD), to a file or pipe unchanged.
+// Call after init().
+void show_utf8();
+
 // The standard handle as taken by init(); kInvalidHandle if it was closed
 // at start, in which case every read or write on it fails.
 Handle std_handle(Std which);

@@ -66,6 +66,8 @@ void init() {
     if (g_std[1] != kInvalidHandle && isatty(1) && utf8_locale(environ)) g_utf8_terminal = g_std[1];
 }
 
+void show_utf8() { g_utf8_terminal = kInvalidHandle; }
+
 Handle std_handle(Std which) { return g_std[static_cast<int>(which)]; }
 
 bool is_std_handle(Handle h) {

@@ -10,6 +10,7 @@
 
 #include "diagram_support.h"
 #include "e2e_support.h"
+#include "pty_support.h"
 #include "textio/field.h"
 
 namespace {
@@ -394,6 +395,27 @@ TEST(TableCommand, UsageAndUnreadableInput) {
     const diagram_test::Run help = diagram_test::run(table_built_here(), {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: tarvel-table", 0), 0u);
+}
+
+// On a terminal under a UTF-8 locale the table goes out as its bytes (the
+// cells are the user's UTF-8, not code page 866): the same as into a pipe.
+TEST(TableCommand, TerminalGetsTheTableAsItsBytes) {
+    const std::string in = "name,gs,skr,prpos,po\n\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2,1000,15,1,2\n";
+    const std::string dir = e2e::make_temp_dir();
+    setenv("TARVEL_EXE", TARVEL_TABLE_EXE, 1);
+    int status = -1;
+    std::string shown;
+    {
+        e2e::Terminal t(dir, {.locale = {{"LANG", "C.UTF-8"}}, .piped_input = in});
+        status = t.finish();
+        shown = t.output();
+    }
+    unsetenv("TARVEL_EXE");
+    e2e::remove_tree(dir);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(shown.find("\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2,1000,15,1,2,converged,,821,"), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown, table(in, {}).out);
 }
 
 // Many rows of every kind (the slow endless ones and the stops among them)

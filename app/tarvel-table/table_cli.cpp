@@ -185,6 +185,7 @@ Command parse_command(const std::vector<std::string>& args) {
 
 int run(const std::vector<std::string>& args) {
     platform::init();
+    platform::show_utf8(); // the table's bytes are the user's file's, not code page 866
     const Command c = parse_command(args);
     switch (c.kind) {
     case Command::Kind::Help:
