@@ -10,7 +10,6 @@
 #include <array>
 #include <bit>
 #include <cassert>
-#include <charconv>
 #include <cstring>
 
 #include "extended/extended.h"
@@ -458,13 +457,6 @@ int real_text_into(char* const begin, double value, int decimals) {
     }
     assert(end - begin <= kFieldCapacity);
     return static_cast<int>(end - begin);
-}
-
-std::string shortest_text(double value) {
-    char buf[32]; // "-2.2250738585072014e-308" is the longest, 24
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    assert(r.ec == std::errc{});
-    return std::string(buf, r.ptr);
 }
 
 } // namespace textio

@@ -53,6 +53,7 @@ int real_text_into(char* out, double value, int decimals);
 // fields above.  Infinities and NaNs as "inf", "-inf", "nan".
 //   shortest_text(0.1) -> "0.1"      shortest_text(8058.442715645946) -> "8058.442715645946"
 //   shortest_text(1e300) -> "1e+300" shortest_text(-0.0) -> "-0"
+// (shortest.cpp: only a program that calls it links std::to_chars.)
 std::string shortest_text(double value);
 
 } // namespace textio

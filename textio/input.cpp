@@ -309,7 +309,8 @@ std::string_view number_text(std::string_view line) {
     LineCursor c(line);
     if (skip_blanks(c) != Start::Text) return {};
     const std::size_t begin = c.position();
-    return line.substr(begin, static_cast<std::size_t>(collect_text(c).length));
+    // Not substr: its range check would link the exception run-time in.
+    return {line.data() + begin, static_cast<std::size_t>(collect_text(c).length)};
 }
 
 RealConversion convert_real_text(std::string_view text) {
