@@ -1,16 +1,11 @@
 // study_json.cpp - the study's series as exact numbers.
-#include <charconv>
-
 #include "diagram/study.h"
+#include "textio/field.h"
 
 namespace diagram {
 namespace {
 
-std::string number(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string number(double v) { return textio::shortest_text(v); }
 
 // A text as a JSON string: the input texts are ASCII number texts, but a
 // quote, a backslash or a control byte is escaped all the same.

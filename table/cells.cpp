@@ -1,7 +1,6 @@
 // cells.cpp - the result cells of one variant: status, reason, tarvel's
 // screen figures, the exact values and, when asked, the report's result
 // line and the ten table rows.
-#include <charconv>
 #include <string_view>
 
 #include "model/model.h"
@@ -38,9 +37,7 @@ void append_figure(std::string& line, double v, int decimals, char separator) {
 
 // The shortest decimal that reads back as the same double.
 void append_exact(std::string& line, double v, char separator) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    append_number_text(line, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), separator);
+    append_number_text(line, textio::shortest_text(v), separator);
 }
 
 void append_empty(std::string& line, int cells, char separator) { line.append(static_cast<std::size_t>(cells), separator); }

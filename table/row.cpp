@@ -3,14 +3,13 @@
 #include "table/detail/row.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <csetjmp>
 
 #include "extended/extended.h"
+#include "platform/stop_numbers.h"
 #include "textio/field.h"
 #include "textio/input.h"
-#include "platform/stop_numbers.h"
 #include "textio/stop.h"
 
 namespace table::row {
@@ -22,24 +21,6 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kNames = {"weight GS", "wing area SKR", "landing-case flag PRPOS",
                                                     "tyre pressure PO"};
-
-// Longest number text a prompt reads; the rest of its line is passed over.
-constexpr std::size_t kTextCapacity = 255;
-constexpr unsigned char kEndMark = 0x1A;
-
-bool is_blank(unsigned char b) { return b <= 0x20 && b != kEndMark; }
-bool is_text(unsigned char b) { return b > 0x20; }
-
-// The number text a prompt takes from a typed line: blanks skipped, then
-// the run of text bytes (at most 255); empty when there is none before the
-// end or an end mark.
-std::string_view number_text(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size() && is_blank(static_cast<unsigned char>(line[i]))) ++i;
-    std::size_t j = i;
-    while (j < line.size() && j - i < kTextCapacity && is_text(static_cast<unsigned char>(line[j]))) ++j;
-    return line.substr(i, j - i);
-}
 
 // A cell as a reason quotes it: printable ASCII as it is, other bytes as
 // \xHH, cut after 40 bytes.
@@ -84,7 +65,7 @@ void stop_reading(Outcome& o, std::size_t input, std::string_view cell, std::str
 // Reads real input `k` into `field`: the conversion, then the store rounded
 // to a double (whose overflow the caller polls where tarvel reports it).
 bool read_real(Outcome& o, std::size_t k, std::string_view cell, double& field) {
-    const std::string_view text = number_text(cell);
+    const std::string_view text = textio::number_text(cell);
     if (text.empty()) return refuse(o, k, cell, kNoNumber), false;
     const textio::RealConversion r = textio::convert_real_text(text);
     if (r.error == platform::stop::kOverflow) return stop_reading(o, k, cell, kBeyondExtended), false;
@@ -94,7 +75,7 @@ bool read_real(Outcome& o, std::size_t k, std::string_view cell, double& field) 
 }
 
 bool read_flag(Outcome& o, std::string_view cell, std::int16_t& field) {
-    const std::string_view text = number_text(cell);
+    const std::string_view text = textio::number_text(cell);
     if (text.empty()) return refuse(o, 2, cell, kNoNumber), false;
     const textio::IntegerConversion f = textio::convert_integer_text(text);
     if (f.error != 0) return refuse(o, 2, cell, kNotFlag), false;
@@ -103,20 +84,23 @@ bool read_flag(Outcome& o, std::string_view cell, std::int16_t& field) {
     return true;
 }
 
-// A store before this point that overflowed a double; tarvel reports it at
-// its next read (GS, SKR) or its first calculation step (PO), so a bad
-// text read before that point is reported instead.
-bool store_overflowed() { return textio::fp_fault() != 0; }
+// A stored input that overflowed a double; tarvel reports it at its next
+// read (GS, SKR) or its first calculation step (PO), so a bad text read
+// before that point is reported instead.  Told by the stored value itself,
+// not by the fault flags: the reader gives a finite extended value (no
+// text spells an infinity), so the double is infinite exactly when the
+// store overflowed, and no store can be moved past this test.
+bool store_overflowed(double stored) { return std::isinf(stored); }
 
 // In tarvel's order: GS, SKR, the flag, PO, each stop where tarvel's comes.
 bool read_inputs(Outcome& o, const Inputs& in, model::CalcState& st) {
     if (!read_real(o, 0, in.gs, st.GS)) return false;
-    if (store_overflowed()) return stop_reading(o, 0, in.gs, kBeyondDouble), false;
+    if (store_overflowed(st.GS)) return stop_reading(o, 0, in.gs, kBeyondDouble), false;
     if (!read_real(o, 1, in.skr, st.SKR)) return false;
     if (!read_flag(o, in.prpos, st.PRPOS)) return false;
-    if (store_overflowed()) return stop_reading(o, 1, in.skr, kBeyondDouble), false;
+    if (store_overflowed(st.SKR)) return stop_reading(o, 1, in.skr, kBeyondDouble), false;
     if (!read_real(o, 3, in.po, st.PO)) return false;
-    if (store_overflowed()) return stop_reading(o, 3, in.po, kBeyondDouble), false;
+    if (store_overflowed(st.PO)) return stop_reading(o, 3, in.po, kBeyondDouble), false;
     return true;
 }
 
@@ -171,11 +155,7 @@ std::uint16_t run_steps(RowSteps& steps, model::CalcState& st) {
     return 0;
 }
 
-std::string figure(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string figure(double v) { return textio::shortest_text(v); }
 
 std::string fault_name(std::uint16_t number) {
     switch (number) {

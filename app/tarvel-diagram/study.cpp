@@ -18,17 +18,14 @@ std::size_t input_of(const std::string& name) { return name == "gs" ? 0 : name =
 
 // FROM or TO read as an input is read; false if it is no number.
 bool read_end(const std::string& text, double& v) {
-    std::size_t i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 0x20) ++i;
-    std::size_t j = i;
-    while (j < text.size() && static_cast<unsigned char>(text[j]) > 0x20) ++j;
-    if (i == j) return false;
+    const std::string_view number = textio::number_text(text);
+    if (number.empty()) return false;
     textio::fp_clear();
-    const textio::RealConversion r = textio::convert_real_text(std::string_view(text).substr(i, j - i));
+    const textio::RealConversion r = textio::convert_real_text(number);
     v = static_cast<double>(r.value);
-    const bool ok = r.error == 0 && textio::fp_fault() == 0;
-    textio::fp_clear();
-    return ok;
+    // Too large for a double: infinite once stored (the flag it raises is
+    // cleared by the next run, which starts from clear flags).
+    return r.error == 0 && std::isfinite(v);
 }
 
 std::string value_text(double v) {
