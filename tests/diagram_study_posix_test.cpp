@@ -247,4 +247,26 @@ TEST(DiagramStudyPicture, PointsWhereTheAxesPutThemAndNothingPastThePage) {
     }
 }
 
+// The study printed from the browser as the energy picture is: one page, A4
+// landscape (841.9 x 595.3 pt, within Chromium's rounding).
+TEST(DiagramStudyPicture, PrintsOnOneA4LandscapePage) {
+    const std::string dir = e2e::make_temp_dir();
+    std::ofstream(dir + "/p.svg", std::ios::binary) << study_svg({"po=0:5:11", {"1000", "15", "1", "2"}});
+    std::string cmd = "timeout 120 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
+                      "--disable-component-update --disable-sync --user-data-dir='" + dir + "/profile' "
+                      "--no-pdf-header-footer --print-to-pdf='" + dir + "/p.pdf'";
+    if (geteuid() == 0) cmd += " --no-sandbox";
+    cmd += " 'file://" + dir + "/p.svg' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const std::string pdf = e2e::read_file(dir + "/p.pdf");
+    e2e::remove_tree(dir);
+    const std::regex page("/Type\\s*/Page(?![A-Za-z])");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 1) << "pages";
+    const std::regex box("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(pdf, m, box));
+    EXPECT_NEAR(std::stod(m[1].str()), 841.89, 1.0) << "page width, pt";
+    EXPECT_NEAR(std::stod(m[2].str()), 595.28, 1.0) << "page height, pt";
+}
+
 } // namespace
