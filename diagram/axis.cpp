@@ -21,6 +21,9 @@ constexpr double kPageWidth = 1188;
 // At most this many ticks on one axis: an axis asked for a handful never
 // gets more than a dozen; the cap only bounds a caller's mistake.
 constexpr std::size_t kMostTicks = 61;
+// Labels of six digits and more are shown scaled: "−400000" would not fit
+// between the axis and its title, "−4.0" with "×10^5" in the title does.
+constexpr double kScaledFrom = 1e5;
 
 double finite(double v) { return std::clamp(v, -kLargest, kLargest); }
 
@@ -102,7 +105,7 @@ Axis make_axis(double lo, double hi, double from, double to, int ticks) {
     const double a = multiple(std::floor(lo / step), m, e);
     const double b = multiple(std::ceil(hi / step), m, e);
     const double biggest = std::max(std::fabs(a), std::fabs(b));
-    const int scale = biggest >= 1e6 || e < -4 ? decimal(biggest).exponent : 0;
+    const int scale = biggest >= kScaledFrom || e < -4 ? decimal(biggest).exponent : 0;
     assert(a < b);
     return {a, b, from, to, step, m, e, scale, false};
 }

@@ -13,7 +13,10 @@
 //   make_axis(0, 5163, 590, 150, 8)   -> 0 .. 6000, step 1000, labels "0" .. "6000"
 //   make_axis(0, 2.2e6, 590, 150, 8)  -> 0 .. 2.5e6, step 5e5, labels shown
 //                                        / 10^6 ("0.0" .. "2.5"), scale 6
-//   make_axis(5, 5, ...)              -> one value: widened to 4.5 .. 5.5
+//   make_axis(0, 2.2e5, 590, 150, 8)  -> 0 .. 2.5e5, labels / 10^5: six digits
+//                                        and more are scaled
+//   make_axis(5, 5, 0, 100, 6)        -> one value: widened to 4.5 .. 5.5, whose
+//                                        round ends are 4.4 .. 5.6 (step 0.2)
 //   make_axis(-1.7e308, 1.7e308, ...) -> -1.7976931348623157e308 .. the same,
 //                                        step 1e308: no end past the doubles
 #pragma once
@@ -29,7 +32,7 @@ struct Axis {
     double step;         // tick spacing, step_m * 10^step_exp
     int step_m;          // 1, 2 or 5; or any whole number for a step of 10^0
     int step_exp;
-    int scale_exp;       // labels show value / 10^scale_exp (0 for ordinary magnitudes)
+    int scale_exp;       // labels show value / 10^scale_exp (0 below 1e5 and for steps from 1e-4)
     bool powers = false; // the values are exponents: labels 10^v, and "0" at lo
 
     // The page coordinate of v, held within kFarOff of the page.

@@ -4,6 +4,7 @@
 
 #include "diagram/diagram.h"
 #include "model/model.h"
+#include "textio/field.h"
 
 namespace diagram {
 namespace {
@@ -15,10 +16,7 @@ public:
     // would be null.
     Json& number(double v) {
         if (!std::isfinite(v)) return text("null");
-        char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v);
-        out_.append(buf, r.ptr);
-        return *this;
+        return text(textio::shortest_text(v));
     }
     Json& integer(int v) {
         char buf[16];

@@ -6,7 +6,7 @@
 // a text's box is the font's whole line box, ascent 0.93 and descent 0.24
 // of the size, as a browser measures it.
 //
-//   text_width("Ast = 5163 Н·м", 13, false)  -> about 99 units
+//   text_width("Ast = 5163 Н·м", 13, false)  -> 100.8 units
 //   Room room;  room.add_line(pts);  room.add_box(marker);
 //   Box b = text_box(x, y, "dpn = dmd", 12, Anchor::Start, false);
 //   if (room.is_free(b, plot_box)) { room.add_box(b); ... draw it ... }

@@ -34,7 +34,7 @@ constexpr Box kApproachBox{800, 556, 1140, 642};
 constexpr double kWorksLegendTop = 640;
 constexpr double kLoadLegendTop = 358;
 constexpr double kSearchLegendTop = 708;
-constexpr double kNotesTop = 768;
+constexpr double kNotesTop = 782;
 constexpr double kNoteRow = 16;
 constexpr double kNoteSize = 12.5;
 constexpr double kTextLeft = 38;
@@ -65,11 +65,13 @@ std::string metres(double v) { return figure(v, 3) + " м"; }
 
 std::string case_in_words(std::int16_t flag) { return flag == 1 ? "эксплуатационная работа" : "максимальная работа"; }
 
-std::string inputs_line(const Diagram& d) {
+// The inputs; without markup for the document's title, which holds text only.
+std::string inputs_line(const Diagram& d, bool markup = true) {
     const Inputs& in = d.inputs;
     const std::string gap = "\u00A0\u00A0\u00A0\u00A0 "; // spaces that SVG keeps
-    return "Gs = " + figure(in.GS, 0) + " кг" + gap + "Skr = " + figure(in.SKR, 1) + " м²" + gap + "prpos = " +
-           figure(in.PRPOS, 0) + ": " + case_in_words(in.PRPOS) + gap + "po = " + figure(in.PO, 2) + " кг/см²";
+    return "Gs = " + figure(in.GS, 0, markup) + " кг" + gap + "Skr = " + figure(in.SKR, 1, markup) + " м²" + gap +
+           "prpos = " + figure(in.PRPOS, 0, markup) + ": " + case_in_words(in.PRPOS) + gap + "po = " +
+           figure(in.PO, 2, markup) + " кг/см²";
 }
 
 std::string points_in_words(std::size_t n) {
@@ -96,7 +98,7 @@ std::string result_line(const Diagram& d) {
     }
     case Course::Endless: break;
     }
-    return "Баланс работ не найден: работа стойки превышает нормируемую при любом прогибе оси";
+    return std::string(model::kNoBalanceSentence.text());
 }
 
 // Why there is no balance: the search's last point, the closest to the
@@ -440,8 +442,8 @@ void load_panel(Svg& svg, const Diagram& d) {
     if (with_pmd) {
         svg.line(box.x0, p.y(pmd), box.x1, p.y(pmd), kGreen, 2, "class=\"guide\" stroke-dasharray=\"3 4\"");
     }
-    Room unused;
-    const bool tyre_shown = tyre_full_line(svg, p, d, unused);
+    Room no_labels; // the load plot holds no label: its legend says it all
+    const bool tyre_shown = tyre_full_line(svg, p, d, no_labels);
     load_curve(svg, p, d);
     p.close();
     legend(svg, load_entries(d, pmd, with_pmd, tyre_shown), box.x0 - 62, kLoadLegendTop, kLegendRows);
@@ -513,8 +515,8 @@ std::vector<Entry> search_entries() {
     return {
         {"шаг: Ast ≤ Anorm, y = y + dy" + start, Sample::Dot, kBlue},
         {"перебег: Ast &gt; Anorm; y = y − dy, dy = dy / 2", Sample::Triangle, kVermilion},
-        {"конец: " + std::to_string(model::kAdvancesToEnd) + " шагов подряд без перебега (y кон)", Sample::Line,
-         "#999999", 1},
+        {"точки в порядке вычисления;", Sample::Line, "#999999", 1},
+        {"y кон: последняя, после " + std::to_string(model::kAdvancesToEnd) + " шагов подряд без перебега"},
     };
 }
 
@@ -557,12 +559,10 @@ std::vector<std::string> note_texts(const Diagram& d, bool endless_in_header) {
                         "баланса, берут dpn = dmd и Apn = Amd.");
     }
     if (d.course == Course::NoOvershoot) {
-        const auto& last = d.search.back();
-        notes.push_back("Перебега не было: после " + std::to_string(model::kAdvancesToEnd) + " шагов от y = " +
-                        figure(model::kSearchStartY, 1, false) + " м работа стойки Ast = " + figure(last.AST, 0, false) +
-                        " Н·м в последней точке y = " + figure(last.Y, 3, false) + " м осталась меньше нормируемой Anorm = " +
-                        figure(last.ANORM, 0, false) + " Н·м; ymax = " + figure(d.balance.YMAX, 3, false) +
-                        " м — сумма шагов, Pymax — нагрузка в этой точке.");
+        notes.push_back("Перебега не было: ymax = " + figure(d.balance.YMAX, 3, false) + " м — сумма " +
+                        std::to_string(model::kAdvancesToEnd) + " шагов от y = " + figure(model::kSearchStartY, 1, false) +
+                        " м, а Pymax — нагрузка в последней вычисленной точке y = " +
+                        figure(d.search.back().Y, 3, false) + " м.");
     }
     if (d.course == Course::Endless) {
         std::string text = "Баланса нет: уже в точке, ближайшей к " + figure(kRestartFloor, 2, false) +
@@ -608,7 +608,7 @@ std::string svg(const Diagram& d) {
     s.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     s.raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"297mm\" height=\"210mm\" viewBox=\"0 0 " +
           coord(kPageWidth) + " " + coord(kPageHeight) + "\" font-family=\"" + std::string(kFont) + "\">\n");
-    s.raw("<title>tarvel: " + escaped(inputs_line(d)) + "</title>\n");
+    s.raw("<title>tarvel: " + escaped(inputs_line(d, false)) + "</title>\n");
     s.raw("<style>@page { size: A4 landscape; margin: 0 }</style>\n");
     s.rect({0, 0, kPageWidth, kPageHeight}, "class=\"ground\" fill=\"#FFFFFF\"");
     const bool endless_in_header = header(s, d);

@@ -38,8 +38,11 @@ std::string powers_of_ten(double v, bool markup) {
     std::from_chars(digits, s.c_str() + s.size(), exponent);
     const std::string power = with_unicode_minus(std::to_string(exponent));
     if (!markup) return with_unicode_minus(s.substr(0, e)) + "·10^" + power;
-    return with_unicode_minus(s.substr(0, e)) + "·10<tspan dy=\"-6\" font-size=\"75%\">" + power +
-           "</tspan><tspan dy=\"6\"></tspan>";
+    // Raised a little and small, so that the line's box hardly grows, and
+    // by a baseline shift, which (unlike dy) leaves the text after it on
+    // the line.
+    return with_unicode_minus(s.substr(0, e)) + "·10<tspan baseline-shift=\"4\" font-size=\"70%\">" + power +
+           "</tspan>";
 }
 
 void draw_sample(Svg& svg, const Entry& e, double x, double y) {
@@ -72,12 +75,6 @@ std::string coord(double v) {
     return s;
 }
 
-std::string shortest(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return with_unicode_minus(std::string(buf, r.ptr));
-}
-
 std::string figure(double v, int decimals, bool markup) {
     const textio::FieldText t = textio::real_text(v, decimals);
     std::string_view s = t.view();
@@ -88,7 +85,14 @@ std::string figure(double v, int decimals, bool markup) {
 
 std::string escaped(std::string_view text) {
     std::string out;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<' && (text.substr(i, 6) == "<tspan" || text.substr(i, 8) == "</tspan>")) {
+            const std::size_t end = text.find('>', i);
+            out += text.substr(i, end - i + 1); // a figure's raised exponent: markup of our own
+            i = end;
+            continue;
+        }
         switch (c) {
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
@@ -178,12 +182,10 @@ std::string scale_suffix(const Axis& a) {
 }
 
 std::string axis_data(const Axis& a) {
-    char buf[128];
     std::string s;
     for (double v : {a.lo, a.hi, a.from, a.to}) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, v);
         if (!s.empty()) s += ' ';
-        s.append(buf, r.ptr);
+        s += textio::shortest_text(v);
     }
     return s;
 }
@@ -208,7 +210,7 @@ void Plot::grid_and_ticks(bool x_labels) {
         svg_.line(px, box_.y1, px, box_.y1 + 5, kBlack, 1, "class=\"tick\"");
         svg_.text(px, box_.y1 + 20, tick_label(x_, t), 13, "text-anchor=\"middle\"");
     }
-    const double size = y_.powers ? 11.5 : 12.5;
+    const double size = tick_size();
     for (double t : ticks_of(y_)) {
         const double py = y(t);
         svg_.line(box_.x0, py, box_.x1, py, kGrid, 1, "class=\"grid\"");
@@ -222,8 +224,12 @@ void Plot::titles(std::string_view x_title, std::string_view y_title) {
         svg_.text((box_.x0 + box_.x1) / 2, box_.y1 + 42, std::string(x_title) + scale_suffix(x_), 14,
                   "text-anchor=\"middle\"");
     }
-    const double ty = (box_.y0 + box_.y1) / 2, tx = box_.x0 - 60;
     if (y_title.empty()) return;
+    // Clear of the widest tick label: its right edge (the baseline plus the
+    // descent, once turned) 4 units left of it.
+    double widest = 0;
+    for (double t : ticks_of(y_)) widest = std::max(widest, text_width(tick_label(y_, t), tick_size(), false));
+    const double ty = (box_.y0 + box_.y1) / 2, tx = std::min(box_.x0 - 60, box_.x0 - 8 - widest - 4 - 0.24 * 14);
     svg_.text(tx, ty, std::string(y_title) + scale_suffix(y_), 14,
               "text-anchor=\"middle\" transform=\"rotate(-90 " + coord(tx) + " " + coord(ty) + ")\"");
 }

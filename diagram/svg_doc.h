@@ -30,14 +30,13 @@ inline constexpr std::string_view kGrid = "#DDDDDD";
 
 // Coordinates to the hundredth of a unit (1/400 mm).
 std::string coord(double v);
-// The shortest decimal that reads back as v, a minus as U+2212.
-std::string shortest(double v);
 // A figure as the program shows it (its real field, unpadded), a minus as
 // U+2212; a figure longer than a dozen characters (works near 1e308) as
 // d.ddd·10^n with the exponent raised (`markup`) or after a caret, so
 // that it fits a line.
 std::string figure(double v, int decimals, bool markup = true);
-// A text with <, >, & and " escaped for SVG.
+// A text with <, >, & and " escaped for SVG, except the tspans of the
+// figures written by figure() (the page's texts are all its own).
 std::string escaped(std::string_view text);
 
 std::string stroke(std::string_view colour, double width, std::string_view dash = {});
@@ -89,6 +88,9 @@ private:
     void grid_and_ticks(bool x_labels);
     void titles(std::string_view x_title, std::string_view y_title);
     void clip();
+    // The y tick labels' size: smaller on an axis of powers, whose raised
+    // exponents would otherwise reach the next label.
+    double tick_size() const { return y_.powers ? 11.5 : 12.5; }
 
     Svg& svg_;
     Box box_;

@@ -49,12 +49,17 @@ std::vector<Case> spread(int n) {
     return cases;
 }
 
-// The cases that once drew wrongly, and the courses' edges.
+// The cases that once drew wrongly, the courses' edges, and inputs far
+// outside the spread.
 const std::vector<Case> kNamed = {
     {"100", "15", "1", "2"},    {"600", "12", "1", "0.5"}, {"1000", "5", "1", "2"},  {"2000", "15", "1", "2"},
     {"1000", "15", "1", "2"},   {"1000", "15", "0", "2"},  {"3000", "18", "1", "4"}, {"30", "15", "1", "2"},
     {"1000", "15", "1", "-2"},  {"-1000", "-15", "1", "2"}, {"20000", "40", "1", "5"}, {"50", "60", "0", "0.3"},
     {"20000", "2", "1", "8"},   {"1000", "15", "1", "-0.1"},
+    // Without physical meaning, but computed: works of six digits and more
+    // below zero (a small negative pressure), figures near 1e300.
+    {"1000", "15", "1", "-0.005"}, {"12340", "64.93", "1", "-0.002233"}, {"1e200", "15", "0", "2"},
+    {"1e306", "1e306", "0", "1e-10"},
 };
 
 // Draws every case into a fresh directory (named by its inputs) and

@@ -372,6 +372,30 @@ TEST(DiagramSvg, FlagsInputsWithoutPhysicalMeaning) {
     EXPECT_EQ(endless.find("0.060000000000000005"), std::string::npos);
 }
 
+// Another build's tarvel-diagram (the Windows or the aarch64 suite names it
+// through TARVEL_DIAGRAM_EXE and TARVEL_LAUNCHER) draws the same page, byte
+// for byte: the layout is double arithmetic read from decimal text, the
+// same on every CPU and C library.
+TEST(CrossBuild, SvgEqualsThisBuilds) {
+    const char* other = std::getenv("TARVEL_DIAGRAM_EXE");
+    if (other == nullptr || *other == '\0') GTEST_SKIP() << "no other build named (the cross suites name one)";
+    for (const auto& c : std::vector<std::vector<std::string>>{{"1000", "15", "1", "2"}, {"100", "15", "1", "2"},
+                                                               {"2000", "15", "1", "2"}, {"30", "15", "1", "2"},
+                                                               {"600", "12", "1", "0.5"}, {"1e306", "1e306", "0", "1e-10"}}) {
+        const std::vector<std::string> args{"--", c[0], c[1], c[2], c[3]};
+        // An emulator that failed to start the program leaves no picture:
+        // such a start is tried again, twice at most.
+        diagram_test::Run there;
+        for (int attempt = 0; attempt < 3 && there.svg.empty(); ++attempt) {
+            there = diagram_test::run(diagram_test::command_under_test(), args);
+        }
+        const diagram_test::Run here = diagram_test::run(diagram_test::command_built_here(), args);
+        EXPECT_EQ(there.status, here.status) << c[0];
+        EXPECT_TRUE(there.svg == here.svg) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+        EXPECT_FALSE(here.svg.empty());
+    }
+}
+
 // The picture in the README is the one the current code draws.
 TEST(DiagramSvg, CommittedExampleIsCurrent) {
     const std::string committed = e2e::read_file(TARVEL_SOURCE_DIR "/docs/tarvel-diagram-1000-15-1-2.svg");

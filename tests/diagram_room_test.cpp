@@ -1,0 +1,68 @@
+// The picture's room-keeping: text widths in DejaVu Sans, and which boxes a
+// drawn segment or box leaves free.  (The browser's own measure of the
+// whole page is diagram_layout_posix_test.)
+#include <gtest/gtest.h>
+
+#include "diagram/layout.h"
+
+namespace {
+
+using diagram::Box;
+using diagram::Room;
+
+// DejaVu Sans advances in thousandths of an em: digits 636, the space 318,
+// "А" 684 (regular); bold digits 696.
+TEST(DiagramRoom, TextWidthsAreTheFontsAdvances) {
+    EXPECT_DOUBLE_EQ(diagram::text_width("00", 10, false), 12.72);
+    EXPECT_DOUBLE_EQ(diagram::text_width("0 0", 10, false), 15.9);
+    EXPECT_DOUBLE_EQ(diagram::text_width("00", 10, true), 13.92);
+    EXPECT_DOUBLE_EQ(diagram::text_width("\u0410", 10, false), 6.84);
+    // Markup takes no room; an entity is one character, a digit's width.
+    EXPECT_DOUBLE_EQ(diagram::text_width("0<tspan dy=\"-6\">0</tspan>", 10, false), 12.72);
+    EXPECT_DOUBLE_EQ(diagram::text_width("&lt;", 10, false), 6.36);
+    // A character the table lacks counts as a whole em: never too narrow.
+    EXPECT_DOUBLE_EQ(diagram::text_width("\u4E00", 10, false), 10);
+}
+
+TEST(DiagramRoom, TextBoxFollowsTheAnchor) {
+    const Box start = diagram::text_box(100, 50, "00", 10, diagram::Anchor::Start, false);
+    const Box middle = diagram::text_box(100, 50, "00", 10, diagram::Anchor::Middle, false);
+    const Box end = diagram::text_box(100, 50, "00", 10, diagram::Anchor::End, false);
+    EXPECT_DOUBLE_EQ(start.x0, 100);
+    EXPECT_DOUBLE_EQ(middle.x0, 100 - 6.36);
+    EXPECT_DOUBLE_EQ(end.x1, 100);
+    EXPECT_DOUBLE_EQ(start.y0, 50 - 9.3); // the font's ascent, 0.93 em
+    EXPECT_DOUBLE_EQ(start.y1, 50 + 2.4); // and descent, 0.24 em
+}
+
+struct SegmentCase {
+    double x0, y0, x1, y1;
+    bool free;
+    const char* what;
+};
+
+TEST(DiagramRoom, ABoxIsFreeUnlessSomethingDrawnEntersIt) {
+    const Box area{0, 0, 100, 100}, b{40, 40, 60, 60};
+    const SegmentCase cases[] = {
+        {0, 50, 100, 50, false, "across"},
+        {50, 0, 50, 45, false, "ends inside"},
+        {0, 0, 100, 100, false, "the diagonal"},
+        {0, 30, 100, 30, true, "above"},
+        {0, 39, 39, 0, true, "cuts the corner's outside"},
+        {30, 0, 70, 100, false, "slanted through"},
+        {61, 0, 61, 100, true, "beside"},
+        {45, 45, 55, 55, false, "wholly inside"},
+    };
+    for (const SegmentCase& c : cases) {
+        Room room;
+        room.add_segment(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(room.is_free(b, area), c.free) << c.what;
+    }
+    Room boxes;
+    boxes.add_box({55, 55, 70, 70});
+    EXPECT_FALSE(boxes.is_free(b, area));
+    EXPECT_TRUE(boxes.is_free({10, 10, 30, 30}, area));
+    EXPECT_FALSE(Room().is_free({90, 90, 110, 110}, area)) << "past the area";
+}
+
+} // namespace
