@@ -269,4 +269,24 @@ TEST(DiagramStudyPicture, PrintsOnOneA4LandscapePage) {
     EXPECT_NEAR(std::stod(m[2].str()), 595.28, 1.0) << "page height, pt";
 }
 
+// From the Windows and aarch64 suites: the cross-built tarvel-diagram's
+// study, JSON and page, is this build's byte for byte.
+TEST(CrossBuild, StudyEqualsThisBuilds) {
+    const char* other = std::getenv("TARVEL_DIAGRAM_EXE");
+    if (other == nullptr || *other == '\0') GTEST_SKIP() << "no other build named (the cross suites name one)";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--json", "--vary", "po=0:5:11", "1000", "15", "1", "2"},
+          std::vector<std::string>{"-o", "study.svg", "--vary", "gs=10:2000:25", "1000", "15", "1", "2"}}) {
+        diagram_test::Run there;
+        for (int attempt = 0; attempt < 3 && there.out.empty() && there.svg.empty(); ++attempt)
+            there = diagram_test::run(diagram_test::command_under_test(), args, [](const std::string&) {}, "study.svg");
+        const diagram_test::Run here =
+            diagram_test::run(diagram_test::command_built_here(), args, [](const std::string&) {}, "study.svg");
+        EXPECT_EQ(there.status, here.status) << args[2];
+        EXPECT_TRUE(there.out == here.out) << args[2];
+        EXPECT_TRUE(there.svg == here.svg) << args[2];
+        EXPECT_FALSE(here.out.empty() && here.svg.empty());
+    }
+}
+
 } // namespace
