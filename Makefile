@@ -5,38 +5,49 @@
 # `make help` lists every target.
 #
 # Each target first has tools/install-deps install the Debian packages its
-# groups name (see there), then configures its build directory if needed:
-# the program alone (TARVEL_TESTS=OFF: no GoogleTest) unless the target
-# runs tests.  A build directory configured for the tests serves the
-# program-only targets as well.
+# groups name (see there), then configures its build directory from one of
+# the variants in CMakePresets.json if needed, then builds and runs:
+#   release          build/            the commands as shipped (run, build, install, package)
+#   tests            build-tests/      the Linux suite, assertions on
+#   sanitize         build-asan/       the Linux suite under ASan and UBSan
+#   fuzz             build-fuzz/       the libFuzzer harnesses, as ctest tests
+#   windows          build-win/        the Windows suite under Wine
+#   windows-release  build-win-release/  the Windows commands as shipped (the zip)
+#   aarch64          build-arm64/      the aarch64 suite under qemu-user
+# A new variant is a preset there, a directory variable and a configure
+# line here: $(call configure,PRESET,DIR,OPTIONS).
 SRC := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 BUILD ?= $(SRC)/build
+BUILD_TESTS ?= $(SRC)/build-tests
 BUILD_WIN ?= $(SRC)/build-win
+BUILD_WIN_RELEASE ?= $(SRC)/build-win-release
 BUILD_ARM64 ?= $(SRC)/build-arm64
 BUILD_ASAN ?= $(SRC)/build-asan
 BUILD_FUZZ ?= $(SRC)/build-fuzz
 BUILD_BENCH ?= $(SRC)/build-bench
+# Parallel jobs of every build and ctest run: all cores unless told.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-WIN_TOOLCHAIN := $(SRC)/cmake/mingw-w64-x86_64.cmake
-ARM64_TOOLCHAIN := $(SRC)/cmake/aarch64-linux-gnu.cmake
-# Extra options for every configure, e.g. CMAKE_ARGS=-DCMAKE_CXX_COMPILER=clang++
+# Extra options for every configure, e.g. CMAKE_ARGS=-DCMAKE_CXX_COMPILER=clang++;
+# they reach a build directory configured before as well.
 CMAKE_ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
 DEPS := bash $(SRC)/tools/install-deps
 
-# $(call configure,DIR,TESTS,OPTIONS): configures DIR with TARVEL_TESTS=TESTS
-# unless it is configured already, with the tests if TESTS is ON.  The
-# stamp is written only after a configure succeeded, so one that failed
-# (a missing package, say) is done again by the next make instead of
-# leaving DIR broken.
+# $(call configure,PRESET,DIR,OPTIONS): configures DIR from PRESET with
+# OPTIONS and CMAKE_ARGS, unless it was configured so already.  The stamp
+# holds what the last configure was given, so that other options (a new
+# CMAKE_ARGS, say) configure again; it is written only after a configure
+# succeeded, so one that failed (a missing package, say) is done again by
+# the next make instead of leaving DIR broken.  Options once given stay in
+# DIR's cache, as with cmake itself, until given otherwise.
 define configure
-	@stamp='$(1)/tarvel-configured'; \
-	if [ ! -f "$$stamp" ] || [ ! -f '$(1)/CMakeCache.txt' ] || { [ '$(2)' = ON ] && ! grep -qx ON "$$stamp"; }; then \
+	@stamp='$(2)/tarvel-configured'; want='$(1) $(3) $(CMAKE_ARGS)'; \
+	if [ ! -f '$(2)/CMakeCache.txt' ] || [ "$$(cat "$$stamp" 2>/dev/null)" != "$$want" ]; then \
 	  rm -f "$$stamp"; \
-	  cmake -S '$(SRC)' -B '$(1)' -DCMAKE_BUILD_TYPE=Release -DTARVEL_TESTS=$(2) $(3) $(CMAKE_ARGS) || exit 1; \
-	  echo '$(2)' >"$$stamp"; \
+	  cmake -S '$(SRC)' --preset $(1) -B '$(2)' $(3) $(CMAKE_ARGS) || exit 1; \
+	  printf '%s\n' "$$want" >"$$stamp"; \
 	fi
 endef
 
@@ -46,39 +57,45 @@ MAKEFLAGS += --no-print-directory
 # Every target runs its steps in order; the builds and ctest run in
 # parallel themselves.
 .NOTPARALLEL:
-.PHONY: help all build build-tests build-windows build-arm64 run test test-linux test-windows \
+.PHONY: help all build build-tests build-windows build-arm64 run test test-linux test-unit test-windows \
   test-arm64 test-sanitize fuzz bench install package package-windows diagram-example clean
 
 all: build ## the same as build
 
 help: ## list the targets
 	@awk -F ':.*## ' '/^[a-z][a-z0-9-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+	@echo 'Variables (make VAR=value TARGET):'
+	@echo '  JOBS=N             parallel jobs of the builds and test runs (default: all cores, as nproc counts them)'
+	@echo '  CMAKE_ARGS=...     extra options for every configure, also of a build directory configured before'
+	@echo '  FUZZ_SECONDS=N     how long each fuzz harness runs (default: $(FUZZ_SECONDS))'
+	@echo '  PREFIX, DESTDIR    where make install installs (default: /usr/local, no DESTDIR)'
+	@echo '  BUILD, BUILD_TESTS, BUILD_WIN, ...  the build directories (build/, build-tests/, build-win/, ...)'
 
 run: build ## build the commands (no tests) and start tarvel in the current directory
 	@$(BUILD)/tarvel
 
 build: ## build tarvel and tarvel-diagram alone into build/ (needs only a compiler, CMake and make)
 	@$(DEPS) run
-	$(call configure,$(BUILD),OFF,)
+	$(call configure,release,$(BUILD),)
 	cmake --build $(BUILD) -j $(JOBS) --target tarvel tarvel-diagram
 
-build-tests: ## build the commands and the Linux test programs
+build-tests: ## build the commands and the Linux test programs into build-tests/ (assertions on)
 	@$(DEPS) run test diagram
-	$(call configure,$(BUILD),ON,)
-	cmake --build $(BUILD) -j $(JOBS)
+	$(call configure,tests,$(BUILD_TESTS),)
+	cmake --build $(BUILD_TESTS) -j $(JOBS)
 
 # The Windows suite also reruns the Linux build's end-to-end test programs
 # against tarvel.exe, so its configure names the Linux build in use.
 build-windows: ## cross-build tarvel.exe, tarvel-diagram.exe and the Windows test programs into build-win/
 	@$(DEPS) run win
-	$(call configure,$(BUILD_WIN),ON,-DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
+	$(call configure,windows,$(BUILD_WIN),-DTARVEL_HOST_BUILD_DIR=$(BUILD_TESTS))
 	cmake --build $(BUILD_WIN) -j $(JOBS)
 
 # The aarch64 suite likewise reruns the Linux build's end-to-end test
 # programs against the aarch64 tarvel under qemu-user.
 build-arm64: ## cross-build the aarch64 tarvel, tarvel-diagram (static) and the test programs into build-arm64/
 	@$(DEPS) run arm64
-	$(call configure,$(BUILD_ARM64),ON,-DCMAKE_TOOLCHAIN_FILE=$(ARM64_TOOLCHAIN) -DTARVEL_HOST_BUILD_DIR=$(BUILD))
+	$(call configure,aarch64,$(BUILD_ARM64),-DTARVEL_HOST_BUILD_DIR=$(BUILD_TESTS))
 	cmake --build $(BUILD_ARM64) -j $(JOBS)
 
 test: ## build everything and run the Linux suite, then the Windows suite under Wine, then the aarch64 suite under qemu-user
@@ -86,16 +103,19 @@ test: ## build everything and run the Linux suite, then the Windows suite under 
 	@$(MAKE) --no-print-directory test-linux test-windows test-arm64
 
 test-linux: build-tests ## build and run the Linux suite only
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_TESTS) --output-on-failure -j $(JOBS)
+
+test-unit: build-tests ## build and run the fast unit tests only (ctest -L unit: no program runs as a child)
+	ctest --test-dir $(BUILD_TESTS) --output-on-failure -j $(JOBS) -L unit
 
 # wine-session initialises the build's Wine prefix once and keeps Wine up
 # for the whole ctest run.  Now and then Wine fails to start a program at
-# all (no output, status 1, something the program itself never does): a
-# failed Windows test is run again, up to three times in all, so only a
-# failure that repeats fails the suite.
+# all (no output, status 1, something neither the program nor a test
+# program ever does): that start alone is tried again, by the launchers
+# (build-win/wine-test for the test programs, tests/e2e_support.h for the
+# program); any other failure fails at once.
 test-windows: build-tests build-windows ## build and run the Windows suite under Wine only
-	$(BUILD_WIN)/wine-session ctest --test-dir $(BUILD_WIN) --output-on-failure -j $(JOBS) \
-	  --repeat until-pass:3
+	$(BUILD_WIN)/wine-session ctest --test-dir $(BUILD_WIN) --output-on-failure -j $(JOBS)
 
 # The cross-built test programs run under qemu-user (the toolchain file
 # names it as the emulator), the end-to-end ones natively against the
@@ -111,28 +131,20 @@ SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 
 test-sanitize: ## the Linux suite again under the address and undefined-behaviour sanitizers
 	@$(DEPS) run test diagram
-	$(call configure,$(BUILD_ASAN),ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DTARVEL_SANITIZE=ON)
+	$(call configure,sanitize,$(BUILD_ASAN),)
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
 
-# libFuzzer harnesses (clang), each run for FUZZ_SECONDS from the seed
-# corpus in fuzz/corpus/NAME; what they learn stays in the build directory.
+# libFuzzer harnesses (clang), each a ctest test (label fuzz) that runs for
+# FUZZ_SECONDS from the seed corpus in fuzz/corpus/NAME; what they learn
+# stays in the build directory, a crashing input in build-fuzz/artifacts/.
 FUZZ_SECONDS ?= 45
-FUZZERS := real_reader integer_reader real_field diagram_args
 
 fuzz: ## run each libFuzzer harness for FUZZ_SECONDS (45) from its seed corpus
 	@$(DEPS) run fuzz
-	$(call configure,$(BUILD_FUZZ),OFF,-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DTARVEL_FUZZ=ON)
+	$(call configure,fuzz,$(BUILD_FUZZ),-DTARVEL_FUZZ_SECONDS=$(FUZZ_SECONDS))
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
-	@for name in $(FUZZERS); do \
-	  mkdir -p $(BUILD_FUZZ)/corpus/$$name $(BUILD_FUZZ)/artifacts || exit 1; \
-	  echo "fuzz_$$name: $(FUZZ_SECONDS) s"; \
-	  $(SANITIZER_ENV) $(BUILD_FUZZ)/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) \
-	    -artifact_prefix=$(BUILD_FUZZ)/artifacts/$$name- -print_final_stats=1 \
-	    $(BUILD_FUZZ)/corpus/$$name $(SRC)/fuzz/corpus/$$name || exit 1; \
-	done
+	ctest --test-dir $(BUILD_FUZZ) --output-on-failure -j $(JOBS) -L fuzz
 
 # What a whole typical run costs next to the floor of starting a process at
 # all (bench/run.sh): instructions, wall time and peak memory of each, and
@@ -153,23 +165,24 @@ diagram-example: build ## draw docs/tarvel-diagram-1000-15-1-2.svg, the README's
 # cmake --install honours DESTDIR from the environment.
 install: ## install the commands, their manual pages, README and licence under PREFIX (/usr/local), DESTDIR honoured
 	@$(DEPS) run
-	$(call configure,$(BUILD),OFF,)
+	$(call configure,release,$(BUILD),)
 	cmake --build $(BUILD) -j $(JOBS) --target installables
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
 
 package: ## build the Debian package build/tarvel_VERSION_amd64.deb
 	@$(DEPS) run
-	$(call configure,$(BUILD),OFF,)
+	$(call configure,release,$(BUILD),)
 	cmake --build $(BUILD) -j $(JOBS) --target installables
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/tarvel_*.deb
 
-package-windows: ## build the Windows zip build-win/tarvel-VERSION-win64.zip (the .exe files, README.txt, licence)
+package-windows: ## build the Windows zip build-win-release/tarvel-VERSION-win64.zip (the .exe files, README.txt, licence)
 	@$(DEPS) run win-build
-	$(call configure,$(BUILD_WIN),OFF,-DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN))
-	cmake --build $(BUILD_WIN) -j $(JOBS) --target installables
-	cd $(BUILD_WIN) && cpack -G ZIP
-	@ls $(BUILD_WIN)/tarvel-*-win64.zip
+	$(call configure,windows-release,$(BUILD_WIN_RELEASE),)
+	cmake --build $(BUILD_WIN_RELEASE) -j $(JOBS) --target installables
+	cd $(BUILD_WIN_RELEASE) && cpack -G ZIP
+	@ls $(BUILD_WIN_RELEASE)/tarvel-*-win64.zip
 
 clean: ## remove every build directory
-	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_ARM64) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_BENCH)
+	rm -rf $(BUILD) $(BUILD_TESTS) $(BUILD_WIN) $(BUILD_WIN_RELEASE) $(BUILD_ARM64) $(BUILD_ASAN) $(BUILD_FUZZ) \
+	  $(BUILD_BENCH)

@@ -20,8 +20,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Test programs run under the 64-bit Wine loader through the launcher
 # script <build>/wine-run (made from cmake/wine-run.in by the tests), in a
-# prefix of the build's own that is created on first use.  Debian keeps the
-# loader outside PATH; its /usr/bin/wine wrapper prefers a 32-bit Wine.
+# prefix of the build's own that is created on first use; ctest runs them
+# through <build>/wine-test (cmake/wine-test.in), which tries one again
+# only when Wine failed to start it.  Debian keeps the loader outside PATH;
+# its /usr/bin/wine wrapper prefers a 32-bit Wine.
 find_program(TARVEL_WINE NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
 if(NOT TARVEL_WINE)
   find_program(TARVEL_WINE NAMES wine NO_CMAKE_FIND_ROOT_PATH)
@@ -29,7 +31,7 @@ endif()
 # Only the tests run Windows programs: tarvel.exe and its zip build without.
 if(TARVEL_WINE)
   set(TARVEL_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEL_WINE_RUN})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-test)
 elseif(TARVEL_TESTS)
   message(FATAL_ERROR "Wine (wine64) not found: the Windows tests cannot run (install wine64)")
 endif()

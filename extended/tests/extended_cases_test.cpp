@@ -122,6 +122,19 @@ const ArithmeticCase kArithmetic[] = {
     {"tie below one rounds to one", '-', kOne, {0x3FBE, kTop}, kOne, 0},
     // (1 + 2^-32)^2 = 1 + 2^-31 + 2^-64: a tie, the even 1 + 2^-31 wins.
     {"product tie", '*', {0x3FFF, kTop + (1ULL << 31)}, {0x3FFF, kTop + (1ULL << 31)}, {0x3FFF, kTop + (1ULL << 32)}, 0},
+    // A bit shifted out past the guard bits decides each of these: the
+    // value lies a hair beyond a tie, so a dropped sticky bit would round
+    // it to even the other way.
+    // 1 + 2^-64 + 2^-127: just above the tie between 1 and 1 + 2^-63.
+    {"a far bit beyond a tie rounds a sum up", '+', kOne, {0x3FBF, kTop | 1}, {0x3FFF, kTop + 1}, 0},
+    // 1 - 2^-65 - 2^-128: just below the tie between 1 - 2^-64 and 1.
+    {"a far bit beyond a tie rounds a difference down", '-', kOne, {0x3FBE, kTop | 1}, {0x3FFE, ~0ULL}, 0},
+    // 1 / (2 - 2^-63) = (1 + 2^-64 + 2^-128 + ...) / 2: just above the tie
+    // between 1/2 and 1/2 + 2^-64; the rest of the long division decides.
+    {"a division's remainder beyond a tie rounds up", '/', kOne, {0x3FFF, ~0ULL}, {0x3FFE, kTop + 1}, 0},
+    // The same quotient of the smallest denormal: half a denormal unit and
+    // a little more, which the shift down to the denormals must keep.
+    {"a far bit beyond a denormal tie rounds up", '/', kMinDenormal, {0x3FFF, ~0ULL}, kMinDenormal, 0},
     // 1/3 = 0.0101...: the bits after the 64th are 1010..., above half.
     {"one third rounds up", '/', kOne, {0x4000, 0xC000000000000000ULL}, {0x3FFD, 0xAAAAAAAAAAAAAAABULL}, 0},
     {"a power of two divides exactly", '/', {0x4000, 0xC000000000000000ULL}, {0x4003, kTop}, {0x3FFC, 0xC000000000000000ULL}, 0}, // 3/16

@@ -1,8 +1,9 @@
 // The software extended type against the x87, the hardware the program was
 // written for: random operands of every magnitude (normals over the whole
 // exponent range, denormals, zeros, infinities, NaNs, neighbours for the
-// cancelling subtractions, values at the ends of the double and integer
-// ranges), every operation the program uses, result bits and flags.
+// cancelling subtractions, sparse significands aligned at the rounding
+// place, values at the ends of the double and integer ranges), every
+// operation the program uses, result bits and flags.
 //
 // Every operation must agree bit for bit, flags included, except the two
 // transcendental steps: the x87's fyl2x and f2xm1 are accurate to within one
@@ -116,24 +117,40 @@ public:
     }
 
     // A second operand for a: unrelated, a close neighbour (cancellation),
-    // or at a random distance of up to 140 binary places (alignment).
+    // at a random distance of up to 140 binary places (alignment), or a
+    // sparse one whose top bit lands at or next to a's rounding place, so
+    // that its far bit, shifted out past the guard bits, decides a tie.
     Soft partner(Soft a) {
         const unsigned r = below(10);
         if (r < 5 || a.field() == 0x7FFF || a.field() < 200 || a.field() > 0x7FFE - 200) return any();
         const auto sign = static_cast<std::uint16_t>(coin() ? 0x8000 : 0);
-        if (r < 8) {
+        if (r < 7) {
             const Soft b = Soft::from_bits(static_cast<std::uint16_t>(sign | a.field()), a.sig ^ (bits() >> below(64)));
             return (b.sig & kTop) != 0 ? b : Soft::from_bits(b.se, b.sig | kTop);
         }
-        const int d = static_cast<int>(below(281)) - 140;
-        return normal(sign, static_cast<std::uint16_t>(a.field() + d));
+        if (r < 9) {
+            const int d = static_cast<int>(below(281)) - 140;
+            return normal(sign, static_cast<std::uint16_t>(a.field() + d));
+        }
+        const int d = 61 + static_cast<int>(below(7)); // 64 below a's top bit is half its last place
+        return Soft::from_bits(static_cast<std::uint16_t>(sign | (a.field() - d)), sparse());
     }
 
     Soft normal(std::uint16_t sign, std::uint16_t field) {
         std::uint64_t s = bits() | kTop;
-        if (below(4) == 0) s &= ~0ULL << below(64); // short significands: exact cases and ties
+        const unsigned kind = below(8);
+        if (kind < 2) s &= ~0ULL << below(64); // short significands: exact cases and ties
+        if (kind == 2) s = sparse();
+        // All ones: 2 - 2^-63 times a power of two, whose reciprocal is
+        // (1 + 2^-64 + 2^-128 + ...) / 2, so that a sparse value divided by
+        // it lies a hair beyond a tie and the remainder decides.
+        if (kind == 3) s = ~0ULL;
         return Soft::from_bits(static_cast<std::uint16_t>(sign | field), s);
     }
+
+    // The top bit and one far bit, often one of the lowest few: aligned
+    // below another operand, that bit falls past the guard bits.
+    std::uint64_t sparse() { return kTop | 1ULL << (coin() ? below(63) : below(4)); }
 
     // Finite positive values of exponent in [lo, hi) (biased).
     Soft positive_in(int lo, int hi) {

@@ -5,6 +5,7 @@
 #     next make from configuring again;
 #   - `make run` then configures and builds the program alone and runs it,
 #     fed through a pipe, in the current directory;
+#   - CMAKE_ARGS reaches that build directory, configured before;
 #   - `make install DESTDIR=... PREFIX=...` installs from that build;
 #   - `make help` lists every target on a line of its own.
 source "$(dirname "$0")/lib.sh"
@@ -14,7 +15,10 @@ commands=("$@")
 
 build=$work/build
 no_gtest=CMAKE_ARGS=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
-mk() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory JOBS=2 -f "$source_dir/Makefile" BUILD="$build" "$no_gtest" "$@"; }
+mk() {
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory JOBS=2 -f "$source_dir/Makefile" \
+    BUILD="$build" BUILD_TESTS="$work/build-tests" "$no_gtest" "$@"
+}
 
 if mk build-tests >"$work/tests.log" 2>&1; then
   fail "configuring the tests succeeded although GoogleTest is hidden"
@@ -26,6 +30,12 @@ mkdir -p "$work/run"
 [[ $(cat "$work/run/status") == 0 ]] || { cat "$work/run.log" >&2; fail "make run"; finish; }
 grep -qx 'TARVEL_TESTS:BOOL=OFF' "$build/CMakeCache.txt" || fail "make run configured the tests"
 [[ -z $(find "$build" -name '*_test' -type f) ]] || fail "make run built test programs"
+
+# Options given to a directory configured before reach it.
+mk build "$no_gtest -DTARVEL_MAKE_TARGETS_PROBE=reached" >"$work/probe.log" 2>&1 ||
+  { cat "$work/probe.log" >&2; fail "make build with new CMAKE_ARGS"; }
+grep -q '^TARVEL_MAKE_TARGETS_PROBE:.*=reached$' "$build/CMakeCache.txt" ||
+  fail "CMAKE_ARGS did not reach the build directory configured before"
 
 # The run's output comes after make's own lines: compare the end of it.
 typical_run "$work/built" "$built"
