@@ -4,7 +4,8 @@
 // one block, a write of one whole buffer, create-always of a file for
 // writing, close, and process exit; tarvel-diagram also makes a file new
 // beside its target, renames it into place and removes it on a failure
-// (write_whole_file puts these together).
+// (write_whole_file puts these together); tarvel keeps a console window of
+// its own open at a failing exit (hold_own_console_on_failure).
 // Every failure comes back as a *pending error number* already mapped into
 // the program's stop numbers, so nothing above this layer knows which
 // operating system it runs on.
@@ -31,6 +32,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <string>
 #include <string_view>
 
@@ -144,6 +146,23 @@ inline constexpr int kTemporaryNames = 100;
 //   100 names x.svg.0.tmp ... x.svg.99.tmp taken -> 80, n = "x.svg.99.tmp"
 //   a directory "missing/" that is not there     -> 3, n = "missing/x.svg.0.tmp"
 std::uint16_t write_whole_file(const std::string& file, std::string_view bytes, std::string& failed_name);
+
+// A console window that belongs to this process alone closes when the
+// process ends, and takes the last lines with it unread: Windows opens one
+// for a console program started by a double-click.  Called once, after
+// init(), this notes whether the process sits in such a window - Windows:
+// standard input and output are that console and GetConsoleProcessList
+// counts this process alone (a cmd.exe window counts cmd.exe too); never
+// on POSIX, where a terminal outlives its programs - and keeps `notice`, a
+// code page 866 line without its line end, which must outlive the process.
+// From then on exit_process, for a non-zero status in such a window, first
+// writes `notice` and a line end to standard output and waits for Enter.
+// It is noted at start, so that a program attaching to the console later
+// (a debugger, a test reading the screen) does not change the answer.
+//   started by a double-click, exit_process(106)  -> notice, waits, exits 106
+//   the same, exit_process(0)                      -> exits at once
+//   from cmd.exe, or standard output a pipe or file -> exits at once
+void hold_own_console_on_failure(std::string_view notice);
 
 [[noreturn]] void exit_process(int status);
 

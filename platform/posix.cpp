@@ -189,6 +189,9 @@ void close(Handle h) {
     if (h != kInvalidHandle) ::close(static_cast<int>(h));
 }
 
+// A terminal outlives the programs run in it: nothing to hold.
+void hold_own_console_on_failure(std::string_view) {}
+
 void exit_process(int status) { _exit(status); }
 
 } // namespace platform

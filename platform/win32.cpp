@@ -201,6 +201,43 @@ void close(Handle h) {
     if (h != kInvalidHandle) CloseHandle(to_native(h));
 }
 
-void exit_process(int status) { ExitProcess(static_cast<UINT>(status)); }
+namespace {
+
+// What a window of the process's own shows before a failing exit; empty
+// when the process is not in one.
+std::string_view g_hold_notice;
+
+// Waits until a line is typed: reads console input until a line end, the
+// end of input or a failure.  Keys pressed before the notice showed are
+// dropped first, so that a stray Enter does not close the window unread.
+void wait_for_enter(HANDLE in) {
+    FlushConsoleInputBuffer(in);
+    char buf[kMaxRead];
+    DWORD n = 0;
+    while (ReadFile(in, buf, sizeof buf, &n, nullptr) && n > 0) {
+        for (DWORD i = 0; i < n; ++i)
+            if (buf[i] == '\n' || buf[i] == '\r') return;
+    }
+}
+
+} // namespace
+
+void hold_own_console_on_failure(std::string_view notice) {
+    DWORD mode = 0;
+    DWORD processes[2];
+    const bool console_in = g_std[0] != kInvalidHandle && GetConsoleMode(to_native(g_std[0]), &mode);
+    const bool console_out = g_console_output != kInvalidHandle;
+    if (console_in && console_out && GetConsoleProcessList(processes, 2) == 1) g_hold_notice = notice;
+}
+
+void exit_process(int status) {
+    if (status != 0 && !g_hold_notice.empty()) {
+        static constexpr char kLineEnd[] = "\r\n";
+        (void)write_all(g_console_output, g_hold_notice.data(), g_hold_notice.size());
+        (void)write_all(g_console_output, kLineEnd, 2);
+        wait_for_enter(to_native(g_std[0]));
+    }
+    ExitProcess(static_cast<UINT>(status));
+}
 
 } // namespace platform

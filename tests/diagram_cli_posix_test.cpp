@@ -37,6 +37,12 @@ TEST(DiagramCommand, UsageErrorsNameTheArgument) {
         {{"1000", "15", "1"}, 2, "3 given"},
         {{"1000", "15", "1", "2", "3"}, 2, "5 given"},
         {{"-q", "1000", "15", "1", "2"}, 2, "unknown option '-q'"},
+        // A "-" argument that reads as no number of either form is an option.
+        {{"-x", "1000", "15", "1", "2"}, 2, "unknown option '-x'"},
+        {{"-.", "1000", "15", "1"}, 2, "unknown option '-.'"},
+        {{"-1,5", "15", "1", "2"}, 2, "unknown option '-1,5' (nor is it a number"},
+        {{"1000", "15", "1", "-2kg"}, 2, "unknown option '-2kg' (nor is it a number"},
+        {{"1000", "15", "-$FFFFFFFFF", "2"}, 2, "unknown option '-$FFFFFFFFF'"},
         {{"--svg", "1000", "15", "1", "2"}, 2, "unknown option '--svg'"},
         {{"1000", "15", "1", "2", "-o"}, 2, "the option -o needs a file name"},
         {{"1,5", "15", "1", "2"}, 2, "the weight GS '1,5' is not a number"},
@@ -116,10 +122,22 @@ TEST(DiagramCommand, ReplacesAnExistingPictureWhole) {
 
 TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
     // No such directory: the temporary file cannot be made.
+    // The message names the file as given, not the temporary one beside it.
     const Result missing = run({"-o", "no/such/dir/x.svg", "1000", "15", "1", "2"});
     EXPECT_EQ(missing.status, 3);
-    EXPECT_NE(missing.err.find("path not found"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err, "tarvel-diagram: cannot write no/such/dir/x.svg: path not found; nothing written\n");
     EXPECT_EQ(missing.files, Files{});
+
+    // Every temporary name taken: error 80, the target and the names as they were.
+    const Result taken = run(diagram_test::command_under_test(), {"-o", "x.svg", "1000", "15", "1", "2"},
+                             [](const std::string& dir) {
+                                 for (int k = 0; k < 100; ++k)
+                                     std::ofstream(dir + "/x.svg." + std::to_string(k) + ".tmp") << "";
+                             });
+    EXPECT_EQ(taken.status, 80);
+    EXPECT_EQ(taken.err, "tarvel-diagram: cannot write x.svg: every temporary name beside it is taken "
+                         "(x.svg.0.tmp to x.svg.99.tmp); nothing written\n");
+    EXPECT_EQ(taken.files.size(), 100u);
 
     // A directory, or a link, of the target's name is not replaced (a
     // rename would replace the link itself, or a device such as /dev/stdout).
@@ -137,6 +155,30 @@ TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
     EXPECT_EQ(onto_link.status, 5);
     EXPECT_EQ(onto_link.files, Files{"tarvel.svg"}); // the link alone, untouched
     EXPECT_EQ(link_target, "");
+}
+
+TEST(DiagramCommand, JsonGoesIntoTheFileThatIsNamed) {
+    const Result out = run({"--json", "1000", "15", "1", "2"});
+    ASSERT_EQ(out.status, 0);
+    EXPECT_EQ(out.err, "");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--json", "-o", "f.json", "1000", "15", "1", "2"},
+          std::vector<std::string>{"-of.json", "1000", "15", "1", "2", "--json"}}) {
+        const Result r = run(diagram_test::command_under_test(), args, [](const std::string&) {}, "f.json");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tarvel-diagram: wrote f.json\n");
+        EXPECT_EQ(r.files, Files{"f.json"});
+        EXPECT_EQ(r.svg, out.out); // the file holds the JSON, byte for byte
+    }
+    const Result endless = run(diagram_test::command_under_test(), {"--json", "-o", "f.json", "30", "15", "1", "2"},
+                               [](const std::string&) {}, "f.json");
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_EQ(endless.err, "tarvel-diagram: wrote f.json (no balance exists for these inputs)\n");
+    const Result missing = run({"--json", "-o", "no/dir/f.json", "1000", "15", "1", "2"});
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_EQ(missing.err, "tarvel-diagram: cannot write no/dir/f.json: path not found; nothing written\n");
+    EXPECT_EQ(missing.out, "");
 }
 
 TEST(DiagramCommand, JsonThatCannotBeWrittenIsAnError) {
@@ -160,6 +202,16 @@ TEST(DiagramCommand, HelpAndVersion) {
     EXPECT_EQ(v.out, "tarvel-diagram " TARVEL_VERSION "\n");
 }
 
+TEST(DiagramCommand, UsageErrorsPointToTheHelp) {
+    const Result option = run({"-x", "1000", "15", "1", "2"});
+    EXPECT_EQ(option.err, "tarvel-diagram: unknown option '-x'\n"
+                          "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n"
+                          "Try 'tarvel-diagram --help' for more.\n");
+    const Result input = run({"1,5", "15", "1", "2"});
+    EXPECT_EQ(input.err.substr(input.err.find('\n') + 1), "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n"
+                                                           "Try 'tarvel-diagram --help' for more.\n");
+}
+
 TEST(DiagramCommand, NegativeInputsAndOptionsEnd) {
     // "-2" and "-$1" are inputs; "--" lets even "-" texts through as inputs.
     const Result a = run({"--json", "1000", "15", "-$1", "-2"});
@@ -167,6 +219,18 @@ TEST(DiagramCommand, NegativeInputsAndOptionsEnd) {
     const Result b = run({"--json", "--", "1000", "15", "-1", "-2"});
     EXPECT_EQ(b.status, 0);
     EXPECT_EQ(a.out, b.out);
+    // Every form a number can take after "-": the flag's prefixes, a
+    // decimal point, an exponent, a text after a blank.
+    // (A negative weight on a negative area: no balance, status 1.)
+    const Result forms = run({"--json", "-1e3", "-.5e2", "-x1", "-2 kg"});
+    EXPECT_EQ(forms.status, 1) << forms.err;
+    EXPECT_NE(forms.out.find(R"("inputs": {"GS": -1000, "SKR": -50, "PRPOS": -1, "PO": -2})"), std::string::npos)
+        << forms.out.substr(0, 120);
+    // A number beyond the extended range is still an input: it stops as the
+    // program's read of it does, after the inputs before it.
+    const Result huge = run({"1e400", "15", "1", "-1e5000"});
+    EXPECT_EQ(huge.status, 205);
+    EXPECT_NE(huge.err.find("the weight GS '1e400' is too large"), std::string::npos) << huge.err;
     const Result c = run({"--", "--json", "15", "1", "2"});
     EXPECT_EQ(c.status, 2);
     EXPECT_NE(c.err.find("the weight GS '--json' is not a number"), std::string::npos);

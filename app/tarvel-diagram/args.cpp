@@ -21,11 +21,19 @@ constexpr std::size_t kInputs = 4;
 constexpr std::array<std::string_view, kInputs> kNames = {
     "weight GS", "wing area SKR", "landing-case flag PRPOS", "tyre pressure PO"};
 
-// A "-" that starts a number rather than an option.
-bool starts_number(std::string_view arg) {
-    if (arg.size() < 2 || arg[0] != '-') return false;
-    const char c = arg[1];
-    return (c >= '0' && c <= '9') || c == '.' || c == '$' || c == '%' || c == '&' || c == 'x' || c == 'X';
+// An argument that begins with "-" is an input when the number text a
+// prompt would take from it reads as a number of either form, the reals'
+// or the flag's (its range aside): "-2", "-.5", "-1e5000", "-$1", "-x1",
+// "-2 kg".  Any other is an option: "-q", "-x", "-1,5", "-5x".  The probe
+// leaves no fault flag behind (1e5000 raises overflow): each input is read
+// again, in the program's order, by read_inputs.
+bool reads_as_number(std::string_view arg) {
+    const std::string_view text = textio::number_text(arg);
+    if (text.empty()) return false;
+    const bool real = textio::convert_real_text(text).error != stop::kInvalidNumber;
+    const bool integer = textio::convert_integer_text(text).error == 0;
+    textio::fp_clear();
+    return real || integer;
 }
 
 // The argument as a message quotes it: printable ASCII as it is, any other
@@ -45,6 +53,14 @@ std::string quoted(std::string_view arg) {
     }
     if (arg.size() > 40) out += "...";
     return out + "'";
+}
+
+// An unknown option that looks like a negative number gets told how one
+// is written.
+std::string unknown_option(std::string_view arg) {
+    const bool numeric_start = arg.size() > 1 && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
+    return "unknown option " + quoted(arg) +
+           (numeric_start ? " (nor is it a number: a negative number is written -2, -1.5, -1.5e3)" : "");
 }
 
 Reading refused(std::size_t input, std::string_view arg, std::string_view why) {
@@ -112,7 +128,7 @@ Command parse_command(const std::vector<std::string>& args) {
     bool options_end = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (options_end || a.empty() || a[0] != '-' || a == "-" || starts_number(a)) {
+        if (options_end || a.empty() || a[0] != '-' || a == "-" || reads_as_number(a)) {
             c.inputs.push_back(a);
         } else if (a == "--") {
             options_end = true;
@@ -130,11 +146,13 @@ Command parse_command(const std::vector<std::string>& args) {
         } else if (a == "-o") {
             if (i + 1 == args.size()) return usage("the option -o needs a file name");
             c.file = args[++i];
+            c.file_named = true;
             if (c.file.empty()) return usage("the option -o needs a file name, not an empty one");
         } else if (a.size() > 2 && a[1] == 'o') {
             c.file = a.substr(2);
+            c.file_named = true;
         } else {
-            return usage("unknown option " + quoted(a));
+            return usage(unknown_option(a));
         }
     }
     if (c.inputs.size() != kInputs) {

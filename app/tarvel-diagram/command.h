@@ -15,9 +15,11 @@
 // ends at a blank (the rest of the argument is passed over, as a prompt
 // passes over the rest of its line), and it is converted by the program's
 // own reader: "1000", "1.5e3", "+.5", "-2"; the flag also "$1", "0x1",
-// "%1", "&1".  A "-" followed by a digit, ".", "$", "%", "&", "x" or "X"
-// begins an input ("-2", "-.5", "-$1", "-x1"), any other argument that
-// begins with "-" is an option, and "--" ends the options.
+// "%1", "&1".  An argument that begins with "-" is an input if it reads as
+// a number of either form ("-2", "-.5", "-$1", "-x1"), else an option, and
+// an unknown one is named as such ("-x", "-1,5"); "--" ends the options.
+// The picture, or with --json the JSON, goes to the file that -o names,
+// whole or not at all; the JSON without -o to standard output.
 //
 // Exit status:
 //   0        the balance was found (converged, or no overshoot)
@@ -50,6 +52,7 @@ inline constexpr int kUsageStatus = 2;
 struct Command {
     enum class Kind : std::uint8_t { Draw, Help, Version, Usage } kind = Kind::Draw;
     bool json = false;
+    bool file_named = false; // -o given: --json writes FILE, not standard output
     std::string file{kDefaultFile};
     std::vector<std::string> inputs; // GS, SKR, PRPOS, PO as given
     struct Vary {
@@ -65,6 +68,8 @@ struct Command {
 //   {"--json", "--", "-5", "15", "1", "2"}   -> Draw, json, inputs -5 15 1 2
 //   {"1000", "15", "1"}                      -> Usage: "4 inputs ..., 3 given"
 //   {"-q", ...}                              -> Usage: unknown option -q
+//   {"-1,5", "15", "1", "2"}                 -> Usage: unknown option -1,5
+//   {"--json", "-o", "f.json", ...}          -> Draw, json into f.json
 Command parse_command(const std::vector<std::string>& args);
 
 // How reading the four inputs into the state ended.

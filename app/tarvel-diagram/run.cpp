@@ -35,7 +35,8 @@ constexpr std::string_view kHelp =
     "  PO      tyre pressure, kg/cm2\n"
     "\n"
     "  -o FILE   write the picture to FILE (default tarvel.svg)\n"
-    "  --json    write the figures as one JSON object on standard output instead\n"
+    "  --json    write the figures as one JSON object instead: to the file that\n"
+    "            -o names, else on standard output\n"
     "  --vary NAME=FROM:TO:N\n"
     "            a study instead: N runs with NAME (gs, skr or po) from FROM to\n"
     "            TO, Pymax and ymax against it (status 0)\n"
@@ -142,31 +143,41 @@ private:
 // Output
 // ---------------------------------------------------------------------------
 
-std::string io_reason(std::uint16_t error) {
+// Why `file` could not be written, in words.
+std::string io_reason(std::uint16_t error, const std::string& file) {
     switch (error) {
     case stop::kPathNotFound: return "path not found";
     case stop::kTooManyOpenFiles: return "too many open files";
     case stop::kAccessDenied: return "access denied";
-    case stop::kFileExists: return "every temporary name is taken";
+    case stop::kFileExists:
+        return "every temporary name beside it is taken (" + file + ".0.tmp to " + file + "." +
+               std::to_string(platform::kTemporaryNames - 1) + ".tmp)";
     case stop::kWriteFault: return "the write did not complete (disk full?)";
     case stop::kReadOnlyMedium: return "read-only medium";
     default: return "error " + std::to_string(error);
     }
 }
 
-// Inputs that the program's run would refuse or stop on: said, with the
-// usage line after a refusal.
+// A usage error: what is wrong, naming the argument, then the usage and
+// where to read more.
+int usage_error(std::string_view message) {
+    say(message);
+    write_to(platform::Std::Error, std::string(kUsageLine) + "Try 'tarvel-diagram --help' for more.\n");
+    return kUsageStatus;
+}
+
+// Inputs that the program's run would refuse or stop on: a refusal is a
+// usage error.
 int unread(const Reading& r) {
     if (r.kind == Reading::Kind::Refused) {
-        say(r.message);
-        write_to(platform::Std::Error, kUsageLine);
+        usage_error(r.message);
     } else {
         say(stop_text(stop::kOverflow) + r.message);
     }
     return r.status;
 }
 
-int write_json(const diagram::Diagram& d, int status) {
+int write_json_out(const diagram::Diagram& d, int status) {
     const std::string text = diagram::json(d);
     if (platform::write_all(platform::std_handle(platform::Std::Output), text.data(), text.size()) != 0) {
         say("cannot write the JSON to standard output");
@@ -175,43 +186,44 @@ int write_json(const diagram::Diagram& d, int status) {
     return status;
 }
 
-int write_svg(const diagram::Diagram& d, const std::string& file, int status) {
+// Writes `bytes` into `file` whole or not at all.  A failure is told by the
+// name the user gave: the temporary file beside it is the command's own
+// business, and none is left behind.
+int write_file(const std::string& file, std::string_view bytes, int status) {
     if (platform::file_kind(file.c_str()) == platform::FileKind::Other) {
         say("cannot write " + file + ": it is there and is not a regular file; nothing written");
         return kNotRegular;
     }
-    std::string failed_name;
-    if (const std::uint16_t error = platform::write_whole_file(file, diagram::svg(d), failed_name); error != 0) {
-        say("cannot write " + failed_name + ": " + io_reason(error) + "; nothing written");
+    std::string temporary_or_target;
+    if (const std::uint16_t error = platform::write_whole_file(file, bytes, temporary_or_target); error != 0) {
+        say("cannot write " + file + ": " + io_reason(error, file) + "; nothing written");
         return error;
     }
     say("wrote " + file + (status == 0 ? "" : " (no balance exists for these inputs)"));
     return status;
 }
 
-// The study: its page or its JSON; status 0 whatever its points found.
+// The study: its page, or its JSON into the file that -o names or else on
+// standard output; status 0 whatever its points found.
 int draw_study(const Command& c) {
     diagram::Study s;
     if (const Reading r = study(c, s); r.kind != Reading::Kind::Read) return unread(r);
-    if (c.json) {
-        const std::string text = diagram::study_json(s);
-        if (platform::write_all(platform::std_handle(platform::Std::Output), text.data(), text.size()) != 0) {
-            say("cannot write the JSON to standard output");
-            return stop::kWriteFault;
-        }
-        return 0;
+    if (!c.json) return write_file(c.file, diagram::study_svg(s), 0);
+    const std::string text = diagram::study_json(s);
+    if (c.file_named) return write_file(c.file, text, 0);
+    if (platform::write_all(platform::std_handle(platform::Std::Output), text.data(), text.size()) != 0) {
+        say("cannot write the JSON to standard output");
+        return stop::kWriteFault;
     }
-    if (platform::file_kind(c.file.c_str()) == platform::FileKind::Other) {
-        say("cannot write " + c.file + ": it is there and is not a regular file; nothing written");
-        return kNotRegular;
-    }
-    std::string failed_name;
-    if (const std::uint16_t error = platform::write_whole_file(c.file, diagram::study_svg(s), failed_name); error != 0) {
-        say("cannot write " + failed_name + ": " + io_reason(error) + "; nothing written");
-        return error;
-    }
-    say("wrote " + c.file);
     return 0;
+}
+
+// The picture into its file; with --json the JSON, into the file that -o
+// names or else on standard output.
+int write_output(const Command& c, const diagram::Diagram& d, int status) {
+    if (!c.json) return write_file(c.file, diagram::svg(d), status);
+    if (c.file_named) return write_file(c.file, diagram::json(d), status);
+    return write_json_out(d, status);
 }
 
 int draw(const Command& c) {
@@ -225,7 +237,7 @@ int draw(const Command& c) {
     const diagram::Diagram d = compute(st, log, in_words);
     textio::set_stop_handler(nullptr);
     const int status = d.course != diagram::Course::Endless ? 0 : stop::kNoBalanceStatus;
-    return c.json ? write_json(d, status) : write_svg(d, c.file, status);
+    return write_output(c, d, status);
 }
 
 } // namespace
@@ -247,9 +259,7 @@ int run(const std::vector<std::string>& args) {
         write_to(platform::Std::Output, "tarvel-diagram " TARVEL_VERSION "\n");
         return 0;
     case Command::Kind::Usage:
-        say(c.message);
-        write_to(platform::Std::Error, std::string(kUsageLine) + "Try 'tarvel-diagram --help' for more.\n");
-        return kUsageStatus;
+        return usage_error(c.message);
     case Command::Kind::Draw:
         break;
     }

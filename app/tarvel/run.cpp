@@ -154,6 +154,7 @@ struct ConsoleHooks final : model::CalcHooks {
 
 int run() {
     platform::init();
+    platform::hold_own_console_on_failure(kPressEnterToClose);
     textio::fp_init();
     textio::open_console();
     textio::open_console_input();

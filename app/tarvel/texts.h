@@ -41,4 +41,9 @@ inline constexpr std::string_view kRowS = cp866<u8"  S kg/mm2=">;    // 11
 // When the balance search finds no balance.
 inline constexpr std::string_view kNoBalance = cp866<model::kNoBalanceSentence>; // 81
 
+// In a console window of the program's own (started by a double-click),
+// after a stop block or the no-balance message: the window waits for Enter
+// ("press Enter to close the window") instead of closing unread.
+inline constexpr std::string_view kPressEnterToClose = cp866<u8"Нажмите Enter, чтобы закрыть окно">; // 33
+
 } // namespace app::tarvel
