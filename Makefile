@@ -1,7 +1,9 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test: the Linux suite, then the Windows suite (tarvel.exe
 # cross-built with MinGW-w64 and tested under Wine), then the aarch64 suite
-# (tarvel cross-built for 64-bit ARM Linux and tested under qemu-user).
+# (tarvel cross-built for 64-bit ARM Linux and tested under qemu-user),
+# then the web suite (both commands built as WebAssembly modules and tested
+# under Node's WASI).
 # `make help` lists every target.
 #
 # Each target first has tools/install-deps install the Debian packages its
@@ -25,6 +27,7 @@ BUILD_ARM64 ?= $(SRC)/build-arm64
 BUILD_ASAN ?= $(SRC)/build-asan
 BUILD_FUZZ ?= $(SRC)/build-fuzz
 BUILD_BENCH ?= $(SRC)/build-bench
+BUILD_WEB ?= $(SRC)/build-web
 # Parallel jobs of every build and ctest run: all cores unless told.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Extra options for every configure, e.g. CMAKE_ARGS=-DCMAKE_CXX_COMPILER=clang++;
@@ -57,8 +60,8 @@ MAKEFLAGS += --no-print-directory
 # Every target runs its steps in order; the builds and ctest run in
 # parallel themselves.
 .NOTPARALLEL:
-.PHONY: help all build build-tests build-windows build-arm64 run test test-linux test-unit test-windows \
-  test-arm64 test-sanitize fuzz bench install package package-windows diagram-example clean
+.PHONY: help all build build-tests build-windows build-arm64 build-wasm run test test-linux test-unit test-windows \
+  test-arm64 test-wasm test-web test-sanitize fuzz bench install package package-windows diagram-example clean
 
 all: build ## the same as build
 
@@ -98,9 +101,29 @@ build-arm64: ## cross-build the aarch64 tarvel, tarvel-diagram (static) and the 
 	$(call configure,aarch64,$(BUILD_ARM64),-DTARVEL_HOST_BUILD_DIR=$(BUILD_TESTS))
 	cmake --build $(BUILD_ARM64) -j $(JOBS)
 
-test: ## build everything and run the Linux suite, then the Windows suite under Wine, then the aarch64 suite under qemu-user
-	@$(DEPS) run test diagram win arm64
-	@$(MAKE) --no-print-directory test-linux test-windows test-arm64
+# The WebAssembly modules (WASI command modules, run by any WASI runtime:
+# `node tools/wasi-run.mjs build-web/tarvel.wasm` at a console).  Their
+# suite runs the unit tests built as modules under Node's node:wasi and
+# reruns the Linux build's end-to-end test programs against the program
+# modules, so the configure names the Linux build in use.
+# One configuration serves both targets, as for aarch64: the modules the
+# page ships are the ones the suite tests.
+build-wasm: ## build tarvel.wasm and tarvel-diagram.wasm (WebAssembly, WASI) into build-web/
+	@$(DEPS) run wasm
+	$(call configure,wasm,$(BUILD_WEB),-DTARVEL_HOST_BUILD_DIR=$(BUILD_TESTS))
+	cmake --build $(BUILD_WEB) -j $(JOBS) --target tarvel tarvel-diagram
+
+test-wasm: build-tests ## build the WebAssembly modules and their tests, run them under Node with the Linux whole-run suites
+	@$(DEPS) run wasm
+	$(call configure,wasm,$(BUILD_WEB),-DTARVEL_HOST_BUILD_DIR=$(BUILD_TESTS))
+	cmake --build $(BUILD_WEB) -j $(JOBS)
+	ctest --test-dir $(BUILD_WEB) --output-on-failure -j $(JOBS)
+
+test-web: test-wasm ## the web suite: the WebAssembly modules under Node
+
+test: ## build everything and run the Linux suite, then the Windows suite under Wine, the aarch64 suite under qemu-user, the web suite
+	@$(DEPS) run test diagram win arm64 wasm
+	@$(MAKE) --no-print-directory test-linux test-windows test-arm64 test-web
 
 test-linux: build-tests ## build and run the Linux suite only
 	ctest --test-dir $(BUILD_TESTS) --output-on-failure -j $(JOBS)
@@ -185,4 +208,4 @@ package-windows: ## build the Windows zip build-win-release/tarvel-VERSION-win64
 
 clean: ## remove every build directory
 	rm -rf $(BUILD) $(BUILD_TESTS) $(BUILD_WIN) $(BUILD_WIN_RELEASE) $(BUILD_ARM64) $(BUILD_ASAN) $(BUILD_FUZZ) \
-	  $(BUILD_BENCH)
+	  $(BUILD_BENCH) $(BUILD_WEB)

@@ -9,4 +9,10 @@ endif()
 
 # The arithmetic is x87 extended precision written out operation by operation:
 # nothing may reorder, contract or fold it under a different rounding mode.
-add_compile_options(-Wall -Wextra -ffp-contract=off -frounding-math -fno-fast-math)
+add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
+# WebAssembly has one rounding mode, to nearest, and no way to change it at
+# run time: there is nothing for -frounding-math to keep (clang warns that
+# the target does not support it).
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  add_compile_options(-frounding-math)
+endif()

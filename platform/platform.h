@@ -10,7 +10,7 @@
 // the program's stop numbers, so nothing above this layer knows which
 // operating system it runs on.
 //
-// Error numbers this layer hands out (POSIX build):
+// Error numbers this layer hands out (POSIX build: Linux and WASI):
 //   EACCES EPERM EISDIR ETXTBSY   -> 5    access denied
 //   ENOENT ENOTDIR ENAMETOOLONG   -> 3    path not found
 //   EMFILE ENFILE                 -> 4    too many open files
@@ -18,6 +18,7 @@
 //   EROFS                         -> 150  write-protected medium
 //   EBADF                         -> 6    invalid handle
 //   EEXIST                        -> 80   file exists (create_new)
+//   ENOTCAPABLE (WASI only: a path the runtime gave no right to) -> 5
 //   anything else                 -> 162  general failure
 // Error numbers this layer hands out (Windows build, from GetLastError):
 //   19 .. 31 (write protect .. general failure)  -> the code + 131

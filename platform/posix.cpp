@@ -1,12 +1,14 @@
-// posix.cpp - the platform services over POSIX system calls.
+// posix.cpp - the platform services over POSIX system calls, for Linux and
+// (through wasi-libc) for WASI; the few process services the two do not
+// share are in process.h.
 #include "platform/platform.h"
 #include "platform/stop_numbers.h"
 
 #include "platform/cp866.h"
 #include "platform/locale.h"
+#include "platform/process.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +38,10 @@ std::uint16_t map_errno(int e) {
     case EROFS: return stop::kReadOnlyMedium;
     case EBADF: return stop::kInvalidHandle;
     case EEXIST: return stop::kFileExists;
+#if defined(ENOTCAPABLE)
+    // WASI: a path outside every directory the runtime gave the module.
+    case ENOTCAPABLE: return stop::kAccessDenied;
+#endif
     default: return stop::kGeneralFailure;
     }
 }
@@ -46,7 +52,7 @@ bool is_open(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 } // namespace
 
 void init() {
-    std::signal(SIGPIPE, SIG_IGN);
+    process::ignore_broken_pipe();
     for (int fd = 0; fd < 3; ++fd) {
         if (is_open(fd)) {
             g_std[fd] = fd;
@@ -54,11 +60,7 @@ void init() {
         }
         // Plug the hole so the report file cannot become "standard output";
         // the channel itself stays invalid, as a missing handle would be.
-        int plug = open("/dev/null", O_RDWR);
-        if (plug >= 0 && plug != fd) {
-            dup2(plug, fd);
-            ::close(plug);
-        }
+        process::plug_closed_descriptor(fd);
     }
     // The terminal first: one ioctl tells a pipe or a file, which then never
     // pays for reading the environment (some hundred instructions in a

@@ -118,7 +118,9 @@ TEST(ReportRefused, StopsBeforeTheBannerWithTheMappedNumber) {
         e2e::Options opt;
     } cases[] = {
         {"a directory named tarvel.out", 5, {.prepare = e2e::report_name_taken_by_a_directory}},
-        {"working directory removed", 3, {.in_child = e2e::working_directory_removed}},
+        // A WASI runtime cannot open a removed directory for the module:
+        // it is given none, and a file it opens is one it has no right to.
+        {"working directory removed", e2e::wasi_program() ? 5 : 3, {.in_child = e2e::working_directory_removed}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -157,6 +159,7 @@ TEST(ReportRefused, WithoutWritePermission) {
 
 TEST(ReportRefused, NoDescriptorLeftAndNoneTakenFromAClosedStandardOne) {
     if (e2e::kSanitizerRunTime) GTEST_SKIP() << "the sanitizer run-time cannot start without a free descriptor";
+    if (e2e::wasi_program()) GTEST_SKIP() << e2e::kNodeNeedsDescriptors;
     // Three descriptors at most, one standard descriptor closed at start:
     // the null device that plugs the closed one takes the last descriptor,
     // so the report is refused.  Had the report taken the closed standard
@@ -261,6 +264,10 @@ TEST(StandardOutputFails, FirstWriteStopsWith101) {
         {"standard output open for reading only", {.in_child = [] { reopen_null_device(1, O_RDONLY); }}},
     };
     for (const auto& c : cases) {
+        if (e2e::wasi_program() && (c.opt.close_stdin || c.opt.close_stdout || c.opt.close_stderr)) {
+            e2e::skip_case(c.fault, e2e::kNodeTakesClosedDescriptors);
+            continue;
+        }
         SCOPED_TRACE(c.fault);
         e2e::Run r = e2e::run(kTypicalInput, c.opt);
         EXPECT_EQ(r.signal, 0);

@@ -89,6 +89,9 @@ struct StopCase {
     const Place& place;
     e2e::Options opt = {};
     Where where = kAnywhere;
+    // Why the case cannot be arranged for the WebAssembly module (null: it
+    // can): Node stands between the arrangement and the module.
+    const char* not_for_wasi = nullptr;
 };
 
 TEST(StopPlaces, EveryStopNamesItsPlaceAndItsReturns) {
@@ -97,9 +100,9 @@ TEST(StopPlaces, EveryStopNamesItsPlaceAndItsReturns) {
     const StopCase cases[] = {
         {"a directory named tarvel.out", typical, 5, kCreateReport, {.prepare = e2e::report_name_taken_by_a_directory}},
         {"working directory removed", typical, 3, kCreateReport, {.in_child = e2e::working_directory_removed},
-         kLinux},
+         kLinux, "a WASI runtime cannot give the module a removed directory (its stop is held in e2e_faults)"},
         {"no descriptor left for the report", typical, 4, kCreateReport,
-         {.in_child = e2e::descriptor_limit_with_closed(0)}, kLinuxUnsanitized},
+         {.in_child = e2e::descriptor_limit_with_closed(0)}, kLinuxUnsanitized, e2e::kNodeNeedsDescriptors},
 
         {"no input", "", 106, kWeightRead},
         {"a bad weight", inputs("1,5", "15", "1", "2"), 106, kWeightRead},
@@ -154,6 +157,10 @@ TEST(StopPlaces, EveryStopNamesItsPlaceAndItsReturns) {
     for (const auto& c : cases) {
         if (c.where != kAnywhere && windows) continue;
         if (c.where == kLinuxUnsanitized && e2e::kSanitizerRunTime) continue;
+        if (c.not_for_wasi != nullptr && e2e::wasi_program()) {
+            e2e::skip_case(c.what, c.not_for_wasi);
+            continue;
+        }
         SCOPED_TRACE(testing::Message() << c.what << ": " << c.number << " at " << c.place.name);
         e2e::Run r = e2e::run(c.input, c.opt);
         EXPECT_EQ(r.signal, 0);

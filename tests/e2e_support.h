@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -131,6 +132,30 @@ inline bool emulated() {
 inline bool windows_program() {
     const std::string exe = program_argv().back();
     return exe.size() >= 4 && exe.compare(exe.size() - 4, 4, ".exe") == 0;
+}
+
+// Whether the program is a WebAssembly module (tarvel.wasm, run by a WASI
+// runtime: Node's node:wasi through tools/wasi-run.mjs).
+inline bool wasi_program() {
+    const std::string exe = program_argv().back();
+    return exe.size() >= 5 && exe.compare(exe.size() - 5, 5, ".wasm") == 0;
+}
+
+// What a case arranges in the child before the start acts on the process
+// started there.  For a WebAssembly module that is Node, which stands
+// between the arrangement and the module: it opens /dev/null on a standard
+// descriptor closed at start before the module runs (so the module never
+// sees it closed), and it needs more than three descriptors for itself.
+// The reason such a case is skipped for the module.
+inline constexpr const char* kNodeTakesClosedDescriptors =
+    "Node opens /dev/null on a standard descriptor closed at start, before the WebAssembly module runs";
+inline constexpr const char* kNodeNeedsDescriptors =
+    "Node, which runs the WebAssembly module, needs more than three descriptors for itself";
+
+// Notes a case of a table that is left out, with the reason, where a
+// skipped test would be reported (GTEST_SKIP would end the whole table).
+inline void skip_case(const std::string& what, const char* why) {
+    std::printf("[  SKIPPED ] %s: %s\n", what.c_str(), why);
 }
 
 // In a child: becomes the program with the words of `args` (program_argv(),

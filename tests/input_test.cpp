@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__wasi__) // WASI: no pipes or child processes
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -200,7 +200,7 @@ TEST_F(FpEnv, FailedRefill) {
     }
 }
 
-#if !defined(_WIN32) // pipes and child processes
+#if !defined(_WIN32) && !defined(__wasi__) // pipes and child processes
 
 // A pipe already holding `chunks`, written one by one with the write end then
 // closed, so reading it gives the bytes and then end of input.
@@ -318,6 +318,6 @@ TEST(ReadRealStop, OverflowStopsAtOnce) {
     }
 }
 
-#endif // !_WIN32
+#endif // !_WIN32 && !__wasi__
 
 } // namespace
