@@ -3,12 +3,14 @@
 // field texts) and once through write_text, write_real, ... give the same
 // file, byte for byte, and each real field is its uncached text padded to
 // its width.  The cases go where the statement's own paths part from the
-// plain ones: a kept field shown again at another width, items that run
-// past the end of the 256-byte buffer, fields too wide to be kept.  The
+// plain ones: a kept field shown again at another width or with other
+// decimals, items that run past the end of the 256-byte buffer, fields too
+// wide to be kept.  The
 // file grows in whole 256-byte blocks either way.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +60,33 @@ std::string expected_bytes(const std::vector<Item>& items) {
 }
 
 constexpr textio::Site kSite{0x00401000, {0x0040A6C5}};
+
+// A field of one value at 1 decimal and another at other decimals that the
+// field cache homes in one slot, so that the second lookup meets the first
+// one's entry and only the decimals tell it that this is another field.
+// Asked of a cache of its own, so that the search holds whatever the hash;
+// with the hash as it is, no two of one value's fields at up to 15 decimals
+// ever meet within the probes, and the pair found has more (counted as 15).
+struct Homed {
+    double value;
+    int decimals;
+};
+Homed fields_homed_together() {
+    static textio::detail::FieldCache fresh;
+    for (double v = 1000; v < 1e6; ++v)
+        for (int d = 0; d <= 255; ++d)
+            if (d != 1 && fresh.slot(v, 1) == fresh.slot(v, d)) return {v, d};
+    ADD_FAILURE() << "no two fields of one value share a slot";
+    return {0, 0};
+}
+
+// The byte a flag holds as stored (a bool with any other byte than 0 or 1
+// in it is no longer read back reliably).
+unsigned raw_byte(const bool& flag) {
+    unsigned char b;
+    std::memcpy(&b, &flag, 1);
+    return b;
+}
 
 // The items as statements: each line or prompt ends one, the rest open a
 // new one.
@@ -115,6 +144,11 @@ protected:
         textio::create(ch);
         EXPECT_EQ(textio::pending_error(), 0);
         write(ch, items);
+        // Nothing goes past the buffer's end: a kept field is moved in as
+        // its entry's whole room only where all that room fits, so the flag
+        // a few bytes past the buffer (after the fill, which the statement
+        // sets anyway) keeps its byte.
+        EXPECT_EQ(raw_byte(ch.writes_out_at_end), 0u);
         // A file gets whole blocks only, each when a byte no longer fits,
         // and its tail at the close.
         const std::size_t n = expected_bytes(items).size();
@@ -137,6 +171,7 @@ protected:
 TEST_F(StatementTest, AKeptFieldShownAgainAtOtherWidths) {
     // Each value is kept padded to the first width it is shown in; later
     // items show it wider, narrower than its text and at the kept width.
+    const Homed homed = fields_homed_together();
     struct Case {
         const char* what;
         std::vector<Item> items;
@@ -148,6 +183,10 @@ TEST_F(StatementTest, AKeptFieldShownAgainAtOtherWidths) {
          {real(5163.25, 0, 0), real(5163.25, 5, 0), real(5163.25, 16, 0), real(5163.25, 4, 0), line()}},
         {"the same value with other decimals is another field",
          {real(821.4567, 5, 0), real(821.4567, 5, 1), real(821.4567, 5, 3), real(821.4567, 9, 0), line()}},
+        {"the same value, width and slot, other decimals",
+         {real(homed.value, 9, 1), real(homed.value, 9, homed.decimals), line()}},
+        {"first shown wider than its text, then narrower than kept",
+         {real(0.0317, 9, 3), real(0.0317, 6, 3), real(0.0317, 5, 3), real(0.0317, 2, 3), line()}},
         {"repeated in one statement and in the next",
          {real(-0.0, 5, 3), real(-0.0, 5, 3), real(-0.0, 7, 3), line(), real(-0.0, 6, 3), real(-0.0, 5, 3), line()}},
         {"too wide to be kept", {real(123456789012345678.0, 5, 0), real(123456789012345678.0, 25, 0), real(2.5, 20, 1), real(2.5, 4, 1), line()}},

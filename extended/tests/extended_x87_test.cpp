@@ -2,7 +2,8 @@
 // written for: random operands of every magnitude (normals over the whole
 // exponent range, denormals, zeros, infinities, NaNs, neighbours for the
 // cancelling subtractions, sparse significands aligned at the rounding
-// place, values at the ends of the double and integer ranges), every
+// place, values at the ends of the double and integer ranges, pairs whose
+// result lands in the denormals, some a hair beyond a tie there), every
 // operation the program uses, result bits and flags.
 //
 // Every operation must agree bit for bit, flags included, except the two
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <random>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,79 @@ public:
     // below another operand, that bit falls past the guard bits.
     std::uint64_t sparse() { return kTop | 1ULL << (coin() ? below(63) : below(4)); }
 
+    // The operands of one binary operation ('+', '-', '*', '/'; any other
+    // name: sqrt, whose second operand goes unused): one pair in eight
+    // lands below the normals, the rest is any value and its partner.
+    std::pair<Soft, Soft> pair(char op) {
+        if (below(8) == 0 && (op == '+' || op == '-' || op == '*' || op == '/')) return below_the_normals(op);
+        const Soft a = any();
+        return {a, partner(a)};
+    }
+
+    // A pair whose result a op b is a denormal or just above them.  Random
+    // operands seldom land there, and a product or quotient there is close
+    // to a tie that only the bits shifted down past the denormal unit
+    // decide still more seldom; half of the products and quotients are such
+    // ties (the cases the sticky bit of that shift is for).
+    std::pair<Soft, Soft> below_the_normals(char op) {
+        const auto sign = [&] { return static_cast<std::uint16_t>(coin() ? 0x8000 : 0); };
+        if (op == '*' || op == '/') {
+            if (coin()) return op == '*' ? product_beyond_a_denormal_tie() : quotient_beyond_a_denormal_tie();
+            // The result's field about 16383 - s below its operands' sum
+            // (product) or difference (quotient): s places into the
+            // denormals, or a few above.
+            const int s = static_cast<int>(below(75)) - 4;
+            const int fa = 1 + static_cast<int>(below(16300));
+            const int fb = op == '*' ? 16383 - s - fa : fa + 16383 + s;
+            return {normal(sign(), static_cast<std::uint16_t>(fa)), normal(sign(), static_cast<std::uint16_t>(fb))};
+        }
+        // A sum that cancels down from a small normal: a and a neighbour
+        // (a random run of its low bits changed) of the other effective sign.
+        const Soft a = normal(sign(), static_cast<std::uint16_t>(1 + below(66)));
+        const std::uint64_t sig = (a.sig ^ (bits() >> below(64))) | kTop;
+        const auto other = static_cast<std::uint16_t>(op == '+' ? a.se ^ 0x8000 : a.se);
+        return {a, Soft::from_bits(other, sig)};
+    }
+
+    // A * B = P with P = 2^(63+k) + r modulo 2^(64+k), 0 < r < 2^k, fields
+    // summing to 16383 - k: the product is P * 2^-(64+k) denormal units,
+    // a whole number, a half and r * 2^-(64+k) beyond it.
+    std::pair<Soft, Soft> product_beyond_a_denormal_tie() {
+        using u128 = unsigned __int128;
+        const int k = 1 + static_cast<int>(below(4));
+        const u128 r = 1 + below((1U << k) - 1);
+        const u128 mask = (u128{1} << (64 + k)) - 1;
+        for (;;) {
+            const std::uint64_t a = bits() | kTop | 1;
+            u128 inverse = a; // Newton's iteration: a * inverse = 1 modulo 2^128
+            for (int i = 0; i < 7; ++i) inverse *= 2 - a * inverse;
+            const u128 b = (((u128{1} << (63 + k)) + r) * inverse) & mask;
+            if (b < kTop || b > ~0ULL) continue; // not a normalised significand: another a
+            const int fa = 1 + static_cast<int>(below(static_cast<unsigned>(16382 - k)));
+            return {Soft::from_bits(static_cast<std::uint16_t>(fa | (coin() ? 0x8000 : 0)), a),
+                    Soft::from_bits(static_cast<std::uint16_t>(16383 - k - fa), static_cast<std::uint64_t>(b))};
+        }
+    }
+
+    // A / B with A = 2^-(u+1) modulo the odd B, fields apart by 16445 - u:
+    // the quotient is A * 2^u / B denormal units, and 2 A 2^u = (2K+1) B + 1
+    // makes that K, a half and 1/(2B) < 2^-64 beyond it.
+    std::pair<Soft, Soft> quotient_beyond_a_denormal_tie() {
+        using u128 = unsigned __int128;
+        const unsigned u = below(63);
+        for (;;) {
+            const std::uint64_t b = bits() | kTop | 1;
+            const u128 half = (u128{b} + 1) / 2; // the inverse of 2 modulo b
+            u128 a = 1;
+            for (unsigned i = 0; i <= u; ++i) a = a * half % b;
+            if (a < kTop) a += b;
+            if (a > ~0ULL) continue; // not a normalised significand: another b
+            const int fa = 1 + static_cast<int>(below(16321));
+            return {Soft::from_bits(static_cast<std::uint16_t>(fa | (coin() ? 0x8000 : 0)), static_cast<std::uint64_t>(a)),
+                    Soft::from_bits(static_cast<std::uint16_t>(fa + 16445 - static_cast<int>(u)), b)};
+        }
+    }
+
     // Finite positive values of exponent in [lo, hi) (biased).
     Soft positive_in(int lo, int hi) {
         return normal(0, static_cast<std::uint16_t>(lo + static_cast<int>(below(static_cast<unsigned>(hi - lo)))));
@@ -173,8 +248,7 @@ void expect_binary_agrees(const char* name, std::uint64_t seed, std::size_t n, H
     Operands g(seed);
     std::size_t failures = 0;
     for (std::size_t i = 0; i < n && failures < 10; ++i) {
-        const Soft a = g.any();
-        const Soft b = g.partner(a);
+        const auto [a, b] = g.pair(name[0]);
         const long double ha = hw(a), hb = hw(b);
         const auto x = on_x87([&] { return h(ha, hb); });
         const auto y = in_software([&] { return s(a, b); });
