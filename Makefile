@@ -200,11 +200,14 @@ fuzz: ## run each libFuzzer harness for FUZZ_SECONDS (45) from its seed corpus
 
 # What a whole typical run costs next to the floor of starting a process at
 # all (bench/run.sh): instructions, wall time and peak memory of each, and
-# the ratios against their targets.  Not a test: nothing here is timed by
-# `make test`.
-bench: ## measure a typical run against the floor of starting a process, and the page's timings (not a test)
+# the ratios against their targets; then the class table (bench/table.sh):
+# a million rows on one thread and on every core, the same bytes, beside
+# the model alone in a loop; then the page's timings.  Not a test: nothing
+# here is timed by `make test`.
+bench: ## measure a typical run against the floor of starting a process, tarvel-table's rows per second and the page's timings (not a test)
 	@$(DEPS) run bench
 	bash $(SRC)/bench/run.sh $(BUILD_BENCH)
+	bash $(SRC)/bench/table.sh $(BUILD_BENCH)
 	@$(MAKE) --no-print-directory bench-web
 
 # The README's picture of the page, taken again in headless Chromium.

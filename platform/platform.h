@@ -63,6 +63,14 @@ enum class Std { Input, Output, Error };
 // asked only when the environment says UTF-8; GetConsoleMode on Windows).
 void init();
 
+// From here on standard output carries UTF-8 text, not code page 866
+// (tarvel-table's tables, whose cells are as the user's file has them):
+// POSIX writes it unchanged, a terminal under UTF-8 included; Windows
+// writes it to a console as the UTF-16 characters it encodes (a byte
+// sequence that is not UTF-8 shows as U+FFFD), to a file or pipe unchanged.
+// Call after init().
+void show_utf8();
+
 // The standard handle as taken by init(); kInvalidHandle if it was closed
 // at start, in which case every read or write on it fails.
 Handle std_handle(Std which);
@@ -101,7 +109,11 @@ CreateResult create_always(const char* name);
 // to be renamed into place later is never one that someone else holds.
 CreateResult create_new(const char* name);
 
-// Releases a handle that create_always or create_new gave; the answer is
+// Opens the existing file `name` for reading only (tarvel-table's input
+// table); others may read and write it meanwhile.
+CreateResult open_read(const char* name);
+
+// Releases a handle that create_always, create_new or open_read gave; the answer is
 // ignored.
 void close(Handle h);
 

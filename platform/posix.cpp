@@ -68,6 +68,8 @@ void init() {
     if (g_std[1] != kInvalidHandle && isatty(1) && utf8_locale(environ)) g_utf8_terminal = g_std[1];
 }
 
+void show_utf8() { g_utf8_terminal = kInvalidHandle; }
+
 Handle std_handle(Std which) { return g_std[static_cast<int>(which)]; }
 
 bool is_std_handle(Handle h) {
@@ -163,6 +165,15 @@ CreateResult open_for_writing(const char* name, int creation) {
 CreateResult create_always(const char* name) { return open_for_writing(name, O_CREAT | O_TRUNC); }
 
 CreateResult create_new(const char* name) { return open_for_writing(name, O_CREAT | O_EXCL); }
+
+CreateResult open_read(const char* name) {
+    int fd;
+    do {
+        fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {kInvalidHandle, map_errno(errno)};
+    return {fd, 0};
+}
 
 std::uint16_t rename_replace(const char* from, const char* to) {
     return std::rename(from, to) == 0 ? 0 : map_errno(errno);

@@ -13,6 +13,8 @@
 #endif
 #include <windows.h>
 
+#include <string>
+
 #include "platform/platform.h"
 #include "platform/stop_numbers.h"
 
@@ -27,6 +29,8 @@ Handle g_std[3] = {kInvalidHandle, kInvalidHandle, kInvalidHandle};
 // Standard output when it is a console (written as UTF-16 characters);
 // kInvalidHandle when it is a file, a pipe or missing.
 Handle g_console_output = kInvalidHandle;
+// The console gets UTF-8 text, not code page 866 (show_utf8).
+bool g_utf8_text = false;
 
 // Error numbers used when a call fails without telling why.
 constexpr std::uint16_t kInvalidHandleError = stop::kInvalidHandle; // ERROR_INVALID_HANDLE
@@ -81,7 +85,29 @@ bool is_unicode_console(HANDLE h) {
 // and the whole block goes in one WriteConsoleW call, which counts
 // characters; anything short of all of them is 101.  A channel's block is
 // at most 256 bytes and so one piece; a longer one goes in pieces.
+// UTF-8 text for the console: converted whole (a piece could cut a
+// character in two), written in pieces that never split a surrogate pair.
+std::uint16_t write_console_utf8(Handle h, const char* data, std::size_t size) {
+    if (size > 0x7FFFFFFF) return kWriteIncomplete;
+    const int n = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), nullptr, 0);
+    if (n <= 0) return kWriteIncomplete;
+    std::wstring text(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), text.data(), n);
+    constexpr std::size_t kPiece = 4096;
+    for (std::size_t done = 0; done < text.size();) {
+        std::size_t len = text.size() - done < kPiece ? text.size() - done : kPiece;
+        if (len == kPiece && text[done + len - 1] >= 0xD800 && text[done + len - 1] <= 0xDBFF) --len;
+        DWORD written = 0;
+        if (!WriteConsoleW(to_native(h), text.data() + done, static_cast<DWORD>(len), &written, nullptr) ||
+            written != len)
+            return kWriteIncomplete;
+        done += len;
+    }
+    return 0;
+}
+
 std::uint16_t write_console(Handle h, const char* data, std::size_t size) {
+    if (g_utf8_text) return write_console_utf8(h, data, size);
     constexpr std::size_t kPiece = 256;
     wchar_t text[kPiece];
     for (std::size_t done = 0; done < size; done += kPiece) {
@@ -101,6 +127,8 @@ void init() {
     DWORD mode;
     if (g_std[1] != kInvalidHandle && GetConsoleMode(to_native(g_std[1]), &mode)) g_console_output = g_std[1];
 }
+
+void show_utf8() { g_utf8_text = true; }
 
 Handle std_handle(Std which) { return g_std[static_cast<int>(which)]; }
 
@@ -144,6 +172,13 @@ CreateResult open_for_writing(const char* name, DWORD disposition) {
 CreateResult create_always(const char* name) { return open_for_writing(name, CREATE_ALWAYS); }
 
 CreateResult create_new(const char* name) { return open_for_writing(name, CREATE_NEW); }
+
+CreateResult open_read(const char* name) {
+    HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {kInvalidHandle, failure_number(GetLastError())};
+    return {from_native(h), 0};
+}
 
 std::uint16_t rename_replace(const char* from, const char* to) {
     if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return 0;

@@ -5,6 +5,7 @@
 //
 //   app/tarvel -> report -> model -> textio -> platform
 //   app/tarvel-diagram -> diagram -> model      extended below textio
+//   app/tarvel-table -> table -> model          (tarvel-diagram's study also -> table)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +29,9 @@ const std::map<std::string, std::vector<std::string>> kMayInclude = {
     {"report", {"report", "model", "textio", "platform", "extended"}},
     {"diagram", {"diagram", "model", "textio", "platform", "extended"}},
     {"app/tarvel", {"app/tarvel", "report", "model", "textio", "platform", "extended"}},
-    {"app/tarvel-diagram", {"app/tarvel-diagram", "diagram", "model", "textio", "platform", "extended"}},
+    {"table", {"table", "model", "textio", "platform", "extended"}},
+    {"app/tarvel-diagram", {"app/tarvel-diagram", "diagram", "table", "model", "textio", "platform", "extended"}},
+    {"app/tarvel-table", {"app/tarvel-table", "table", "model", "textio", "platform", "extended"}},
 };
 
 // Headers of the operating system, which only platform/ may include.
@@ -94,6 +97,9 @@ TEST(Layering, WrongIncludesAreFound) {
         {"platform/a.h", "#include \"textio/stop.h\"\n", 1},         // a layer up
         {"extended/a.h", "  #include \"platform/platform.h\"\n", 1}, // extended is pure arithmetic
         {"report/a.cpp", "#include \"diagram/diagram.h\"\n", 1},    // beside, not below
+        {"table/a.cpp", "#include \"diagram/diagram.h\"\n", 1},     // beside, not below
+        {"app/tarvel-table/a.cpp", "#include \"table/table.h\"\n", 0},
+        {"app/tarvel-table/a.cpp", "#include \"table/detail/csv.h\"\n", 1}, // around table's header
         {"model/a.cpp", "#include \"textio/detail/copy.h\"\n", 1},  // around textio's headers
         {"textio/a.cpp", "#include \"textio/detail/copy.h\"\n", 0}, // its own detail
         {"app/tarvel/a.cpp", "#include \"app/tarvel-diagram/command.h\"\n", 1}, // another command

@@ -18,8 +18,9 @@
 namespace textio {
 namespace {
 
-// Fault flags kept by fp_hold(), polled together with the live ones.
-std::uint16_t g_held = 0;
+// Fault flags kept by fp_hold(), polled together with the live ones; per
+// thread, as the live flags are.
+thread_local std::uint16_t g_held = 0;
 
 std::uint16_t fault_of(std::uint16_t flags) {
     if (flags & ext::kZeroDivide) return platform::stop::kDivisionByZero;

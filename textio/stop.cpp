@@ -8,7 +8,8 @@
 namespace textio {
 namespace {
 
-StopHandler* g_stop_handler = nullptr;
+// Per thread: see set_stop_handler.
+thread_local StopHandler* g_stop_handler = nullptr;
 
 // Appends "$" and eight upper-case hex digits of `address`.
 void write_address(Channel& ch, std::uint32_t address) {

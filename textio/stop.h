@@ -77,9 +77,14 @@ struct alignas(8) Site {
 
 // A command that reports a stop in words of its own (tarvel-diagram) sets a
 // handler, which run_time_stop then calls instead of writing the block.
-// The handler is to end the process, with the stop number as its status; if
-// it returns, the block follows as usual.  The program sets none.  The
-// handler is the caller's object, alive while it is set; nullptr unsets it.
+// The handler is to end the process, with the stop number as its status, or
+// to leave the stop for a place of its caller's own (tarvel-table jumps back
+// to its row loop and goes on with the next row); if it returns, the block
+// follows as usual.  The program sets none.  The handler is the caller's
+// object, alive while it is set; nullptr unsets it.  The handler, the
+// pending error and the held fault flags belong to the thread that sets
+// them: the class table runs the model on several threads at once, each
+// with its own stops.
 class StopHandler {
 public:
     virtual void stop(std::uint16_t number, const Site& site) = 0;
@@ -92,7 +97,7 @@ void set_stop_handler(StopHandler* handler);
 // Pending I/O error: 0 when none.  Operations set it, io_check clears it.
 // Inline: every output item looks at it.
 namespace detail {
-inline std::uint16_t g_pending_error = 0;
+inline thread_local std::uint16_t g_pending_error = 0;
 }
 inline void set_pending_error(std::uint16_t number) { detail::g_pending_error = number; }
 inline std::uint16_t pending_error() { return detail::g_pending_error; }

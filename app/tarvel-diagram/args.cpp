@@ -1,6 +1,7 @@
 // args.cpp - tarvel-diagram's command line, and its four inputs read
 // by the program's own number rules.
 #include <array>
+#include <charconv>
 #include <string_view>
 
 #include "app/tarvel-diagram/command.h"
@@ -98,6 +99,23 @@ Reading read_real(const std::vector<std::string>& inputs, std::size_t k, double&
 // follows it reports it before it reads anything (the program's 205).
 bool store_overflowed() { return textio::fp_fault() != 0; }
 
+// NAME=FROM:TO:N into `v`; an empty text, or what is wrong.
+std::string parse_vary(const std::string& arg, Command::Vary& v) {
+    const std::string form = "--vary " + quoted(arg) + ": ";
+    const std::size_t eq = arg.find('='), c1 = arg.find(':', eq), c2 = arg.find(':', c1 + 1);
+    if (eq == std::string::npos || c1 == std::string::npos || c2 == std::string::npos)
+        return form + "not NAME=FROM:TO:N, such as po=0.5:5:46";
+    for (char ch : arg.substr(0, eq)) v.name += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    if (v.name != "gs" && v.name != "skr" && v.name != "po") return form + "NAME is one of gs, skr, po";
+    v.from = arg.substr(eq + 1, c1 - eq - 1);
+    v.to = arg.substr(c1 + 1, c2 - c1 - 1);
+    const std::string n = arg.substr(c2 + 1);
+    const auto r = std::from_chars(n.data(), n.data() + n.size(), v.count);
+    if (r.ec != std::errc() || r.ptr != n.data() + n.size() || v.count < kVaryMin || v.count > kVaryMax)
+        return form + "N is a whole number from 2 to 1000";
+    return {};
+}
+
 } // namespace
 
 Command parse_command(const std::vector<std::string>& args) {
@@ -122,6 +140,9 @@ Command parse_command(const std::vector<std::string>& args) {
             return c;
         } else if (a == "--json") {
             c.json = true;
+        } else if (a == "--vary") {
+            if (i + 1 == args.size()) return usage("the option --vary needs NAME=FROM:TO:N, such as po=0.5:5:46");
+            if (std::string why = parse_vary(args[++i], c.vary); !why.empty()) return usage(why);
         } else if (a == "-o") {
             if (i + 1 == args.size()) return usage("the option -o needs a file name");
             c.file = args[++i];

@@ -2,6 +2,13 @@
 // four inputs and its whole run.
 //
 //   tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO
+//   tarvel-diagram [-o FILE] [--json] --vary NAME=FROM:TO:N GS SKR PRPOS PO
+//
+// --vary draws a study instead: N whole runs with the input NAME (gs, skr
+// or po, any case) from FROM to TO in equal steps, the other inputs as
+// given; Pymax and ymax against that input (diagram/study.h).  Each run
+// reads its value from a decimal text (at most 12 significant digits) as
+// a single run would read that text, so a point equals the single run.
 //
 // The inputs are read as the program's prompts read a typed line: blanks
 // before the number are skipped, the number text is at most 255 bytes and
@@ -31,6 +38,7 @@
 #include <vector>
 
 #include "diagram/diagram.h"
+#include "diagram/study.h"
 #include "model/model.h"
 
 namespace app::tarvel_diagram {
@@ -47,6 +55,11 @@ struct Command {
     bool file_named = false; // -o given: --json writes FILE, not standard output
     std::string file{kDefaultFile};
     std::vector<std::string> inputs; // GS, SKR, PRPOS, PO as given
+    struct Vary {
+        std::string name;     // "gs", "skr" or "po"; empty: no study
+        std::string from, to; // number texts, read as the inputs are
+        int count = 0;        // values in the series, kVaryMin to kVaryMax
+    } vary;
     std::string message;             // Usage: what is wrong, naming the argument
 };
 
@@ -87,6 +100,16 @@ diagram::Diagram compute(model::CalcState& st, diagram::SearchLog& log, model::C
 
 // The whole command; returns its exit status (usage, help and version
 // included).  Writes only standard output, standard error and the picture.
+// A study has at least two values and at most a thousand: a page holds
+// no more points apart.
+inline constexpr int kVaryMin = 2;
+inline constexpr int kVaryMax = 1000;
+
+// The study that c.vary asks for, every point computed (a run that stops
+// or finds no balance is a point too).  Refused, as read_inputs, when an
+// input or FROM or TO is no number.
+Reading study(const Command& c, diagram::Study& s);
+
 int run(const std::vector<std::string>& args);
 
 } // namespace app::tarvel_diagram

@@ -37,6 +37,9 @@ constexpr std::string_view kHelp =
     "  -o FILE   write the picture to FILE (default tarvel.svg)\n"
     "  --json    write the figures as one JSON object instead: to the file that\n"
     "            -o names, else on standard output\n"
+    "  --vary NAME=FROM:TO:N\n"
+    "            a study instead: N runs with NAME (gs, skr or po) from FROM to\n"
+    "            TO, Pymax and ymax against it (status 0)\n"
     "  -h, --help, --version\n"
     "\n"
     "The numbers are read as tarvel's prompts read them: 1000, 1.5e3, +.5, -2;\n"
@@ -200,6 +203,26 @@ int write_file(const std::string& file, std::string_view bytes, int status) {
     return status;
 }
 
+// The study: its page, or its JSON into the file that -o names or else on
+// standard output; status 0 whatever its points found.
+int draw_study(const Command& c) {
+#ifndef TARVEL_STUDY
+    (void)c;
+    return usage_error("--vary: the study is not in this build (WebAssembly has no way to go on after a stop)");
+#else
+    diagram::Study s;
+    if (const Reading r = study(c, s); r.kind != Reading::Kind::Read) return unread(r);
+    if (!c.json) return write_file(c.file, diagram::study_svg(s), 0);
+    const std::string text = diagram::study_json(s);
+    if (c.file_named) return write_file(c.file, text, 0);
+    if (platform::write_all(platform::std_handle(platform::Std::Output), text.data(), text.size()) != 0) {
+        say("cannot write the JSON to standard output");
+        return stop::kWriteFault;
+    }
+    return 0;
+#endif
+}
+
 // The picture into its file; with --json the JSON, into the file that -o
 // names or else on standard output.
 int write_output(const Command& c, const diagram::Diagram& d, int status) {
@@ -209,6 +232,7 @@ int write_output(const Command& c, const diagram::Diagram& d, int status) {
 }
 
 int draw(const Command& c) {
+    if (!c.vary.name.empty()) return draw_study(c);
     model::CalcState st; // the stop handler reads it until compute returns
     if (const Reading r = read_inputs(c.inputs, st); r.kind != Reading::Kind::Read) return unread(r);
 

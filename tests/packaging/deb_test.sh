@@ -57,6 +57,7 @@ typical_run "$work/packaged" "$root/usr/bin/tarvel"
 typical_run "$work/built" "$build/tarvel"
 same_run "packaged tarvel" "$work/packaged" "$work/built"
 same_diagram "packaged tarvel-diagram" "$root/usr/bin/tarvel-diagram" "$build/tarvel-diagram"
+same_table "packaged tarvel-table" "$root/usr/bin/tarvel-table" "$build/tarvel-table"
 [[ $("$root/usr/bin/tarvel-diagram" --version) == "tarvel-diagram $version" ]] ||
   fail "tarvel-diagram --version does not tell the package's version $version"
 finish

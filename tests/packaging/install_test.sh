@@ -59,8 +59,19 @@ for word in OPTIONS INPUTS FILES JSON "-o file" --json --version -- GS SKR PRPOS
   [[ $text == *"$word"* ]] || fail "tarvel-diagram(1) does not mention $word"
 done
 
+# tarvel-table(1) covers its options, the columns it reads and writes, the
+# statuses of a row and of the command, and the temporary file.
+renders_cleanly "$root$prefix/share/man/man1/tarvel-table.1.gz"
+text=$(tr -s ' \n' '  ' <"$work/rendered")
+for word in OPTIONS FILES "-o file" --rows --bom --threads --version gs skr prpos po "decimal comma" \
+  "RFC 4180" converged no-overshoot endless "stop 200" refused Pymax VYE "report dpn" S10 file.0.tmp \
+  "regular file" 0 2 3 4 5 80 101 150 162 "tarvel(1)"; do
+  [[ $text == *"$word"* ]] || fail "tarvel-table(1) does not mention $word"
+done
+
 typical_run "$work/installed" "$root$prefix/bin/tarvel"
 typical_run "$work/built" "$build/tarvel"
 same_run "installed tarvel" "$work/installed" "$work/built"
 same_diagram "installed tarvel-diagram" "$root$prefix/bin/tarvel-diagram" "$build/tarvel-diagram"
+same_table "installed tarvel-table" "$root$prefix/bin/tarvel-table" "$build/tarvel-table"
 finish

@@ -67,6 +67,29 @@ same_diagram() {
   rm -rf "$work/diagram.a" "$work/diagram.b"
 }
 
+# same_table WHAT PROGRAM BUILT [LAUNCHER...]: tarvel-table PROGRAM writes
+# the table of a small class (each course, a stop, a refused row) byte for
+# byte as the built tarvel-table BUILT does, with status 0 (both run
+# through LAUNCHER).
+same_table() {
+  local what=$1 program=$2 built=$3 dir
+  shift 3
+  for dir in "$work/table.a" "$work/table.b"; do
+    mkdir -p "$dir"
+    printf 'student;gs;skr;prpos;po\r\nA;1000;15;1;2\r\nB;600;12;1;0,5\r\nC;3000;18;1;4\r\nD;30;15;1;2\r\nE;1000;15;1;0\r\nF;abc;15;1;2\r\n' \
+      >"$dir/class.csv"
+  done
+  (cd "$work/table.a" && "$@" "$program" --rows -o answers.csv class.csv 2>/dev/null; echo $? >status)
+  (cd "$work/table.b" && "$@" "$built" --rows -o answers.csv class.csv 2>/dev/null; echo $? >status)
+  for f in status answers.csv; do
+    cmp -s "$work/table.a/$f" "$work/table.b/$f" || fail "$what: $f differs from the build's"
+  done
+  [[ $(cat "$work/table.a/status") == 0 ]] || fail "$what: exit status not 0"
+  grep -q '^A;1000;15;1;2;converged;;821;0,069;0,493;2304;278;' "$work/table.a/answers.csv" ||
+    fail "$what: the typical row is not 821, 0,069, 0,493, 2304, 278"
+  rm -rf "$work/table.a" "$work/table.b"
+}
+
 # renders_cleanly PAGE: man, and groff with every warning on, render the
 # page with no warning.
 renders_cleanly() {

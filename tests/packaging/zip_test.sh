@@ -3,7 +3,7 @@
 # `make package-windows` builds: one folder with the .exe files, README.txt
 # and LICENSE.txt, both texts with CR LF line ends; the README says how to
 # start the program and what its exit statuses mean, and names
-# tarvel-diagram.exe; the zipped tarvel.exe and tarvel-diagram.exe run
+# tarvel-diagram.exe and tarvel-table.exe; the zipped commands run
 # under Wine as the built ones.
 source "$(dirname "$0")/lib.sh"
 build=$1 source_dir=$2 version=$3 wine_run=$4
@@ -34,7 +34,7 @@ cmp -s <(tr -d '\r' <"$dir/LICENSE.txt") "$source_dir/LICENSE" || fail "LICENSE.
 LC_ALL=C grep -q '[^[:print:][:space:]]' "$dir/README.txt" && fail "README.txt is not plain ASCII"
 readme=$(tr -d '\r' <"$dir/README.txt" | tr -s ' \n' '  ')
 for word in tarvel.exe "Command Prompt" tarvel.out "Exit status" ERRORLEVEL 0 1 106 201 200 205 207 101 \
-  "$version" tarvel-diagram.exe tarvel.svg --json; do
+  "$version" tarvel-diagram.exe tarvel.svg --json tarvel-table.exe --rows --bom; do
   [[ $readme == *"$word"* ]] || fail "README.txt does not mention $word"
 done
 
@@ -42,4 +42,5 @@ typical_run "$work/zipped" "$wine_run" "$dir/tarvel.exe"
 typical_run "$work/built" "$wine_run" "$build/tarvel.exe"
 same_run "tarvel.exe from the zip" "$work/zipped" "$work/built"
 same_diagram "tarvel-diagram.exe from the zip" "$dir/tarvel-diagram.exe" "$build/tarvel-diagram.exe" "$wine_run"
+same_table "tarvel-table.exe from the zip" "$dir/tarvel-table.exe" "$build/tarvel-table.exe" "$wine_run"
 finish

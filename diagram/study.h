@@ -1,0 +1,52 @@
+// study.h - how the balance load and deflection change with one input: a
+// series of whole runs of the program, varying the weight, the wing area
+// or the tyre pressure, as a picture (SVG) and as exact numbers (JSON).
+//
+// Every point is one run of the program's own steps at that value (the
+// caller computes them), so a point equals the single run at the same
+// input text bit for bit.
+//
+//   Study s{"po", {1000, 15, 1, 2}, 2, points for po = 0.5, 0.75, ... 5};
+//   std::string picture = study_svg(s), numbers = study_json(s);
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "diagram/diagram.h"
+
+namespace diagram {
+
+enum class StudyCourse : std::uint8_t { Converged, NoOvershoot, Endless, Stopped, Refused };
+
+struct StudyPoint {
+    std::string text;    // the input as read for this run (a decimal text)
+    double value;        // what the program read from it
+    StudyCourse course;
+    std::uint16_t stop;  // Stopped: 200, 205 or 207
+    double A, YMAX, PYMAX; // the balance (Converged, NoOvershoot)
+    bool tyre_full;      // the tyre is fully compressed at the balance (dpn = dmd)
+};
+
+struct Study {
+    std::string name;   // the input varied: "gs", "skr" or "po"
+    Inputs inputs;      // the four given inputs, as read
+    double given;       // the given value of the input varied
+    std::vector<StudyPoint> points; // ascending order of the series as asked
+};
+
+// One JSON object, each number the shortest decimal that reads back as the
+// same double, ending in a line feed:
+//   {"vary": "po", "inputs": {"GS": 1000, ...}, "given": 2,
+//    "points": [{"text": "0.5", "value": 0.5, "course": "converged", "stop": null,
+//                "A": ..., "YMAX": ..., "PYMAX": ..., "tyre_full": true}, ...]}
+std::string study_json(const Study& s);
+
+// The picture: A4 landscape as the energy balance's page, Pymax (kg) above
+// and ymax (m) below against the input varied; the given value marked,
+// inputs without a balance shaded, the no-overshoot course and a fully
+// compressed tyre marked, stops marked and named.
+std::string study_svg(const Study& s);
+
+} // namespace diagram

@@ -1,0 +1,112 @@
+// cells.cpp - the result cells of one variant: status, reason, tarvel's
+// screen figures, the exact values and, when asked, the report's result
+// line and the ten table rows.
+#include <string_view>
+
+#include "model/model.h"
+#include "platform/stop_numbers.h"
+#include "table/detail/csv.h"
+#include "table/detail/row.h"
+#include "textio/field.h"
+
+namespace table::row {
+namespace {
+
+constexpr int kTableRows = model::kTableRows;
+
+// A spreadsheet in a Russian locale reads a decimal comma; the table it
+// writes has ';' between cells (see table.h), so ';' means a comma.
+void append_number_text(std::string& line, std::string_view text, char separator) {
+    line += separator;
+    const std::size_t at = line.size();
+    line += text;
+    if (separator == ';') {
+        for (std::size_t i = at; i < line.size(); ++i)
+            if (line[i] == '.') line[i] = ',';
+    }
+}
+
+// The figure as tarvel's field rule writes it, without the spaces that
+// widen the field (the scientific form begins with one as well).
+void append_figure(std::string& line, double v, int decimals, char separator) {
+    const textio::FieldText t = textio::real_text(v, decimals);
+    std::string_view text = t.view();
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    append_number_text(line, text, separator);
+}
+
+// The shortest decimal that reads back as the same double.
+void append_exact(std::string& line, double v, char separator) {
+    append_number_text(line, textio::shortest_text(v), separator);
+}
+
+void append_empty(std::string& line, int cells, char separator) { line.append(static_cast<std::size_t>(cells), separator); }
+
+std::string_view status_word(const Outcome& o) {
+    switch (o.status) {
+    case Status::Converged: return "converged";
+    case Status::NoOvershoot: return "no-overshoot";
+    case Status::Endless: return "endless";
+    case Status::Refused: return "refused";
+    case Status::Stopped: break;
+    }
+    switch (o.stop) {
+    case platform::stop::kDivisionByZero: return "stop 200";
+    case platform::stop::kOverflow: return "stop 205";
+    case platform::stop::kInvalidOperation: return "stop 207";
+    default: return "stop";
+    }
+}
+
+constexpr int kScreenCells = 5, kExactCells = 7, kReportCells = 3, kRowCells = 6;
+
+void append_screen_and_exact(std::string& line, const Outcome& o, char sep) {
+    if (!o.shown) return append_empty(line, kScreenCells + kExactCells, sep);
+    const model::CalcState& st = o.st;
+    append_figure(line, st.A, 0, sep);
+    append_figure(line, o.DPN, 3, sep);
+    append_figure(line, st.YMAX, 3, sep);
+    append_figure(line, o.AR, 0, sep);
+    append_figure(line, o.APN, 0, sep);
+    for (const double v : {st.VYE, st.YMAX, st.PYMAX, st.A, o.DPN, o.AR, o.APN}) append_exact(line, v, sep);
+}
+
+void append_report(std::string& line, const Outcome& o, char sep) {
+    if (!o.reported) return append_empty(line, kReportCells + kRowCells * kTableRows, sep);
+    const model::CalcState& st = o.st;
+    append_figure(line, st.DPN, 3, sep);
+    append_figure(line, st.AR, 0, sep);
+    append_figure(line, st.APN, 0, sep);
+    for (int i = 1; i <= kTableRows; ++i) {
+        append_figure(line, st.MY[i], 3, sep);
+        append_figure(line, st.MPY[i], 0, sep);
+        append_figure(line, st.MAST[i], 0, sep);
+        append_figure(line, st.MANORM[i], 0, sep);
+        append_figure(line, st.MYCT[i], 3, sep);
+        append_figure(line, st.MS[i], 1, sep);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> column_names(bool rows) {
+    std::vector<std::string> names = {"status", "reason", "Pymax", "dpn", "ymax", "Ar",  "Apn",
+                                      "VYE",    "YMAX",   "PYMAX", "A",   "DPN",  "AR",  "APN"};
+    if (!rows) return names;
+    for (const char* n : {"report dpn", "report Ar", "report Apn"}) names.emplace_back(n);
+    for (int i = 1; i <= kTableRows; ++i) {
+        for (const char* n : {"y", "Py", "Ast", "Anorm", "yct", "S"}) names.push_back(n + std::to_string(i));
+    }
+    return names;
+}
+
+void append_cells(std::string& line, const Outcome& o, char separator, bool rows) {
+    line += separator;
+    line += status_word(o);
+    line += separator;
+    csv::append_cell(line, o.reason, separator);
+    append_screen_and_exact(line, o, separator);
+    if (rows) append_report(line, o, separator);
+}
+
+} // namespace table::row

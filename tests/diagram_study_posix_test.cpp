@@ -1,0 +1,292 @@
+// tarvel-diagram --vary: every point of the series against the single run
+// at the same input text, and the page as headless Chromium draws it: the
+// points where the SVG's own axis mapping puts them, in the colour of
+// their course, the given value, the inputs without a balance shaded,
+// stops marked, nothing past the page.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "diagram_support.h"
+
+namespace {
+
+using nlohmann::json;
+
+// ---------------------------------------------------------------------------
+// The series against single runs
+// ---------------------------------------------------------------------------
+
+struct StudyCase {
+    std::string vary;
+    std::vector<std::string> inputs;
+};
+
+const std::vector<StudyCase> kStudies = {
+    {"po=0:5:11", {"1000", "15", "1", "2"}},     // a stop at 0, the tyre cap at low pressures
+    {"gs=10:2000:25", {"1000", "15", "1", "2"}}, // endless, converged, no overshoot
+    {"SKR=-5:40:10", {"3000", "18", "0", "4"}},  // opposite signs stop, every course
+};
+
+json study_json(const StudyCase& c) {
+    std::vector<std::string> args{"--json", "--vary", c.vary};
+    args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+    const diagram_test::Run r = diagram_test::run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return json::parse(r.out);
+}
+
+std::size_t varied(const std::string& name) { return name == "gs" ? 0 : name == "skr" ? 1 : 3; }
+
+void expect_point_as_single_run(const json& p, const StudyCase& c, const std::string& name) {
+    std::vector<std::string> inputs = c.inputs;
+    inputs[varied(name)] = p["text"].get<std::string>();
+    std::vector<std::string> args{"--json", "--"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    const diagram_test::Run r = diagram_test::run(args);
+    const std::string at = name + " = " + inputs[varied(name)];
+    if (p["course"] == "stop") {
+        EXPECT_EQ(r.status, p["stop"].get<int>()) << at;
+        return;
+    }
+    ASSERT_EQ(r.status, p["course"] == "endless" ? 1 : 0) << at << r.err;
+    const json single = json::parse(r.out);
+    EXPECT_EQ(p["course"], single["course"]) << at;
+    const char* key = name == "gs" ? "GS" : name == "skr" ? "SKR" : "PO";
+    EXPECT_EQ(p["value"].get<double>(), single["inputs"][key].get<double>()) << at;
+    if (p["course"] == "endless") return;
+    for (const char* f : {"A", "YMAX", "PYMAX"}) EXPECT_EQ(p[f].get<double>(), single["balance"][f].get<double>()) << at << f;
+    // The tyre's maximum deflection DMD is the built-in 0.072 m; the search
+    // caps its deflection there.
+    const bool capped = single["search"].back()["DPN"].get<double>() == 0.072;
+    EXPECT_EQ(p["tyre_full"].get<bool>(), capped) << at;
+}
+
+TEST(DiagramStudy, EveryPointEqualsTheSingleRunAtItsValue) {
+    for (const StudyCase& c : kStudies) {
+        const json s = study_json(c);
+        const std::string name = s["vary"].get<std::string>();
+        ASSERT_EQ(s["points"].size(), static_cast<std::size_t>(std::stoi(c.vary.substr(c.vary.rfind(':') + 1))));
+        std::set<std::string> courses;
+        for (const json& p : s["points"]) {
+            courses.insert(p["course"].get<std::string>());
+            expect_point_as_single_run(p, c, name);
+        }
+        EXPECT_GE(courses.size(), 2u) << c.vary << ": the series crosses from one course to another";
+    }
+}
+
+TEST(DiagramStudy, SeriesRunsFromFromToToInEqualSteps) {
+    const json s = study_json({"po=0.5:5:10", {"1000", "15", "1", "2"}});
+    EXPECT_EQ(s["vary"], "po");
+    EXPECT_EQ(s["given"].get<double>(), 2);
+    std::vector<std::string> texts;
+    for (const json& p : s["points"]) texts.push_back(p["text"]);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5", "5"}));
+    // The given case itself: 821 kg at 0.4927712755679787 m.
+    EXPECT_EQ(s["points"][3]["YMAX"].get<double>(), 0.4927712755679787);
+    EXPECT_EQ(s["points"][3]["PYMAX"].get<double>(), 8058.442715645946);
+}
+
+TEST(DiagramStudy, BadVaryIsUsage) {
+    for (const char* arg : {"prpos=0:1:2", "po=0:5:1", "po=0:5:1001", "po=abc:5:10", "po=0:5", "po=1e400:2:3"}) {
+        const diagram_test::Run r = diagram_test::run({"--vary", arg, "1000", "15", "1", "2"});
+        EXPECT_EQ(r.status, 2) << arg << r.err;
+        EXPECT_NE(r.err.find("--vary"), std::string::npos) << r.err;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The page in Chromium
+// ---------------------------------------------------------------------------
+
+constexpr int kOffset = 50;
+constexpr int kPageWidth = 1188, kPageHeight = 840;
+
+struct Rgb {
+    int r, g, b;
+};
+constexpr Rgb kMagenta{255, 0, 255}, kBlack{0, 0, 0}, kShade{0xE8, 0xE8, 0xE8};
+constexpr Rgb kBlue{0x00, 0x72, 0xB2}, kOrange{0xE6, 0x9F, 0x00}, kVermilion{0xD5, 0x5E, 0x00};
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    Rgb at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+Image read_png(const std::string& path) {
+    Image img;
+    png_image p{};
+    p.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&p, path.c_str())) return img;
+    p.format = PNG_FORMAT_RGBA;
+    img.rgba.resize(PNG_IMAGE_SIZE(p));
+    if (!png_image_finish_read(&p, nullptr, img.rgba.data(), 0, nullptr)) return {};
+    img.width = static_cast<int>(p.width);
+    img.height = static_cast<int>(p.height);
+    return img;
+}
+
+bool close_to(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+bool near(const Image& img, double x, double y, Rgb colour, int radius, int tolerance = 50) {
+    const int cx = static_cast<int>(std::floor(x)) + kOffset, cy = static_cast<int>(std::floor(y)) + kOffset;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int px = cx + dx, py = cy + dy;
+            if (px >= 0 && py >= 0 && px < img.width && py < img.height && close_to(img.at(px, py), colour, tolerance))
+                return true;
+        }
+    return false;
+}
+
+struct Mapping {
+    double x_lo, x_hi, x_from, x_to, y_lo, y_hi, y_from, y_to;
+    double x(double v) const { return x_from + (v - x_lo) / (x_hi - x_lo) * (x_to - x_from); }
+    double y(double v) const { return y_from + (v - y_lo) / (y_hi - y_lo) * (y_to - y_from); }
+};
+
+Mapping mapping(const std::string& svg, const std::string& id) {
+    const std::regex g("<g id=\"" + id + "\" class=\"plot\" data-x=\"([^\"]*)\" data-y=\"([^\"]*)\">");
+    std::smatch m;
+    Mapping map{};
+    if (!std::regex_search(svg, m, g)) return map;
+    std::istringstream xs(m[1].str()), ys(m[2].str());
+    xs >> map.x_lo >> map.x_hi >> map.x_from >> map.x_to;
+    ys >> map.y_lo >> map.y_hi >> map.y_from >> map.y_to;
+    return map;
+}
+
+// Chromium's screenshot of the page inlined into a bare HTML page on a
+// magenta ground, the SVG's overflow shown.
+Image screenshot(const std::string& svg, const std::string& name) {
+    const std::string dir = e2e::make_temp_dir();
+    {
+        std::ofstream html(dir + "/page.html", std::ios::binary);
+        html << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>html,body{margin:0;background:#FF00FF}"
+                "svg{position:absolute;left:" << kOffset << "px;top:" << kOffset << "px;width:" << kPageWidth
+             << "px;height:" << kPageHeight << "px;overflow:visible}</style></head><body>"
+             << svg.substr(svg.find("<svg")) << "</body></html>";
+    }
+    const char* keep = std::getenv("TARVEL_SCREENSHOT_DIR");
+    const std::string png = std::string(keep && *keep ? keep : dir.c_str()) + "/tarvel-study-" + name + ".png";
+    std::string cmd = "timeout 120 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
+                      "--disable-component-update --disable-sync --user-data-dir='" + dir + "/profile' --hide-scrollbars "
+                      "--window-size=" + std::to_string(kPageWidth + 2 * kOffset) + "," +
+                      std::to_string(kPageHeight + 2 * kOffset) + " --screenshot='" + png + "'";
+    if (geteuid() == 0) cmd += " --no-sandbox"; // Chromium refuses to start its sandbox as root
+    cmd += " 'file://" + dir + "/page.html' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    Image img = read_png(png);
+    e2e::remove_tree(dir);
+    return img;
+}
+
+std::string study_svg(const StudyCase& c) {
+    std::vector<std::string> args{"-o", "study.svg", "--vary", c.vary};
+    args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+    const diagram_test::Run r = diagram_test::run(diagram_test::command_under_test(), args, [](const std::string&) {},
+                                                  "study.svg");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.svg;
+}
+
+void expect_points_drawn(const Image& img, const Mapping& m, const json& points, const char* value) {
+    for (const json& p : points) {
+        const double x = m.x(p["value"].get<double>());
+        const std::string course = p["course"];
+        if (course == "converged" || course == "no-overshoot") {
+            const Rgb colour = course == "converged" ? kBlue : kOrange;
+            EXPECT_TRUE(near(img, x, m.y(p[value].get<double>()), colour, 3)) << course << " at " << p["text"];
+        } else if (course == "endless") {
+            EXPECT_TRUE(close_to(img.at(static_cast<int>(x) + kOffset, static_cast<int>(m.y_to + 30) + kOffset), kShade, 6))
+                << "no balance shaded at " << p["text"];
+        } else {
+            EXPECT_TRUE(near(img, x, m.y_from - 8, kVermilion, 3)) << "stop marked at " << p["text"];
+        }
+    }
+}
+
+TEST(DiagramStudyPicture, PointsWhereTheAxesPutThemAndNothingPastThePage) {
+    for (const StudyCase& c : {StudyCase{"gs=10:2000:25", {"1000", "15", "1", "2"}},
+                               StudyCase{"po=0:5:11", {"1000", "15", "1", "2"}}}) {
+        const std::string svg = study_svg(c);
+        ASSERT_FALSE(svg.empty());
+        const json s = study_json(c);
+        const Image img = screenshot(svg, c.vary.substr(0, c.vary.find('=')));
+        ASSERT_EQ(img.width, kPageWidth + 2 * kOffset);
+        const Mapping load = mapping(svg, "study-load"), deflection = mapping(svg, "study-deflection");
+        expect_points_drawn(img, load, s["points"], "A");
+        expect_points_drawn(img, deflection, s["points"], "YMAX");
+        // The given value: a dashed black line down both plots.
+        const double given = load.x(s["given"].get<double>());
+        int black = 0;
+        for (double y = load.y_to; y < deflection.y_from; y += 1) black += near(img, given, y, kBlack, 1, 60) ? 1 : 0;
+        EXPECT_GT(black, 200) << "the given value's line";
+        // Nothing drawn on the ground around the page.
+        for (int x = 0; x < img.width; x += 7) {
+            EXPECT_TRUE(close_to(img.at(x, kOffset / 2), kMagenta, 10)) << x;
+            EXPECT_TRUE(close_to(img.at(x, img.height - kOffset / 2), kMagenta, 10)) << x;
+        }
+        for (int y = 0; y < img.height; y += 7) {
+            EXPECT_TRUE(close_to(img.at(kOffset / 2, y), kMagenta, 10)) << y;
+            EXPECT_TRUE(close_to(img.at(img.width - kOffset / 2, y), kMagenta, 10)) << y;
+        }
+    }
+}
+
+// The study printed from the browser as the energy picture is: one page, A4
+// landscape (841.9 x 595.3 pt, within Chromium's rounding).
+TEST(DiagramStudyPicture, PrintsOnOneA4LandscapePage) {
+    const std::string dir = e2e::make_temp_dir();
+    std::ofstream(dir + "/p.svg", std::ios::binary) << study_svg({"po=0:5:11", {"1000", "15", "1", "2"}});
+    std::string cmd = "timeout 120 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
+                      "--disable-component-update --disable-sync --user-data-dir='" + dir + "/profile' "
+                      "--no-pdf-header-footer --print-to-pdf='" + dir + "/p.pdf'";
+    if (geteuid() == 0) cmd += " --no-sandbox";
+    cmd += " 'file://" + dir + "/p.svg' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const std::string pdf = e2e::read_file(dir + "/p.pdf");
+    e2e::remove_tree(dir);
+    const std::regex page("/Type\\s*/Page(?![A-Za-z])");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 1) << "pages";
+    const std::regex box("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(pdf, m, box));
+    EXPECT_NEAR(std::stod(m[1].str()), 841.89, 1.0) << "page width, pt";
+    EXPECT_NEAR(std::stod(m[2].str()), 595.28, 1.0) << "page height, pt";
+}
+
+// From the Windows and aarch64 suites: the cross-built tarvel-diagram's
+// study, JSON and page, is this build's byte for byte.
+TEST(CrossBuild, StudyEqualsThisBuilds) {
+    const char* other = std::getenv("TARVEL_DIAGRAM_EXE");
+    if (other == nullptr || *other == '\0') GTEST_SKIP() << "no other build named (the cross suites name one)";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--json", "--vary", "po=0:5:11", "1000", "15", "1", "2"},
+          std::vector<std::string>{"-o", "study.svg", "--vary", "gs=10:2000:25", "1000", "15", "1", "2"}}) {
+        diagram_test::Run there;
+        for (int attempt = 0; attempt < 3 && there.out.empty() && there.svg.empty(); ++attempt)
+            there = diagram_test::run(diagram_test::command_under_test(), args, [](const std::string&) {}, "study.svg");
+        const diagram_test::Run here =
+            diagram_test::run(diagram_test::command_built_here(), args, [](const std::string&) {}, "study.svg");
+        EXPECT_EQ(there.status, here.status) << args[2];
+        EXPECT_TRUE(there.out == here.out) << args[2];
+        EXPECT_TRUE(there.svg == here.svg) << args[2];
+        EXPECT_FALSE(here.out.empty() && here.svg.empty());
+    }
+}
+
+} // namespace
