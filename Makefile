@@ -78,10 +78,10 @@ help: ## list the targets
 run: build ## build the commands (no tests) and start tarvel in the current directory
 	@$(BUILD)/tarvel
 
-build: ## build tarvel and tarvel-diagram alone into build/ (needs only a compiler, CMake and make)
+build: ## build tarvel, tarvel-diagram and tarvel-table alone into build/ (needs only a compiler, CMake and make)
 	@$(DEPS) run
 	$(call configure,release,$(BUILD),)
-	cmake --build $(BUILD) -j $(JOBS) --target tarvel tarvel-diagram
+	cmake --build $(BUILD) -j $(JOBS) --target tarvel tarvel-diagram tarvel-table
 
 build-tests: ## build the commands and the Linux test programs into build-tests/ (assertions on)
 	@$(DEPS) run test diagram
