@@ -16,6 +16,10 @@ set(CMAKE_C_COMPILER clang-14)
 set(CMAKE_CXX_COMPILER clang++-14)
 set(CMAKE_C_COMPILER_TARGET ${TARVEL_WASI_TARGET})
 set(CMAKE_CXX_COMPILER_TARGET ${TARVEL_WASI_TARGET})
+# The libraries' archives need LLVM's archiver: GNU ar cannot index wasm
+# objects, and wasm-ld refuses an archive without an index.
+set(CMAKE_AR llvm-ar-14)
+set(CMAKE_RANLIB llvm-ranlib-14)
 # Debian's wasi-libc and libc++ live beside the host's under the target's
 # triple, where clang finds them for this target by itself; the linker is
 # wasm-ld from lld, which clang calls for it.
