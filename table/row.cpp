@@ -10,6 +10,7 @@
 #include "platform/stop_numbers.h"
 #include "textio/field.h"
 #include "textio/input.h"
+#include "textio/quote.h"
 #include "textio/stop.h"
 
 namespace table::row {
@@ -22,24 +23,7 @@ namespace {
 constexpr std::array<std::string_view, 4> kNames = {"weight GS", "wing area SKR", "landing-case flag PRPOS",
                                                     "tyre pressure PO"};
 
-// A cell as a reason quotes it: printable ASCII as it is, other bytes as
-// \xHH, cut after 40 bytes.
-std::string quoted(std::string_view cell) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "'";
-    for (std::size_t i = 0; i < cell.size() && i < 40; ++i) {
-        const auto b = static_cast<unsigned char>(cell[i]);
-        if (b >= 0x20 && b < 0x7F && b != '\'' && b != '\\') {
-            out += static_cast<char>(b);
-        } else {
-            out += "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
-        }
-    }
-    if (cell.size() > 40) out += "...";
-    return out + "'";
-}
+using textio::quoted;
 
 constexpr std::string_view kNoNumber = "holds no number (tarvel would wait for one)";
 constexpr std::string_view kNotNumber =

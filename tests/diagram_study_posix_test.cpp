@@ -5,7 +5,6 @@
 // stops marked, nothing past the page.
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -14,10 +13,12 @@
 #include <set>
 
 #include "diagram_support.h"
+#include "screenshot_support.h"
 
 namespace {
 
 using nlohmann::json;
+using namespace screenshot_test;
 
 // ---------------------------------------------------------------------------
 // The series against single runs
@@ -106,68 +107,7 @@ TEST(DiagramStudy, BadVaryIsUsage) {
 // The page in Chromium
 // ---------------------------------------------------------------------------
 
-constexpr int kOffset = 50;
-constexpr int kPageWidth = 1188, kPageHeight = 840;
-
-struct Rgb {
-    int r, g, b;
-};
-constexpr Rgb kMagenta{255, 0, 255}, kBlack{0, 0, 0}, kShade{0xE8, 0xE8, 0xE8};
-constexpr Rgb kBlue{0x00, 0x72, 0xB2}, kOrange{0xE6, 0x9F, 0x00}, kVermilion{0xD5, 0x5E, 0x00};
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    Rgb at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
-Image read_png(const std::string& path) {
-    Image img;
-    png_image p{};
-    p.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&p, path.c_str())) return img;
-    p.format = PNG_FORMAT_RGBA;
-    img.rgba.resize(PNG_IMAGE_SIZE(p));
-    if (!png_image_finish_read(&p, nullptr, img.rgba.data(), 0, nullptr)) return {};
-    img.width = static_cast<int>(p.width);
-    img.height = static_cast<int>(p.height);
-    return img;
-}
-
-bool close_to(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-bool near(const Image& img, double x, double y, Rgb colour, int radius, int tolerance = 50) {
-    const int cx = static_cast<int>(std::floor(x)) + kOffset, cy = static_cast<int>(std::floor(y)) + kOffset;
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const int px = cx + dx, py = cy + dy;
-            if (px >= 0 && py >= 0 && px < img.width && py < img.height && close_to(img.at(px, py), colour, tolerance))
-                return true;
-        }
-    return false;
-}
-
-struct Mapping {
-    double x_lo, x_hi, x_from, x_to, y_lo, y_hi, y_from, y_to;
-    double x(double v) const { return x_from + (v - x_lo) / (x_hi - x_lo) * (x_to - x_from); }
-    double y(double v) const { return y_from + (v - y_lo) / (y_hi - y_lo) * (y_to - y_from); }
-};
-
-Mapping mapping(const std::string& svg, const std::string& id) {
-    const std::regex g("<g id=\"" + id + "\" class=\"plot\" data-x=\"([^\"]*)\" data-y=\"([^\"]*)\">");
-    std::smatch m;
-    Mapping map{};
-    if (!std::regex_search(svg, m, g)) return map;
-    std::istringstream xs(m[1].str()), ys(m[2].str());
-    xs >> map.x_lo >> map.x_hi >> map.x_from >> map.x_to;
-    ys >> map.y_lo >> map.y_hi >> map.y_from >> map.y_to;
-    return map;
-}
+constexpr Rgb kShade{0xE8, 0xE8, 0xE8}; // the inputs without a balance
 
 // Chromium's screenshot of the page inlined into a bare HTML page on a
 // magenta ground, the SVG's overflow shown.
@@ -184,8 +124,8 @@ Image screenshot(const std::string& svg, const std::string& name) {
     const std::string png = std::string(keep && *keep ? keep : dir.c_str()) + "/tarvel-study-" + name + ".png";
     std::string cmd = "timeout 120 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
                       "--disable-component-update --disable-sync --user-data-dir='" + dir + "/profile' --hide-scrollbars "
-                      "--window-size=" + std::to_string(kPageWidth + 2 * kOffset) + "," +
-                      std::to_string(kPageHeight + 2 * kOffset) + " --screenshot='" + png + "'";
+                      "--window-size=" + std::to_string(kShotWidth) + "," +
+                      std::to_string(kShotHeight) + " --screenshot='" + png + "'";
     if (geteuid() == 0) cmd += " --no-sandbox"; // Chromium refuses to start its sandbox as root
     cmd += " 'file://" + dir + "/page.html' >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -226,7 +166,7 @@ TEST(DiagramStudyPicture, PointsWhereTheAxesPutThemAndNothingPastThePage) {
         ASSERT_FALSE(svg.empty());
         const json s = study_json(c);
         const Image img = screenshot(svg, c.vary.substr(0, c.vary.find('=')));
-        ASSERT_EQ(img.width, kPageWidth + 2 * kOffset);
+        ASSERT_EQ(img.width, kShotWidth);
         const Mapping load = mapping(svg, "study-load"), deflection = mapping(svg, "study-deflection");
         expect_points_drawn(img, load, s["points"], "A");
         expect_points_drawn(img, deflection, s["points"], "YMAX");

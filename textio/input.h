@@ -4,8 +4,8 @@
 // textio/ is the program's run-time library: everything a run does between
 // the model and the operating system - stops and fault polls (stop.h),
 // number fields (field.h), output channels (channel.h) and the output
-// statement (statement.h), console number input (input.h) and the code
-// page 866 texts (cp866.h).
+// statement (statement.h), console number input (input.h), texts quoted
+// for messages (quote.h) and the code page 866 texts (cp866.h).
 //
 // Standard input is read in blocks of up to 256 bytes, only when a byte is
 // needed.  Bytes are of three classes: 0x1A is the end mark (acts as end of

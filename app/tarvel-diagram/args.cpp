@@ -8,12 +8,14 @@
 #include "model/model.h"
 #include "platform/stop_numbers.h"
 #include "textio/input.h"
+#include "textio/quote.h"
 #include "textio/stop.h"
 
 namespace app::tarvel_diagram {
 namespace {
 
 namespace stop = platform::stop;
+using textio::quoted;
 
 constexpr std::size_t kInputs = 4;
 
@@ -34,25 +36,6 @@ bool reads_as_number(std::string_view arg) {
     const bool integer = textio::convert_integer_text(text).error == 0;
     textio::fp_clear();
     return real || integer;
-}
-
-// The argument as a message quotes it: printable ASCII as it is, any other
-// byte as \xHH, cut after 40 bytes.
-std::string quoted(std::string_view arg) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "'";
-    for (std::size_t i = 0; i < arg.size() && i < 40; ++i) {
-        const auto b = static_cast<unsigned char>(arg[i]);
-        if (b >= 0x20 && b < 0x7F && b != '\'' && b != '\\') {
-            out += static_cast<char>(b);
-        } else {
-            out += "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
-        }
-    }
-    if (arg.size() > 40) out += "...";
-    return out + "'";
 }
 
 // An unknown option that looks like a negative number gets told how one

@@ -1,0 +1,35 @@
+// quote.h - a text as a message quotes it.
+//
+// The commands name a refused argument or cell in their messages.  Such a
+// text may hold anything (a byte of code page 866, a control byte, a whole
+// pasted line), so it is shown in a form that every terminal prints the
+// same and that never runs over a message line:
+//   - between single quotes;
+//   - printable ASCII (0x20 to 0x7E) as it is, except the quote and the
+//     backslash, which would make the form ambiguous;
+//   - every other byte as \xHH, two upper-case hex digits;
+//   - only the first kQuoteLimit bytes, then "..." when the text is longer.
+//
+// Worked examples:
+//   quoted("2 kg")      == "'2 kg'"
+//   quoted("it's")      == "'it\\x27s'"         (the form: 'it\x27s')
+//   quoted("\xA0\x0D")  == "'\\xA0\\x0D'"       (the form: '\xA0\x0D')
+//   quoted("")          == "''"
+//   quoted(41 x "1")    == "'" + 40 x "1" + "...'"
+// It never fails: any byte string has a quoted form, at most
+// 2 + 4 * kQuoteLimit + 3 bytes long.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace textio {
+
+// Bytes of a text shown in a message: enough to recognise what was typed,
+// few enough that a message with a quoted text stays one screen line.
+inline constexpr std::size_t kQuoteLimit = 40;
+
+std::string quoted(std::string_view text);
+
+} // namespace textio
