@@ -16,8 +16,6 @@ namespace {
 
 using namespace draw;
 
-constexpr std::string_view kFont = "DejaVu Sans, Liberation Sans, Arial, Helvetica, sans-serif";
-
 // The two plots share the x axis; the legend and the notes go below them.
 constexpr Box kLoadBox{110, 150, 1140, 390};
 constexpr Box kDeflectionBox{110, 420, 1140, 620};
@@ -222,12 +220,7 @@ void notes(Svg& svg, const Study& s) {
 
 std::string study_svg(const Study& s) {
     Svg svg;
-    svg.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    svg.raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"297mm\" height=\"210mm\" viewBox=\"0 0 " +
-            coord(kPageWidth) + " " + coord(kPageHeight) + "\" font-family=\"" + std::string(kFont) + "\">\n");
-    svg.raw("<title>tarvel: " + escaped(series_line(s)) + "</title>\n");
-    svg.raw("<style>@page { size: A4 landscape; margin: 0 }</style>\n");
-    svg.rect({0, 0, kPageWidth, kPageHeight}, "class=\"ground\" fill=\"#FFFFFF\"");
+    svg.open_page(escaped(series_line(s)));
     header(svg, s);
     panel(svg, s, kLoadBox, "study-load", "Pymax, кг", false, [](const StudyPoint& p) { return p.A; });
     panel(svg, s, kDeflectionBox, "study-deflection", "ymax, м", true, [](const StudyPoint& p) { return p.YMAX; });

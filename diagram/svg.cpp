@@ -20,7 +20,6 @@ namespace {
 
 using namespace draw;
 
-constexpr std::string_view kFont = "DejaVu Sans, Liberation Sans, Arial, Helvetica, sans-serif";
 
 // The plot areas: the works on the left, the load and the search (its
 // deflections, and below them their distance from where the search ended)
@@ -605,12 +604,7 @@ bool header(Svg& svg, const Diagram& d) {
 
 std::string svg(const Diagram& d) {
     Svg s;
-    s.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    s.raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"297mm\" height=\"210mm\" viewBox=\"0 0 " +
-          coord(kPageWidth) + " " + coord(kPageHeight) + "\" font-family=\"" + std::string(kFont) + "\">\n");
-    s.raw("<title>tarvel: " + escaped(inputs_line(d, false)) + "</title>\n");
-    s.raw("<style>@page { size: A4 landscape; margin: 0 }</style>\n");
-    s.rect({0, 0, kPageWidth, kPageHeight}, "class=\"ground\" fill=\"#FFFFFF\"");
+    s.open_page(escaped(inputs_line(d, false)));
     const bool endless_in_header = header(s, d);
     works_panel(s, d);
     load_panel(s, d);

@@ -114,6 +114,18 @@ std::string filled(std::string_view fill, std::string_view line, double width) {
     return "fill=\"" + std::string(fill) + "\" " + stroke(line, width);
 }
 
+// DejaVu Sans first: the room-keeping of texts measures its widths.
+constexpr std::string_view kFont = "DejaVu Sans, Liberation Sans, Arial, Helvetica, sans-serif";
+
+void Svg::open_page(std::string_view title) {
+    raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"297mm\" height=\"210mm\" viewBox=\"0 0 " +
+        coord(kPageWidth) + " " + coord(kPageHeight) + "\" font-family=\"" + std::string(kFont) + "\">\n");
+    raw("<title>tarvel: " + std::string(title) + "</title>\n");
+    raw("<style>@page { size: A4 landscape; margin: 0 }</style>\n");
+    rect({0, 0, kPageWidth, kPageHeight}, "class=\"ground\" fill=\"#FFFFFF\"");
+}
+
 void Svg::text(double x, double y, std::string_view content, double size, std::string_view attrs) {
     out_ += "<text x=\"" + coord(x) + "\" y=\"" + coord(y) + "\" font-size=\"" + coord(size) + "\"";
     if (!attrs.empty()) {

@@ -60,6 +60,10 @@ public:
     void circle(double x, double y, double r, std::string_view attrs);
     // An upward triangle centred on (x, y).
     void triangle(double x, double y, double half, std::string_view attrs);
+    // The document's opening: the A4 landscape page in the page's font,
+    // its title (`title` escaped already), the print size and the white
+    // ground; the caller closes it with "</svg>\n".
+    void open_page(std::string_view title);
     std::string take() { return std::move(out_); }
 
 private:

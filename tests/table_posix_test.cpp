@@ -389,6 +389,11 @@ TEST(TableCommand, UsageAndUnreadableInput) {
     EXPECT_EQ(diagram_test::run(table_built_here(), {"a.csv", "b.csv"}).status, 2);
     EXPECT_EQ(diagram_test::run(table_built_here(), {"--threads", "0"}).status, 2);
     EXPECT_EQ(diagram_test::run(table_built_here(), {"-q"}).status, 2);
+    // A control byte typed into an argument reaches the terminal escaped,
+    // never as itself.
+    const diagram_test::Run odd = diagram_test::run(table_built_here(), {"-q\x1B[2J"});
+    EXPECT_EQ(odd.status, 2);
+    EXPECT_NE(odd.err.find("unknown option '-q\\x1B[2J'"), std::string::npos) << odd.err;
     const diagram_test::Run none = diagram_test::run(table_built_here(), {"missing.csv"});
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("cannot read missing.csv: no such file"), std::string::npos) << none.err;

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/stop_numbers.h"
+#include "textio/quote.h"
 
 #ifndef TARVEL_VERSION
 #error "TARVEL_VERSION (the project's version) is set by app/CMakeLists.txt"
@@ -14,6 +15,8 @@
 
 namespace app::table_cli {
 namespace {
+
+using textio::quoted;
 
 constexpr std::string_view kUsageLine = "usage: tarvel-table [-o FILE] [--rows] [--bom] [--threads N] [FILE]\n";
 
@@ -154,7 +157,7 @@ Command parse_command(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (options_end || a.empty() || a[0] != '-' || a == "-") {
-            if (have_input) return usage("one input table at most: '" + c.input + "' and '" + a + "' given");
+            if (have_input) return usage("one input table at most: " + quoted(c.input) + " and " + quoted(a) + " given");
             c.input = a;
             have_input = true;
         } else if (a == "--") {
@@ -177,7 +180,7 @@ Command parse_command(const std::vector<std::string>& args) {
             if (i + 1 == args.size() || args[i + 1].empty()) return usage("the option -o needs a file name");
             c.output = args[++i];
         } else {
-            return usage("unknown option '" + a + "'");
+            return usage("unknown option " + quoted(a));
         }
     }
     return c;
