@@ -60,7 +60,9 @@ try {
 
 let instance;
 try {
-  instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+  // wasiImport rather than getImportObject(): Debian 12's Node 18 has only
+  // the former.
+  instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi.wasiImport });
 } catch (err) {
   // Imports that node:wasi does not offer: not a WASI command module.
   process.stderr.write(`wasi-run: ${modulePath}: ${err.message}\n`);
