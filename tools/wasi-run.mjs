@@ -29,6 +29,8 @@
 import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
+import { setFlagsFromString } from 'node:v8';
+import { runInNewContext } from 'node:vm';
 
 // Node announces node:wasi as experimental on standard error at its first
 // use; the module's standard error is its own, so the notice is dropped.
@@ -104,12 +106,19 @@ function runOnce(extra) {
 // journal grown); every journalled run gets one stop further.
 function replayingStops() {
   const JOURNALLED = 75;
+  // Each instance holds a memory whose address space V8 reserves whole;
+  // runs one after another in a loop give the collector no chance to
+  // free the ones before, and Node aborts after about ten.  So each run
+  // starts with a collection.
+  setFlagsFromString('--expose-gc');
+  const collect = runInNewContext('gc');
   const dir = mkdtempSync(join(tmpdir(), 'wasi-run-stops-'));
   try {
     writeFileSync(join(dir, 'stdin'), readFileSync(0));
     const journal = join(dir, 'journal');
     const env = { ...process.env, TARVEL_STOP_JOURNAL: '/.stops/journal' };
     for (let size = 0; ; ) {
+      collect();
       const fds = ['stdin', 'stdout', 'stderr'].map((name, k) => openSync(join(dir, name), k === 0 ? 'r' : 'w'));
       let status;
       try {
