@@ -102,6 +102,8 @@ for (const [where, url] of [
       { name: 'commas, every course, stops and bad rows', text: COMMA_TABLE, opts: {} },
       { name: 'the same with the ten table rows', text: COMMA_TABLE, opts: { rows: true } },
       { name: 'semicolons and decimal commas, with the byte-order mark', text: SEMICOLON_TABLE, opts: { bom: true } },
+      // Each stop is one more run of the module: sixty of them in a row.
+      { name: 'sixty rows that each stop', text: 'gs,skr,prpos,po\n' + '1000,15,1,0\n0,0,1,2\n'.repeat(30), opts: {} },
     ];
     for (const c of cases) {
       it(c.name, async () => {
