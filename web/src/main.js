@@ -22,9 +22,15 @@ function fromBase64(text) {
   return bytes;
 }
 
+// The single file's data block, read once for all three modules.
+let inlineModules;
+
 async function loadModule(name) {
   const inline = $('tarvel-modules');
-  if (inline) return WebAssembly.compile(fromBase64(JSON.parse(inline.textContent)[name]));
+  if (inline) {
+    inlineModules ??= JSON.parse(inline.textContent);
+    return WebAssembly.compile(fromBase64(inlineModules[name]));
+  }
   const response = await fetch(name);
   if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
   return WebAssembly.compile(await response.arrayBuffer());
