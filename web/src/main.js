@@ -213,9 +213,7 @@ async function startTable(loading) {
 async function main() {
   const consoleModule = loadModule('tarvel.wasm');
   const diagramModule = loadModule('tarvel-diagram.wasm');
-  const tableModule = loadModule('tarvel-table.wasm');
   diagramModule.catch(() => {}); // told below, once the console runs
-  tableModule.catch(() => {});
   const page = { diagram: null };
   const view = consoleView(page);
   let module;
@@ -228,6 +226,10 @@ async function main() {
     return;
   }
   const consoleStarted = startConsole(view, module);
+  // The class table's module is wanted last: fetched and compiled once the
+  // first prompt is on screen, so that it does not delay it.
+  const tableModule = consoleStarted.then(() => loadModule('tarvel-table.wasm'));
+  tableModule.catch(() => {});
   try {
     await startDiagram(page, diagramModule, consoleStarted);
   } catch (e) {
