@@ -113,7 +113,7 @@ build-arm64: ## cross-build the aarch64 tarvel, tarvel-diagram (static) and the 
 build-wasm: ## build tarvel.wasm and tarvel-diagram.wasm (WebAssembly, WASI) into build-web/
 	@$(DEPS) run wasm
 	$(call configure,wasm,$(BUILD_WEB),-DTARVEL_HOST_BUILD_DIR=$(BUILD_TESTS))
-	cmake --build $(BUILD_WEB) -j $(JOBS) --target tarvel tarvel-diagram
+	cmake --build $(BUILD_WEB) -j $(JOBS) --target tarvel tarvel-diagram tarvel-table
 
 test-wasm: build-tests ## build the WebAssembly modules and their tests, run them under Node with the Linux whole-run suites
 	@$(DEPS) run wasm

@@ -167,4 +167,9 @@ void hold_own_console_on_failure(std::string_view notice);
 
 [[noreturn]] void exit_process(int status);
 
+// The value of the environment variable `name`, or nullptr where it is not
+// set (POSIX and WASI; the WebAssembly build's stop journal is named so).
+//   environment("TARVEL_STOP_JOURNAL") -> "stops.txt" or nullptr
+const char* environment(const char* name);
+
 } // namespace platform

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -195,5 +196,7 @@ void close(Handle h) {
 void hold_own_console_on_failure(std::string_view) {}
 
 void exit_process(int status) { _exit(status); }
+
+const char* environment(const char* name) { return std::getenv(name); }
 
 } // namespace platform

@@ -4,7 +4,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+#if !defined(__wasi__)
 #include <csetjmp>
+#endif
 
 #include "extended/extended.h"
 #include "platform/stop_numbers.h"
@@ -104,8 +109,12 @@ bool read_inputs(Outcome& o, const Inputs& in, model::CalcState& st) {
 // fresh state and cleared fault flags.
 // ---------------------------------------------------------------------------
 
+#if !defined(__wasi__)
 thread_local std::jmp_buf t_exit;
 thread_local std::uint16_t t_stop = 0;
+#else
+[[noreturn]] void journal_stop(std::uint16_t number, model::Step step, const Outcome& o);
+#endif
 
 // The stop handler and the hooks of one row's calculation: it learns the
 // step at fault as calculate enters each one, keeps the result line's
@@ -121,8 +130,12 @@ public:
         out_.APN = st.APN;
     }
     [[noreturn]] void stop(std::uint16_t number, const textio::Site&) override {
+#if !defined(__wasi__)
         t_stop = number;
         std::longjmp(t_exit, 1);
+#else
+        journal_stop(number, step_, out_);
+#endif
     }
     model::Step step() const { return step_; }
     model::BalanceOutcome balance{};
@@ -134,7 +147,9 @@ private:
 
 // 0, or the number of the stop that ended the calculation.
 std::uint16_t run_steps(RowSteps& steps, model::CalcState& st) {
+#if !defined(__wasi__)
     if (setjmp(t_exit) != 0) return t_stop;
+#endif
     steps.balance = model::calculate(st, steps);
     return 0;
 }
@@ -183,12 +198,114 @@ void stopped(Outcome& o, std::uint16_t number, model::Step step) {
                (step == model::Step::Parameters ? parameters_cause(number, o.st) : point_cause(number, step, o.st));
 }
 
+#if defined(__wasi__)
+// ---------------------------------------------------------------------------
+// Without longjmp: a stop ends the process, and the next run replays it
+//
+// A WebAssembly module has no longjmp, so a stop cannot come back to its
+// row.  The handler instead writes one journal line for the stop (which
+// evaluation of the process it was, the stop's number and step, and the
+// state the model left, as raw bytes) and ends the process; the caller runs
+// the module again on the same input with the longer journal.  The module
+// runs one thread and its evaluations in input order, so evaluation k of
+// the next run is the same variant; where the journal holds a line for it,
+// the variant is not run again but takes its outcome from the line, exactly
+// as the native build takes it after its longjmp: from the state in memory
+// at the stop.  Each run gets one stop further, so a table with s stopping
+// rows takes s + 1 runs.
+// ---------------------------------------------------------------------------
+
+static_assert(std::is_trivially_copyable_v<model::CalcState>);
+
+std::string g_journal;                 // the lines of the runs before
+std::size_t g_next_line = 0;           // where the next unreplayed line starts
+std::size_t g_evaluations = 0;         // evaluations that reached the model
+void (*g_record)(std::string_view) = nullptr;
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void append_hex(std::string& out, const void* data, std::size_t size) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) out += kHex[b[i] >> 4], out += kHex[b[i] & 0xF];
+}
+
+// Reads 2*size hex digits at `at` into `data`; false if they are not there.
+bool read_hex(std::string_view line, std::size_t& at, void* data, std::size_t size) {
+    auto* b = static_cast<unsigned char*>(data);
+    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    if (line.size() < at + 2 * size) return false;
+    for (std::size_t i = 0; i < size; ++i, at += 2) {
+        const int hi = digit(line[at]), lo = digit(line[at + 1]);
+        if (hi < 0 || lo < 0) return false;
+        b[i] = static_cast<unsigned char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+// One line: evaluation, stop, step, shown (decimal, blank after each), then
+// the state, DPN, AR and APN in hex.
+std::string journal_line(std::size_t evaluation, std::uint16_t number, model::Step step, const Outcome& o) {
+    std::string line = std::to_string(evaluation) + ' ' + std::to_string(number) + ' ' +
+                       std::to_string(static_cast<int>(step)) + ' ' + (o.shown ? '1' : '0') + ' ';
+    append_hex(line, &o.st, sizeof o.st);
+    const double result[3] = {o.DPN, o.AR, o.APN};
+    append_hex(line, result, sizeof result);
+    return line + '\n';
+}
+
+[[noreturn]] void journal_stop(std::uint16_t number, model::Step step, const Outcome& o) {
+    if (g_record == nullptr) std::abort(); // a stop with no journal cannot end only its variant
+    g_record(g_journal + journal_line(g_evaluations - 1, number, step, o));
+    std::abort(); // the record ends the process
+}
+
+std::size_t read_decimal(std::string_view line, std::size_t& at) {
+    std::size_t v = 0;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') v = v * 10 + static_cast<std::size_t>(line[at++] - '0');
+    ++at; // the blank after it
+    return v;
+}
+
+// The outcome of evaluation `evaluation` from the journal; false when the
+// journal has no line for it (the variant runs).  A line the journal holds
+// that does not read is no journal this module wrote: the run aborts.
+bool replayed(std::size_t evaluation, Outcome& o) {
+    const std::size_t end = g_journal.find('\n', g_next_line);
+    if (end == std::string::npos) return false;
+    const std::string_view line = std::string_view(g_journal).substr(g_next_line, end - g_next_line);
+    std::size_t at = 0;
+    if (read_decimal(line, at) != evaluation) return false;
+    const auto number = static_cast<std::uint16_t>(read_decimal(line, at));
+    const auto step = static_cast<model::Step>(read_decimal(line, at));
+    o.shown = read_decimal(line, at) == 1;
+    double result[3];
+    if (!read_hex(line, at, &o.st, sizeof o.st) || !read_hex(line, at, result, sizeof result) || at != line.size())
+        std::abort();
+    o.DPN = result[0], o.AR = result[1], o.APN = result[2];
+    g_next_line = end + 1;
+    stopped(o, number, step);
+    return true;
+}
+#endif
+
 } // namespace
+
+#if defined(__wasi__)
+void journal_stops(std::string_view lines, void (*record)(std::string_view)) {
+    g_journal = lines;
+    g_next_line = 0;
+    g_evaluations = 0;
+    g_record = record;
+}
+#endif
 
 Outcome evaluate(const Inputs& in) {
     Outcome o;
     textio::fp_clear();
     if (!read_inputs(o, in, o.st)) return o;
+#if defined(__wasi__)
+    if (replayed(g_evaluations++, o)) return o;
+#endif
     RowSteps steps(o);
     textio::set_stop_handler(&steps);
     const std::uint16_t stop = run_steps(steps, o.st);

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#if !defined(__wasi__)
 #include <thread>
+#endif
 #include <vector>
 
 #include "table/detail/csv.h"
@@ -159,6 +161,12 @@ void work(Job& job) {
     }
 }
 
+#if defined(__wasi__)
+// A WebAssembly module has one thread; its rows run in the input's order,
+// which the stop journal relies on.
+unsigned thread_count(const Options&, std::size_t) { return 1; }
+void run_rows(Job& job, unsigned) { work(job); }
+#else
 unsigned thread_count(const Options& o, std::size_t blocks) {
     unsigned n = o.threads != 0 ? o.threads : std::max(1u, std::thread::hardware_concurrency());
     return static_cast<unsigned>(std::min<std::size_t>(n, std::max<std::size_t>(blocks, 1)));
@@ -171,8 +179,13 @@ void run_rows(Job& job, unsigned threads) {
     for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work, std::ref(job));
     for (std::thread& t : pool) t.join();
 }
+#endif
 
 } // namespace
+
+#if defined(__wasi__)
+void journal_stops(std::string_view lines, void (*record)(std::string_view)) { row::journal_stops(lines, record); }
+#endif
 
 Variant evaluate_variant(std::string_view gs, std::string_view skr, std::string_view prpos, std::string_view po) {
     const row::Outcome o = row::evaluate({gs, skr, prpos, po});

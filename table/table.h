@@ -77,4 +77,28 @@ struct Variant {
 };
 Variant evaluate_variant(std::string_view gs, std::string_view skr, std::string_view prpos, std::string_view po);
 
+#if defined(__wasi__)
+// A WebAssembly module has neither threads nor longjmp: its rows run one
+// after another on the one thread, and a variant that stops ends the
+// process.  Before it ends, the stop handler calls `record` with `lines`
+// and one line more, which describes this stop; `record` keeps them for
+// the next run and ends the process (it must not return).  The caller then
+// runs the module again on the same input and arguments, handing it the
+// longer journal: each evaluation that stopped before takes its outcome
+// from its line, byte for byte what the native build gives after its
+// longjmp, and the run goes on to the next stop or to its end.  A table
+// with s stopping variants takes s + 1 runs.
+//   run 1: journal ""            -> row 3 stops: record("2 200 1 0 <hex>\n")
+//   run 2: journal "2 200 ...\n" -> row 3 replayed, the table written whole
+// journal_stops_from_environment (journal_file.cpp) wires it to the file
+// that TARVEL_STOP_JOURNAL names.
+void journal_stops(std::string_view lines, void (*record)(std::string_view lines));
+// Exit status of a run that ended at a stop it journalled.
+inline constexpr int kJournalledStatus = 75;
+// Reads the journal file that the environment's TARVEL_STOP_JOURNAL names
+// (none or empty: no stop has been journalled yet) and journals this run's
+// stop there.  Without the variable a stop aborts the module.
+void journal_stops_from_environment();
+#endif
+
 } // namespace table

@@ -16,15 +16,29 @@
 // statuses.
 //
 //   node tools/wasi-run.mjs build-web/tarvel.wasm < input.txt
-import { readFileSync } from 'node:fs';
-import { basename } from 'node:path';
+//
+// With --replay-stops first, the module is tarvel-table or tarvel-diagram
+// (the study), whose variants end the module at a stop and journal it
+// (table/table.h): the module runs again on the same input, with the
+// journal, until a run ends otherwise; that run's output and status are
+// this process's.  Its standard input is read whole first (each run reads
+// it again), the journal lives in a directory of its own, /.stops to the
+// module, and the runs' output goes through files.
+//
+//   node tools/wasi-run.mjs --replay-stops build-web/tarvel-table.wasm < class.csv
+import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, join } from 'node:path';
+import { setFlagsFromString } from 'node:v8';
+import { runInNewContext } from 'node:vm';
 
 // Node announces node:wasi as experimental on standard error at its first
 // use; the module's standard error is its own, so the notice is dropped.
 process.removeAllListeners('warning');
 const { WASI } = await import('node:wasi');
 
-const [modulePath, ...args] = process.argv.slice(2);
+const replayStops = process.argv[2] === '--replay-stops';
+const [modulePath, ...args] = process.argv.slice(replayStops ? 3 : 2);
 if (modulePath === undefined) {
   process.stderr.write('usage: node wasi-run.mjs MODULE.wasm [ARG...]\n');
   process.exit(2);
@@ -38,46 +52,92 @@ try {
   process.exit(127); // as a shell says of a program it cannot start
 }
 
+if (replayStops) {
+  process.exitCode = replayingStops();
+} else {
+  process.exitCode = runOnce({});
+}
+
 // The current directory as "."; where it cannot be opened (it was removed
 // while this process stood in it) the module gets no directory at all, and
 // whatever it opens is not found, as for a native program there.
-function makeWasi(preopens) {
+// `extra`: more preopens, the environment and the standard descriptors.
+function makeWasi(extra, preopens) {
   return new WASI({
     version: 'preview1',
     args: [basename(modulePath, '.wasm'), ...args],
-    env: process.env,
-    preopens,
+    env: extra.env ?? process.env,
+    preopens: { ...preopens, ...extra.preopens },
     returnOnExit: true,
+    ...(extra.stdio ?? {}),
   });
 }
-let wasi;
-try {
-  wasi = makeWasi({ '.': '.' });
-} catch (err) {
-  if (err.code !== 'UVWASI_ENOENT') throw err;
-  wasi = makeWasi({});
+
+// One run of the module; its exit status.
+function runOnce(extra) {
+  let wasi;
+  try {
+    wasi = makeWasi(extra, { '.': '.' });
+  } catch (err) {
+    if (err.code !== 'UVWASI_ENOENT') throw err;
+    wasi = makeWasi(extra, {});
+  }
+  let instance;
+  try {
+    // wasiImport rather than getImportObject(): Debian 12's Node 18 has only
+    // the former.
+    instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: wasi.wasiImport });
+  } catch (err) {
+    // Imports that node:wasi does not offer: not a WASI command module.
+    process.stderr.write(`wasi-run: ${modulePath}: ${err.message}\n`);
+    process.exit(127);
+  }
+  // process.stdin and process.stdout stay untouched while the module runs:
+  // Node would put a pipe behind them into non-blocking mode, and the
+  // module's blocking reads and writes on the same descriptors would then
+  // fail with EAGAIN.
+  try {
+    return wasi.start(instance);
+  } catch (err) {
+    process.stderr.write(`wasi-run: ${basename(modulePath)}: trap: ${err.message}\n`);
+    process.kill(process.pid, 'SIGABRT');
+  }
 }
 
-let instance;
-try {
-  // wasiImport rather than getImportObject(): Debian 12's Node 18 has only
-  // the former.
-  instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi.wasiImport });
-} catch (err) {
-  // Imports that node:wasi does not offer: not a WASI command module.
-  process.stderr.write(`wasi-run: ${modulePath}: ${err.message}\n`);
-  process.exit(127);
+// Runs until a run ends other than at a journalled stop (status 75 with the
+// journal grown); every journalled run gets one stop further.
+function replayingStops() {
+  const JOURNALLED = 75;
+  // Each instance holds a memory whose address space V8 reserves whole;
+  // runs one after another in a loop give the collector no chance to
+  // free the ones before, and Node aborts after about ten.  So each run
+  // starts with a collection.
+  setFlagsFromString('--expose-gc');
+  const collect = runInNewContext('gc');
+  const dir = mkdtempSync(join(tmpdir(), 'wasi-run-stops-'));
+  try {
+    writeFileSync(join(dir, 'stdin'), readFileSync(0));
+    const journal = join(dir, 'journal');
+    const env = { ...process.env, TARVEL_STOP_JOURNAL: '/.stops/journal' };
+    for (let size = 0; ; ) {
+      collect();
+      const fds = ['stdin', 'stdout', 'stderr'].map((name, k) => openSync(join(dir, name), k === 0 ? 'r' : 'w'));
+      let status;
+      try {
+        status = runOnce({ env, preopens: { '/.stops': dir }, stdio: { stdin: fds[0], stdout: fds[1], stderr: fds[2] } });
+      } finally {
+        fds.forEach((fd) => closeSync(fd));
+      }
+      const grown = statSync(journal, { throwIfNoEntry: false })?.size ?? 0;
+      if (status === JOURNALLED && grown > size) {
+        size = grown;
+        continue;
+      }
+      writeSync(1, readFileSync(join(dir, 'stdout')));
+      writeSync(2, readFileSync(join(dir, 'stderr')));
+      return status;
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
-
-// process.stdin and process.stdout stay untouched while the module runs:
-// Node would put a pipe behind them into non-blocking mode, and the
-// module's blocking reads and writes on the same descriptors would then
-// fail with EAGAIN.
-let status;
-try {
-  status = wasi.start(instance);
-} catch (err) {
-  process.stderr.write(`wasi-run: ${basename(modulePath)}: trap: ${err.message}\n`);
-  process.kill(process.pid, 'SIGABRT');
-}
-process.exitCode = status;

@@ -88,7 +88,7 @@ try {
   server.close();
 }
 console.log('sizes:');
-for (const name of ['tarvel.wasm', 'tarvel-diagram.wasm']) {
+for (const name of ['tarvel.wasm', 'tarvel-diagram.wasm', 'tarvel-table.wasm']) {
   const kb = statSync(join(web, 'site', name)).size / 1024;
   console.log(`  ${name.padEnd(20)} ${kb.toFixed(1)} KB (goal < ${GOALS.moduleKB} KB)`);
   met = met && kb < GOALS.moduleKB;

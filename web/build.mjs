@@ -4,8 +4,9 @@
 //
 //   node web/build.mjs --modules DIR --out DIR
 //
-// DIR of --modules holds tarvel.wasm and tarvel-diagram.wasm; --out gets
-//   site/index.html, site/tarvel.js, site/tarvel.css and the two modules
+// DIR of --modules holds tarvel.wasm, tarvel-diagram.wasm and
+// tarvel-table.wasm; --out gets
+//   site/index.html, site/tarvel.js, site/tarvel.css and the three modules
 //       (for any static host: every request goes to the page's own host);
 //   tarvel.html: the same page with its script, styles and modules inside
 //       (the modules base64 in a JSON data block), which works opened from
@@ -20,7 +21,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const MODULES = ['tarvel.wasm', 'tarvel-diagram.wasm'];
+const MODULES = ['tarvel.wasm', 'tarvel-diagram.wasm', 'tarvel-table.wasm'];
 
 // Both pages: nothing by default; the modules compiled from bytes the page
 // holds ('wasm-unsafe-eval'); inline styles for the terminal, which sets

@@ -206,10 +206,6 @@ int write_file(const std::string& file, std::string_view bytes, int status) {
 // The study: its page, or its JSON into the file that -o names or else on
 // standard output; status 0 whatever its points found.
 int draw_study(const Command& c) {
-#ifndef TARVEL_STUDY
-    (void)c;
-    return usage_error("--vary: the study is not in this build (WebAssembly has no way to go on after a stop)");
-#else
     diagram::Study s;
     if (const Reading r = study(c, s); r.kind != Reading::Kind::Read) return unread(r);
     if (!c.json) return write_file(c.file, diagram::study_svg(s), 0);
@@ -220,7 +216,6 @@ int draw_study(const Command& c) {
         return stop::kWriteFault;
     }
     return 0;
-#endif
 }
 
 // The picture into its file; with --json the JSON, into the file that -o

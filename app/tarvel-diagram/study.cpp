@@ -60,6 +60,9 @@ Reading study(const Command& c, diagram::Study& s) {
     double from = 0, to = 0;
     if (!read_end(c.vary.from, from) || !read_end(c.vary.to, to))
         return {Reading::Kind::Refused, 2, "--vary: FROM and TO are numbers within the double range, such as 0.5 and 5"};
+#if defined(__wasi__)
+    table::journal_stops_from_environment(); // a stop ends the module; the next run replays it
+#endif
     std::vector<std::string> texts = c.inputs;
     for (int i = 0; i < c.vary.count; ++i) {
         const double v = i + 1 == c.vary.count ? to : from + (to - from) * i / (c.vary.count - 1);

@@ -135,6 +135,9 @@ int write_output(const Command& c, std::string_view bytes) {
 int compute(const Command& c) {
     std::string input;
     if (const int status = read_input(c, input); status != 0) return status;
+#if defined(__wasi__)
+    ::table::journal_stops_from_environment(); // a stop ends the module; the next run replays it
+#endif
     const ::table::Result r = ::table::compute(input, c.options);
     if (!r.ok) {
         say((c.input.empty() || c.input == "-" ? std::string("standard input") : c.input) + ": " + r.message);

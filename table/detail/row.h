@@ -40,6 +40,11 @@ struct Outcome {
 //   {"1,5", ...}             -> Refused, "the weight GS '1,5' is not a number ..."
 Outcome evaluate(const Inputs& in);
 
+#if defined(__wasi__)
+// Without longjmp a stop ends the process (table.h, journal_stops).
+void journal_stops(std::string_view lines, void (*record)(std::string_view lines));
+#endif
+
 // The names of the result columns, in order (`rows`: the report's line and
 // the ten table rows too).
 std::vector<std::string> column_names(bool rows);

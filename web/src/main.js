@@ -1,11 +1,13 @@
 // main.js - the page: the console program in the terminal, its report and
 // session after the run, and the energy diagram with its form.
 //
-// The two modules come from the page itself when it is the one
+// The three modules come from the page itself when it is the one
 // self-contained file (base64 in a data block), otherwise from beside it
 // on the same host.  Nothing is fetched from anywhere else.
 import { ConsoleView } from './terminal.js';
 import { DiagramView } from './diagram.js';
+import { StudyPanel } from './study.js';
+import { TablePanel } from './table.js';
 import { decode } from './cp866.js';
 
 const $ = (id) => document.getElementById(id);
@@ -20,9 +22,15 @@ function fromBase64(text) {
   return bytes;
 }
 
+// The single file's data block, read once for all three modules.
+let inlineModules;
+
 async function loadModule(name) {
   const inline = $('tarvel-modules');
-  if (inline) return WebAssembly.compile(fromBase64(JSON.parse(inline.textContent)[name]));
+  if (inline) {
+    inlineModules ??= JSON.parse(inline.textContent);
+    return WebAssembly.compile(fromBase64(inlineModules[name]));
+  }
   const response = await fetch(name);
   if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
   return WebAssembly.compile(await response.arrayBuffer());
@@ -163,7 +171,43 @@ async function startDiagram(page, loading, consoleStarted) {
   diagram.request(formTexts());
 }
 
-// Both modules are fetched and compiled while the terminal is set up; the
+// The study beside the diagram, on the diagram's module and form.
+async function startStudy(loading) {
+  const study = new StudyPanel(
+    await loading,
+    {
+      form: $('study-form'),
+      name: $('study-name'),
+      from: $('study-from'),
+      to: $('study-to'),
+      count: $('study-count'),
+      status: $('study-status'),
+      img: $('study'),
+      actions: $('study-actions'),
+      svgLink: $('download-study-svg'),
+      jsonLink: $('download-study-json'),
+    },
+    formTexts,
+  );
+  window.tarvelStudy = study;
+}
+
+async function startTable(loading) {
+  const table = new TablePanel(await loading, {
+    form: $('table-form'),
+    input: $('table-input'),
+    file: $('table-file'),
+    rows: $('table-rows'),
+    bom: $('table-bom'),
+    status: $('table-status'),
+    actions: $('table-actions'),
+    link: $('download-table'),
+    output: $('table-output'),
+  });
+  window.tarvelTable = table;
+}
+
+// The modules are fetched and compiled while the terminal is set up; the
 // console program starts as soon as its module is ready, so that its
 // prompt comes as early as it can, and the diagram's after it.
 async function main() {
@@ -182,10 +226,24 @@ async function main() {
     return;
   }
   const consoleStarted = startConsole(view, module);
+  // The class table's module is wanted last: fetched and compiled once the
+  // first prompt is on screen, so that it does not delay it.
+  const tableModule = consoleStarted.then(() => loadModule('tarvel-table.wasm'));
+  tableModule.catch(() => {});
   try {
     await startDiagram(page, diagramModule, consoleStarted);
   } catch (e) {
     $('diagram-status').textContent = `Не удалось загрузить построение диаграммы (${e.message}).`;
+  }
+  try {
+    await startStudy(diagramModule);
+  } catch (e) {
+    $('study-status').textContent = `Не удалось загрузить построение исследования (${e.message}).`;
+  }
+  try {
+    await startTable(tableModule);
+  } catch (e) {
+    $('table-status').textContent = `Не удалось загрузить расчёт таблицы (${e.message}).`;
   }
 }
 

@@ -46,6 +46,22 @@ class TypedLines extends Fd {
   }
 }
 
+// Standard input as one whole text (a table): read to its end, then end of
+// input, as from a file.
+class WholeInput extends Fd {
+  constructor(bytes) {
+    super();
+    this.bytes = bytes;
+    this.pos = 0;
+  }
+
+  fd_read(size) {
+    const data = this.bytes.slice(this.pos, this.pos + size);
+    this.pos += data.length;
+    return { ret: wasi.ERRNO_SUCCESS, data };
+  }
+}
+
 // Standard output or error: every byte written, in order.  Neither is a
 // terminal to the module, so it writes its bytes unconverted.
 class Collected extends Fd {
@@ -99,17 +115,18 @@ function argImports(self, args) {
 }
 
 // Runs `module` once.  options: lines (Uint8Array each, line end included),
-// args (Uint8Array each, argv[0] first), files (name -> Uint8Array, the
-// current directory's contents before the run).
+// or input (a Uint8Array, the whole of standard input, then its end);
+// args (Uint8Array each, argv[0] first), env (strings NAME=value), files
+// (name -> Uint8Array, the current directory's contents before the run).
 // Result: { outcome: 'exit' | 'input' | 'trap', status, stdout, stderr,
 //           files (name -> Uint8Array after the run), error }.
-export async function runModule(module, { lines = [], args = [], files = {} } = {}) {
-  const stdin = new TypedLines(lines);
+export async function runModule(module, { lines = [], input = null, args = [], env = [], files = {} } = {}) {
+  const stdin = input ? new WholeInput(input) : new TypedLines(lines);
   const stdout = new Collected();
   const stderr = new Collected();
   const contents = new Map(Object.entries(files).map(([name, data]) => [name, new File(data)]));
   const dir = new PreopenDirectory('.', contents);
-  const shim = new WASI([], [], [stdin, stdout, stderr, dir], { debug: false });
+  const shim = new WASI([], env, [stdin, stdout, stderr, dir], { debug: false });
   Object.assign(shim.wasiImport, argImports(shim, args));
 
   const result = { outcome: 'exit', status: 0, error: null };
@@ -136,4 +153,37 @@ export async function runModule(module, { lines = [], args = [], files = {} } = 
     if (entry instanceof File) result.files[name] = entry.data.slice();
   }
   return result;
+}
+
+// The class table and the study (tarvel-table, tarvel-diagram --vary) in a
+// module that has no longjmp: a variant that stops ends the module after
+// writing a line for its stop to the journal file that TARVEL_STOP_JOURNAL
+// names, with exit status 75.  Run again on the same input with that
+// journal, the module takes that variant's outcome from its line (exactly
+// what the native build computes) and goes on to the next stop.  So the
+// module runs until a run ends otherwise, one stop further each time; that
+// last run's output is the command's.  `options` as runModule's (with
+// input or args); the result is runModule's, with `runs`.
+const JOURNAL = 'tarvel-stops.journal';
+const JOURNALLED = 75;
+
+export async function runReplayingStops(module, options) {
+  let journal = new Uint8Array(0);
+  for (let runs = 1; ; runs++) {
+    const r = await runModule(module, {
+      ...options,
+      env: [`TARVEL_STOP_JOURNAL=${JOURNAL}`],
+      files: { ...options.files, [JOURNAL]: journal },
+    });
+    const grown = r.files[JOURNAL];
+    // Each journalled run adds a line, so this ends after at most one run
+    // per variant and one more.
+    if (r.outcome === 'exit' && r.status === JOURNALLED && grown && grown.length > journal.length) {
+      journal = grown;
+      continue;
+    }
+    delete r.files[JOURNAL];
+    r.runs = runs;
+    return r;
+  }
 }

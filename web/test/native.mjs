@@ -129,3 +129,23 @@ export function diagramSvg(texts) {
   rmSync(dir, { recursive: true, force: true });
   return svg;
 }
+
+export const TARVEL_TABLE = join(BUILD, 'tarvel-table');
+
+// tarvel-table on `input` (bytes) with `args`: { status, out (bytes),
+// message (standard error, as text) }.
+export function tableRun(input, args = []) {
+  const r = spawnSync(TARVEL_TABLE, args, { input, stdio: ['pipe', 'pipe', 'pipe'] });
+  return { status: r.status, out: r.stdout, message: r.stderr.toString('utf8').trim() };
+}
+
+// tarvel-diagram's study: its JSON and its picture for `vary`
+// (NAME=FROM:TO:N) and the four input texts.
+export function studyFiles(vary, texts) {
+  const json = spawnSync(TARVEL_DIAGRAM, ['--json', '--vary', vary, '--', ...texts], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const dir = mkdtempSync(join(tmpdir(), 'tarvel-page-study-'));
+  spawnSync(TARVEL_DIAGRAM, ['-o', 'study.svg', '--vary', vary, '--', ...texts], { cwd: dir, stdio: 'ignore' });
+  const svg = readFileSync(join(dir, 'study.svg'));
+  rmSync(dir, { recursive: true, force: true });
+  return { status: json.status, json: json.stdout, svg };
+}
