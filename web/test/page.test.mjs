@@ -8,17 +8,12 @@
 // Linux report, and the diagram's files with the Linux tarvel-diagram's.  No
 // page may send a request anywhere but to where it came from, nor log an
 // error.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serve } from '../serve.mjs';
 import { consoleRun, diagramJson, diagramSvg } from './native.mjs';
+import { assertClean, browserAndServer, openWatched } from './watched-page.mjs';
 
-const WEB = process.env.TARVEL_WEB ?? new URL('../../build-web', import.meta.url).pathname;
-const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
 // The typical run, each prompt given letters, empty lines, a value beyond a
 // double, a flag beyond 16 bits, the endless course, two numbers on a line,
@@ -53,53 +48,9 @@ const TRAPPING_MODULE = Buffer.from(
   'hex',
 );
 
-let browser;
-let server;
-let siteUrl;
-const fileUrl = pathToFileURL(join(WEB, 'tarvel.html')).href;
-
-before(async () => {
-  browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox'] });
-  server = await serve(join(WEB, 'site'), 0);
-  siteUrl = `http://127.0.0.1:${server.address().port}/`;
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-// A fresh page at `url`, watched: every request it makes that goes
-// elsewhere than its own origin (or its blob: URLs) is refused and noted,
-// and every error it logs is noted.
-async function open(url) {
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1400, height: 1000 } });
-  const page = await context.newPage();
-  const watch = { strays: [], errors: [] };
-  const own = new URL(url);
-  const allowed = (u) =>
-    u.startsWith('blob:') || u.startsWith('data:') || (own.protocol === 'file:' ? u === url : new URL(u).origin === own.origin);
-  await context.route('**/*', (route) => {
-    if (allowed(route.request().url())) return route.fallback();
-    watch.strays.push(route.request().url());
-    return route.abort();
-  });
-  page.on('request', (r) => {
-    if (!allowed(r.url())) watch.strays.push(r.url());
-  });
-  page.on('console', (m) => {
-    if (m.type() === 'error') watch.errors.push(m.text());
-  });
-  page.on('pageerror', (e) => watch.errors.push(e.message));
-  await page.goto(url);
-  await page.waitForSelector('body[data-state="waiting"]');
-  return { page, context, watch };
-}
-
-function assertClean(watch) {
-  assert.deepEqual(watch.strays, [], 'requests beyond the page');
-  assert.deepEqual(watch.errors, [], 'errors in the browser console');
-}
+const shared = browserAndServer();
+const open = (url) =>
+  openWatched(shared.browser, url, (page) => page.waitForSelector('body[data-state="waiting"]'));
 
 // Waits until the page has answered `count` lines, or the run has ended.
 function answered(page, count) {
@@ -220,8 +171,8 @@ async function checkDiagram(page, texts) {
 }
 
 for (const [where, url] of [
-  ['from the local server', () => siteUrl],
-  ['as one file from disk', () => fileUrl],
+  ['from the local server', () => shared.siteUrl],
+  ['as one file from disk', () => shared.fileUrl],
 ]) {
   describe(`the page ${where}`, () => {
     for (const c of CASES) {
@@ -311,12 +262,12 @@ for (const [where, url] of [
 
 it('a module that traps: a clear message and run again, nothing hangs', async () => {
   const { page, context } = await (async () => {
-    const context = await browser.newContext();
+    const context = await shared.browser.newContext();
     await context.route('**/tarvel.wasm', (route) =>
       route.fulfill({ status: 200, contentType: 'application/wasm', body: TRAPPING_MODULE }),
     );
     const page = await context.newPage();
-    await page.goto(siteUrl);
+    await page.goto(shared.siteUrl);
     return { page, context };
   })();
   await page.waitForSelector('body[data-state="trap"]');

@@ -3,16 +3,11 @@
 // --vary byte for byte, from the local server and as the one file opened
 // from disk.  No page may send a request anywhere but to where it came
 // from, nor log an error.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serve } from '../serve.mjs';
 import { studyFiles, tableRun } from './native.mjs';
+import { assertClean, browserAndServer, openWatched } from './watched-page.mjs';
 
-const WEB = process.env.TARVEL_WEB ?? new URL('../../build-web', import.meta.url).pathname;
-const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
 // A converged row, the endless course, three stops (a pressure of 0, one so
 // small that the tyre's work overflows, 0/0 in the wing loading), letters,
@@ -34,49 +29,9 @@ const COMMA_TABLE =
 const SEMICOLON_TABLE =
   'gs;skr;prpos;po;группа\n' + '1000,5;15,25;1;2,5;"ПС-11; первая"\n' + '1000;15;1;0;вторая\n' + '850;12,5;0;3,75;третья\n';
 
-let browser;
-let server;
-let siteUrl;
-const fileUrl = pathToFileURL(join(WEB, 'tarvel.html')).href;
-
-before(async () => {
-  browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox'] });
-  server = await serve(join(WEB, 'site'), 0);
-  siteUrl = `http://127.0.0.1:${server.address().port}/`;
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-// A fresh page at `url`, watched for requests beyond its origin (refused
-// and noted) and errors it logs.
-async function open(url) {
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1400, height: 1000 } });
-  const page = await context.newPage();
-  const watch = { strays: [], errors: [] };
-  const own = new URL(url);
-  const allowed = (u) =>
-    u.startsWith('blob:') || u.startsWith('data:') || (own.protocol === 'file:' ? u === url : new URL(u).origin === own.origin);
-  await context.route('**/*', (route) => {
-    if (allowed(route.request().url())) return route.fallback();
-    watch.strays.push(route.request().url());
-    return route.abort();
-  });
-  page.on('console', (m) => {
-    if (m.type() === 'error') watch.errors.push(m.text());
-  });
-  page.on('pageerror', (e) => watch.errors.push(e.message));
-  await page.goto(url);
-  await page.waitForFunction(() => window.tarvelTable && window.tarvelStudy);
-  return { page, context, watch };
-}
-
-function assertClean(watch) {
-  assert.deepEqual(watch.strays, [], 'requests beyond the page');
-  assert.deepEqual(watch.errors, [], 'errors in the browser console');
-}
+const shared = browserAndServer();
+const open = (url) =>
+  openWatched(shared.browser, url, (page) => page.waitForFunction(() => window.tarvelTable && window.tarvelStudy));
 
 async function download(page, selector, act = () => page.click(selector)) {
   const [file] = await Promise.all([page.waitForEvent('download'), act()]);
@@ -94,8 +49,8 @@ async function runTable(page, text, { rows = false, bom = false } = {}) {
 }
 
 for (const [where, url] of [
-  ['from the local server', () => siteUrl],
-  ['from file://', () => fileUrl],
+  ['from the local server', () => shared.siteUrl],
+  ['from file://', () => shared.fileUrl],
 ]) {
   describe(`the table panel ${where}`, () => {
     const cases = [
@@ -125,7 +80,7 @@ for (const [where, url] of [
 
 describe('the table panel', () => {
   it('takes an opened file as its bytes, in any encoding', async () => {
-    const { page, context, watch } = await open(siteUrl);
+    const { page, context, watch } = await open(shared.siteUrl);
     // A name in Windows-1251, which is no UTF-8: the table passes it on as it is.
     const bytes = Buffer.concat([Buffer.from('gs;skr;prpos;po;name\r\n1000;15;1;2;'), Buffer.from([0xc8, 0xe2, 0xe0]), Buffer.from('\r\n')]);
     await page.setInputFiles('#table-file', { name: 'class.csv', mimeType: 'text/csv', buffer: bytes });
@@ -138,7 +93,7 @@ describe('the table panel', () => {
   });
 
   it('tells a header without a column as the command does, offering nothing', async () => {
-    const { page, context, watch } = await open(siteUrl);
+    const { page, context, watch } = await open(shared.siteUrl);
     await runTable(page, 'gs,skr,po\n1000,15,2\n');
     const native = tableRun(Buffer.from('gs,skr,po\n1000,15,2\n'));
     assert.equal(native.status, 2);
@@ -151,7 +106,7 @@ describe('the table panel', () => {
   });
 
   it('is usable by keyboard alone', async () => {
-    const { page, context, watch } = await open(siteUrl);
+    const { page, context, watch } = await open(shared.siteUrl);
     await page.fill('#table-input', SEMICOLON_TABLE);
     await page.focus('#table-bom');
     await page.keyboard.press('Tab');
@@ -168,8 +123,8 @@ describe('the table panel', () => {
 });
 
 for (const [where, url] of [
-  ['from the local server', () => siteUrl],
-  ['from file://', () => fileUrl],
+  ['from the local server', () => shared.siteUrl],
+  ['from file://', () => shared.fileUrl],
 ]) {
   describe(`the study panel ${where}`, () => {
     // A pressure of 0 stops its variant; the weight from 10 kg crosses the

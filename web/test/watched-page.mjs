@@ -1,0 +1,63 @@
+// watched-page.mjs - what the page's browser suites share: Debian's
+// headless Chromium and the local server for the whole suite, and a fresh
+// page that is watched.  No page may send a request anywhere but to where
+// it came from (its own origin, or for the one file from disk that file,
+// and its blob: and data: URLs), nor log an error.
+import { after, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from '../serve.mjs';
+
+export const WEB = process.env.TARVEL_WEB ?? new URL('../../build-web', import.meta.url).pathname;
+const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+
+// Starts the browser and the server before the suite's tests and stops
+// them after; the returned object's fields are set once they are up.
+export function browserAndServer() {
+  const shared = { browser: null, server: null, siteUrl: '', fileUrl: pathToFileURL(join(WEB, 'tarvel.html')).href };
+  before(async () => {
+    // playwright-core passes --no-sandbox itself.
+    shared.browser = await chromium.launch({ executablePath: CHROMIUM });
+    shared.server = await serve(join(WEB, 'site'), 0);
+    shared.siteUrl = `http://127.0.0.1:${shared.server.address().port}/`;
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
+}
+
+// A fresh page at `url`, watched: a request beyond the page is refused
+// and noted, and so is every error it logs; `ready(page)` waits until the
+// page is ready for the test.
+export async function openWatched(browser, url, ready) {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1400, height: 1000 } });
+  const page = await context.newPage();
+  const watch = { strays: [], errors: [] };
+  const own = new URL(url);
+  const allowed = (u) =>
+    u.startsWith('blob:') || u.startsWith('data:') || (own.protocol === 'file:' ? u === url : new URL(u).origin === own.origin);
+  await context.route('**/*', (route) => {
+    if (allowed(route.request().url())) return route.fallback();
+    watch.strays.push(route.request().url());
+    return route.abort();
+  });
+  page.on('request', (r) => {
+    if (!allowed(r.url())) watch.strays.push(r.url());
+  });
+  page.on('console', (m) => {
+    if (m.type() === 'error') watch.errors.push(m.text());
+  });
+  page.on('pageerror', (e) => watch.errors.push(e.message));
+  await page.goto(url);
+  await ready(page);
+  return { page, context, watch };
+}
+
+export function assertClean(watch) {
+  assert.deepEqual(watch.strays, [], 'requests beyond the page');
+  assert.deepEqual(watch.errors, [], 'errors in the browser console');
+}
