@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <climits>
@@ -34,34 +35,65 @@ void drop_to_nobody() {
     if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
 }
 
+// Copies `file` into `dir` readable and runnable by every user; the copy's
+// path, or empty if the copy failed.
+std::string copy_for_anyone(const std::string& file, const std::string& dir, const std::string& name) {
+    const std::string copy = dir + "/" + name;
+    const std::string cmd = "cp '" + file + "' '" + copy + "' && chmod 0755 '" + copy + "'";
+    return std::system(cmd.c_str()) == 0 ? copy : std::string();
+}
+
 // The program copied where any user may run it, since the build tree may
-// lie below a directory closed to others; empty if the copy failed.
-const std::string& program_for_anyone() {
-    static const std::string path = [] {
-        std::string dir = e2e::make_temp_dir();
-        std::string exe = e2e::program_argv().back();
-        std::string copy = dir + "/tarvel";
-        std::string cmd = "cp '" + exe + "' '" + copy + "' && chmod 0755 '" + copy + "'";
-        return !dir.empty() && std::system(cmd.c_str()) == 0 ? copy : std::string();
+// lie below a directory closed to others, and with it the launcher's words
+// that name the project's own files (the WebAssembly launcher's script; an
+// emulator from the system is open to all already).  The program's path
+// and the launcher to use; an empty path if a copy failed.
+struct ForAnyone {
+    std::string exe, launcher;
+};
+const ForAnyone& program_for_anyone() {
+    static const ForAnyone found = [] {
+        const std::string dir = e2e::make_temp_dir();
+        if (dir.empty()) return ForAnyone{};
+        std::vector<std::string> argv = e2e::program_argv();
+        ForAnyone r{copy_for_anyone(argv.back(), dir, "tarvel"), {}};
+        argv.pop_back();
+        for (std::string& w : argv) {
+            struct stat s {};
+            if (w.rfind("/usr/", 0) != 0 && stat(w.c_str(), &s) == 0 && S_ISREG(s.st_mode)) {
+                w = copy_for_anyone(w, dir, w.substr(w.rfind('/') + 1));
+                if (w.empty()) return ForAnyone{};
+            }
+            r.launcher += (r.launcher.empty() ? "" : " ") + w;
+        }
+        return r;
     }();
-    return path;
+    return found;
+}
+
+// Sets or unsets an environment variable to `value` (empty: unset).
+void set_or_unset(const char* name, const std::string& value) {
+    if (value.empty()) unsetenv(name);
+    else setenv(name, value.c_str(), 1);
 }
 
 // Runs with the child as "nobody" (when the tests run as root).  Empty
 // `why_not` on success; otherwise the reason the arrangement is impossible.
 e2e::Run run_unprivileged(std::string_view input, e2e::Options opt, std::string& why_not) {
-    const std::string& exe = program_for_anyone();
-    if (exe.empty()) {
+    const ForAnyone& open = program_for_anyone();
+    if (open.exe.empty()) {
         why_not = "could not copy the program to a place open to every user";
         return {};
     }
-    const char* old = std::getenv("TARVEL_EXE");
-    std::string saved = old ? old : "";
-    setenv("TARVEL_EXE", exe.c_str(), 1);
+    const char* old_exe = std::getenv("TARVEL_EXE");
+    const char* old_launcher = std::getenv("TARVEL_LAUNCHER");
+    const std::string saved_exe = old_exe ? old_exe : "", saved_launcher = old_launcher ? old_launcher : "";
+    set_or_unset("TARVEL_EXE", open.exe);
+    set_or_unset("TARVEL_LAUNCHER", open.launcher);
     opt.in_child = drop_to_nobody;
     e2e::Run r = e2e::run(input, opt);
-    if (old) setenv("TARVEL_EXE", saved.c_str(), 1);
-    else unsetenv("TARVEL_EXE");
+    set_or_unset("TARVEL_EXE", saved_exe);
+    set_or_unset("TARVEL_LAUNCHER", saved_launcher);
     if (r.status == 126) why_not = "this machine does not let root become an unprivileged user (setuid refused)";
     if (r.status == 127) why_not = "an unprivileged user cannot reach the program or the temporary directory";
     return r;
