@@ -87,8 +87,8 @@ std::string escaped(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '<' && (text.substr(i, 6) == "<tspan" || text.substr(i, 8) == "</tspan>")) {
-            const std::size_t end = text.find('>', i);
+        const std::size_t end = c == '<' ? text.find('>', i) : std::string_view::npos;
+        if (end != std::string_view::npos && (text.substr(i, 6) == "<tspan" || text.substr(i, 8) == "</tspan>")) {
             out += text.substr(i, end - i + 1); // a figure's raised exponent: markup of our own
             i = end;
             continue;
@@ -286,13 +286,24 @@ double legend(Svg& svg, const std::vector<Entry>& entries, double x, double top,
     return right;
 }
 
+// The first blank at or after `at` that stands outside a tag (a figure's
+// tspan has blanks between its attributes); the text's size if none.
+static std::size_t next_blank(const std::string& text, std::size_t at) {
+    bool in_tag = false;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        if (text[i] == '<') in_tag = true;
+        else if (text[i] == '>') in_tag = false;
+        else if (text[i] == ' ' && !in_tag) return i;
+    }
+    return text.size();
+}
+
 std::vector<std::string> wrapped(const std::string& text, double size, double width) {
     std::vector<std::string> lines;
     std::string line;
     std::size_t at = 0;
     while (at <= text.size()) {
-        std::size_t space = text.find(' ', at);
-        if (space == std::string::npos) space = text.size();
+        const std::size_t space = next_blank(text, at);
         const std::string word = text.substr(at, space - at);
         const std::string longer = line.empty() ? word : line + " " + word;
         if (!line.empty() && text_width(escaped(longer), size, false) > width) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "diagram/layout.h"
+#include "diagram/svg_doc.h"
 
 namespace {
 
@@ -63,6 +64,29 @@ TEST(DiagramRoom, ABoxIsFreeUnlessSomethingDrawnEntersIt) {
     EXPECT_FALSE(boxes.is_free(b, area));
     EXPECT_TRUE(boxes.is_free({10, 10, 30, 30}, area));
     EXPECT_FALSE(Room().is_free({90, 90, 110, 110}, area)) << "past the area";
+}
+
+// A figure's raised exponent is markup of the page's own, with blanks
+// between its attributes: escaping keeps it whole, and wrapping never
+// breaks a line inside it (a break there once left "<tspan" without its
+// ">", and escaping that piece started over from the beginning for ever).
+TEST(Wrapping, KeepsAFiguresMarkupWhole) {
+    using diagram::draw::escaped;
+    using diagram::draw::figure;
+    const std::string huge = figure(-1.5e307, 0);
+    ASSERT_NE(huge.find("<tspan "), std::string::npos) << huge;
+    EXPECT_EQ(escaped(huge), huge);
+    EXPECT_EQ(escaped("a <tspan without its end"), "a &lt;tspan without its end");
+    EXPECT_EQ(escaped("1 < 2 & \"3\""), "1 &lt; 2 &amp; &quot;3&quot;");
+    const std::string text = "Ast = " + huge + " Н·м is beyond any leg, Ast = " + huge;
+    for (double width : {1.0, 60.0, 200.0, 2000.0}) {
+        std::string joined;
+        for (const std::string& line : diagram::draw::wrapped(text, 12, width)) {
+            EXPECT_EQ(line.find("&lt;"), std::string::npos) << "markup escaped as text at width " << width;
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(joined, escaped(text)) << "every word once, in order, at width " << width;
+    }
 }
 
 } // namespace
