@@ -61,10 +61,12 @@ std::vector<CurvePoint> sample_curve(const model::CalcState& st, std::vector<dou
 
 } // namespace
 
-Diagram describe(const model::CalcState& st, const model::BalanceOutcome& outcome, SearchLog log) {
+Diagram describe(const variant::Outcome& o, SearchLog log) {
+    const model::CalcState& st = o.st;
+    const model::BalanceOutcome& outcome = o.search;
     Diagram d{};
     d.inputs = {st.GS, st.SKR, st.PRPOS, st.PO};
-    d.course = !outcome.found ? Course::Endless : outcome.restarts == 0 ? Course::NoOvershoot : Course::Converged;
+    d.course = o.course;
     d.parameters = {st.VYE, st.VY, st.L, st.PMD, st.AMD, st.DMD, st.GG};
     d.restarts = outcome.restarts;
     d.search = std::move(log.points);

@@ -1,16 +1,16 @@
 // diagram.h - the energy balance of one run as data, as a picture (SVG) and
 // as exact numbers (JSON).
 //
-// A Diagram is filled from the program's own state after its own steps have
-// run (parameters, balance search with a SearchLog, sweep), so every figure
-// in it is the program's, bit for bit.  Only the curve is worked out here:
-// points of the balance search's own evaluation at round deflections.
+// A Diagram is filled from the outcome of one variant (variant/variant.h)
+// whose balance search ran with a SearchLog, so every figure in it is the
+// program's, bit for bit.  Only the curve is worked out here: points of the
+// balance search's own evaluation at round deflections.
 //
-//   model::CalcState st = ...;  model::derive_parameters(st);
 //   diagram::SearchLog log;
-//   model::BalanceOutcome out = model::BALANS(st, log);
-//   ... A, SWEEP as the program does when out.found ...
-//   diagram::Diagram d = diagram::describe(st, out, log);
+//   variant::Outcome o = variant::run({"1000", "15", "1", "2"}, &log);
+//   // o.course is Balance, NoOvershoot or Endless (a stop or a refusal has
+//   // no diagram: its caller tells it in words)
+//   diagram::Diagram d = diagram::describe(o, std::move(log));
 //   std::string picture = diagram::svg(d), numbers = diagram::json(d);
 //
 // For 1000, 15, 1, 2 the record holds 171 search points, the balance at
@@ -24,15 +24,9 @@
 #include <vector>
 
 #include "model/model.h"
+#include "variant/variant.h"
 
 namespace diagram {
-
-// How the balance search ended.
-enum class Course : std::uint8_t {
-    Converged,   // it stepped back at least once and came to rest below the crossing
-    NoOvershoot, // 30 advances from 0.1 without an overshoot: YMAX = 0.70, PYMAX the load at 0.68
-    Endless,     // it overshoots at every deflection down to just above 0.06: no balance
-};
 
 struct Inputs {
     double GS, SKR;
@@ -64,9 +58,9 @@ struct CurvePoint {
 
 struct Diagram {
     Inputs inputs;
-    Course course;
+    variant::Course course;                 // Balance, NoOvershoot or Endless
     Parameters parameters;
-    Balance balance;                        // meaningful unless the course is endless
+    Balance balance;                        // the search's end (a balance only for Balance); not for Endless
     int restarts;                           // overshoots of the search
     std::vector<model::SearchPoint> search; // every evaluated point, in order
     std::vector<TableRow> table;            // ten rows; none when the course is endless
@@ -85,13 +79,14 @@ public:
     std::vector<model::SearchPoint> points;
 };
 
-// The record of a run whose steps have run on `st`: the parameters, the
-// search's outcome and points, and, unless the course is endless, the
-// balance (A set) and the table (SWEEP run).  Samples the curve by
-// model::balance_point; a curve point that raises a fault (a work beyond
-// the double range, at absurdly small pressures) is left out, and the
-// fault flags are clear again afterwards.
-Diagram describe(const model::CalcState& st, const model::BalanceOutcome& outcome, SearchLog log);
+// The record of a variant that ran to its end (Balance, NoOvershoot or
+// Endless), its search's points in `log`: the parameters, the search's
+// points and, unless the course is endless, where it ended (A set) and the
+// table (SWEEP run).  Samples the curve by model::balance_point; a curve
+// point that raises a fault (a work beyond the double range, at absurdly
+// small pressures) is left out, and the fault flags are clear again
+// afterwards.
+Diagram describe(const variant::Outcome& o, SearchLog log);
 
 // One JSON object, each number the shortest decimal that reads back as the
 // same double, ending in a line feed:

@@ -44,15 +44,6 @@ private:
     std::string out_;
 };
 
-std::string_view course_name(Course c) {
-    switch (c) {
-    case Course::Converged: return "converged";
-    case Course::NoOvershoot: return "no-overshoot";
-    case Course::Endless: return "endless";
-    }
-    return "";
-}
-
 // Elements one to a line, so that two records compare line by line.
 template <class T, class Write>
 void array(Json& j, const std::vector<T>& items, Write write) {
@@ -72,12 +63,12 @@ std::string json(const Diagram& d) {
     j.text("{\n  ").key("inputs").text("{");
     j.field("GS", d.inputs.GS).field("SKR", d.inputs.SKR).key("PRPOS").integer(d.inputs.PRPOS).text(", ");
     j.field("PO", d.inputs.PO, true).text("},\n  ");
-    j.key("course").text("\"").text(course_name(d.course)).text("\",\n  ");
+    j.key("course").text("\"").text(variant::token(d.course)).text("\",\n  ");
     const Parameters& p = d.parameters;
     j.key("parameters").text("{");
     j.field("VYE", p.VYE).field("VY", p.VY).field("L", p.L).field("PMD", p.PMD).field("AMD", p.AMD, true);
     j.text("},\n  ").key("balance");
-    if (d.course == Course::Endless) {
+    if (d.course == variant::Course::Endless) {
         j.text("null");
     } else {
         const Balance& b = d.balance;
@@ -90,7 +81,7 @@ std::string json(const Diagram& d) {
         j.key("over").text(s.over ? "true" : "false");
     });
     j.text(",\n  ").key("table");
-    if (d.course == Course::Endless) {
+    if (d.course == variant::Course::Endless) {
         j.text("null");
     } else {
         array(j, d.table, [&](const TableRow& r) {

@@ -15,19 +15,23 @@
 #include <vector>
 
 #include "diagram/diagram.h"
+#include "variant/variant.h"
 
 namespace diagram {
 
-enum class StudyCourse : std::uint8_t { Converged, NoOvershoot, Endless, Stopped, Refused };
-
+// One run of the series, as its variant ended (variant/variant.h).
 struct StudyPoint {
-    std::string text;    // the input as read for this run (a decimal text)
-    double value;        // what the program read from it
-    StudyCourse course;
-    std::uint16_t stop;  // Stopped: 200, 205 or 207
-    double A, YMAX, PYMAX; // the balance (Converged, NoOvershoot)
-    bool tyre_full;      // the tyre is fully compressed at the balance (dpn = dmd)
+    std::string text;      // the input as read for this run (a decimal text)
+    double value;          // what the program read from it
+    variant::Course course;
+    std::uint16_t stop;    // Stop: 200, 205 or 207
+    std::string verdict;   // the variant's verdict in the picture's words
+    double A, YMAX, PYMAX; // where the search ended (Balance, NoOvershoot)
+    bool tyre_full;        // the tyre is fully compressed there (dpn = dmd)
 };
+
+// The point of a variant's outcome at `text` (its value as read).
+StudyPoint study_point(const variant::Outcome& o, std::string text, double value);
 
 struct Study {
     std::string name;   // the input varied: "gs", "skr" or "po"
@@ -46,7 +50,7 @@ std::string study_json(const Study& s);
 // The picture: A4 landscape as the energy balance's page, Pymax (kg) above
 // and ymax (m) below against the input varied; the given value marked,
 // inputs without a balance shaded, the no-overshoot course and a fully
-// compressed tyre marked, stops marked and named.
+// compressed tyre marked, stops marked and named in the variants' words.
 std::string study_svg(const Study& s);
 
 } // namespace diagram

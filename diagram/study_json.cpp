@@ -21,21 +21,11 @@ std::string string_of(const std::string& t) {
     return out + "\"";
 }
 
-const char* course_name(StudyCourse c) {
-    switch (c) {
-    case StudyCourse::Converged: return "converged";
-    case StudyCourse::NoOvershoot: return "no-overshoot";
-    case StudyCourse::Endless: return "endless";
-    case StudyCourse::Stopped: return "stop";
-    case StudyCourse::Refused: return "refused";
-    }
-    return "";
-}
-
 std::string point_json(const StudyPoint& p) {
-    const bool found = p.course == StudyCourse::Converged || p.course == StudyCourse::NoOvershoot;
+    const bool found = p.course == variant::Course::Balance || p.course == variant::Course::NoOvershoot;
     std::string o = "{\"text\": " + string_of(p.text) + ", \"value\": " + number(p.value) + ", \"course\": \"" +
-                    course_name(p.course) + "\", \"stop\": " + (p.course == StudyCourse::Stopped ? std::to_string(p.stop) : "null");
+                    std::string(variant::token(p.course)) + "\", \"stop\": " +
+                    (p.course == variant::Course::Stop ? std::to_string(p.stop) : "null");
     if (found) {
         o += ", \"A\": " + number(p.A) + ", \"YMAX\": " + number(p.YMAX) + ", \"PYMAX\": " + number(p.PYMAX) +
              ", \"tyre_full\": " + (p.tyre_full ? "true" : "false");

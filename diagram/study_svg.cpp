@@ -9,7 +9,8 @@
 #include "diagram/layout.h"
 #include "diagram/study.h"
 #include "diagram/svg_doc.h"
-#include "platform/stop_numbers.h"
+#include "variant/variant.h"
+#include "words/words.h"
 
 namespace diagram {
 namespace {
@@ -25,7 +26,9 @@ constexpr double kTextLeft = 38;
 constexpr int kLegendRows = 4;
 constexpr std::string_view kShade = "#E8E8E8"; // inputs with no balance
 
-bool found(const StudyPoint& p) { return p.course == StudyCourse::Converged || p.course == StudyCourse::NoOvershoot; }
+// Where the search ended: a balance, or the no-overshoot course's pinned
+// load (drawn, and marked as no balance).
+bool found(const StudyPoint& p) { return p.course == variant::Course::Balance || p.course == variant::Course::NoOvershoot; }
 
 struct Name {
     std::string symbol, words, unit;
@@ -38,14 +41,8 @@ Name name_of(const std::string& n) {
     return {"po", "давление в пневматике", "кг/см²", 2};
 }
 
-std::string fault_words(std::uint16_t stop) {
-    switch (stop) {
-    case platform::stop::kDivisionByZero: return "деление на ноль";
-    case platform::stop::kOverflow: return "переполнение";
-    case platform::stop::kInvalidOperation: return "недопустимая операция";
-    default: return "ошибка";
-    }
-}
+// The picture's words are Russian.
+constexpr words::Lang kRu = words::Lang::Ru;
 
 // ---------------------------------------------------------------------------
 // Header
@@ -67,8 +64,8 @@ std::string series_line(const Study& s) {
     const std::size_t k = s.points.size();
     if (k == 0) return "";
     return n.symbol + " от " + figure(s.points.front().value, n.decimals) + " до " +
-           figure(s.points.back().value, n.decimals) + " " + n.unit + ", " + std::to_string(k) +
-           " расчетов; задано " + n.symbol + " = " + figure(s.given, n.decimals) + " " + n.unit;
+           figure(s.points.back().value, n.decimals) + " " + n.unit + ", " +
+           words::count(static_cast<long long>(k), words::Word::NounRun, kRu) + "; задано " + n.symbol + " = " + figure(s.given, n.decimals) + " " + n.unit;
 }
 
 void header(Svg& svg, const Study& s) {
@@ -101,7 +98,7 @@ std::pair<double, double> span_of(const Study& s, std::size_t i, const Plot& p) 
 
 void no_balance_shade(Svg& svg, const Plot& p, const Study& s) {
     for (std::size_t i = 0; i < s.points.size(); ++i) {
-        if (s.points[i].course != StudyCourse::Endless) continue;
+        if (s.points[i].course != variant::Course::Endless) continue;
         const auto [x0, x1] = span_of(s, i, p);
         svg.rect({x0, p.box().y0, x1, p.box().y1}, "class=\"no-balance\" fill=\"" + std::string(kShade) + "\"");
     }
@@ -130,11 +127,11 @@ void series_points(Svg& svg, const Plot& p, const Study& s, Value value) {
     for (const StudyPoint& pt : s.points) {
         const double x = p.x(pt.value);
         if (!found(pt)) {
-            if (pt.course != StudyCourse::Endless) svg.square(x, p.box().y1 - 8, 4.5, "class=\"stop\" " + filled(kVermilion, kBlack, 1.2));
+            if (pt.course != variant::Course::Endless) svg.square(x, p.box().y1 - 8, 4.5, "class=\"stop\" " + filled(kVermilion, kBlack, 1.2));
             continue;
         }
         const double y = p.y(value(pt));
-        if (pt.course == StudyCourse::NoOvershoot) svg.triangle(x, y, 5.5, "class=\"no-overshoot\" fill=\"" + std::string(kOrange) + "\"");
+        if (pt.course == variant::Course::NoOvershoot) svg.triangle(x, y, 5.5, "class=\"no-overshoot\" fill=\"" + std::string(kOrange) + "\"");
         else svg.circle(x, y, 3, "class=\"converged\" fill=\"" + std::string(kBlue) + "\"");
         if (pt.tyre_full) svg.circle(x, y, 6.5, "class=\"tyre-full\" fill=\"none\" " + stroke(kGreen, 2));
     }
@@ -178,15 +175,16 @@ std::vector<Entry> entries(const Study& s) {
     const Name n = name_of(s.name);
     std::vector<Entry> e;
     e.push_back({"баланс найден (поиск сошелся)", Sample::Dot, kBlue});
-    if (any(s, [](const StudyPoint& p) { return p.course == StudyCourse::NoOvershoot; }))
-        e.push_back({"без перехода за баланс: результат на 0.70 м", Sample::Triangle, kOrange});
+    if (any(s, [](const StudyPoint& p) { return p.course == variant::Course::NoOvershoot; }))
+        e.push_back({std::string(words::text(words::Word::VerdictNoOvershoot, kRu)) + " (показан конец поиска)",
+                     Sample::Triangle, kOrange});
     if (any(s, [](const StudyPoint& p) { return found(p) && p.tyre_full; }))
         e.push_back({"пневматик обжат полностью: dpn = dmd", Sample::Ring, kGreen});
     e.push_back({"задано: " + n.symbol + " = " + figure(s.given, n.decimals) + " " + n.unit, Sample::VerticalLine,
                  kBlack, 1.5, "6 4"});
-    if (any(s, [](const StudyPoint& p) { return p.course == StudyCourse::Endless; }))
-        e.push_back({"серый фон: баланса нет (работа стойки больше нормируемой)", Sample::None});
-    if (any(s, [](const StudyPoint& p) { return p.course == StudyCourse::Stopped || p.course == StudyCourse::Refused; }))
+    if (any(s, [](const StudyPoint& p) { return p.course == variant::Course::Endless; }))
+        e.push_back({"серый фон: " + std::string(words::text(words::Word::VerdictEndless, kRu)), Sample::None});
+    if (any(s, [](const StudyPoint& p) { return p.course == variant::Course::Stop || p.course == variant::Course::Refused; }))
         e.push_back({"расчет остановлен (см. ниже)", Sample::OffSquare});
     return e;
 }
@@ -195,11 +193,9 @@ std::vector<Entry> entries(const Study& s) {
 std::vector<std::string> stop_notes(const Study& s) {
     std::vector<std::string> notes;
     for (const StudyPoint& p : s.points) {
-        if (found(p) || p.course == StudyCourse::Endless) continue;
+        if (found(p) || p.course == variant::Course::Endless) continue;
         const Name n = name_of(s.name);
-        const std::string what = p.course == StudyCourse::Refused ? "значение не принимается"
-                                                                  : "остановка " + std::to_string(p.stop) + " (" + fault_words(p.stop) + ")";
-        notes.push_back(n.symbol + " = " + p.text + ": " + what);
+        notes.push_back(n.symbol + " = " + p.text + ": " + p.verdict);
     }
     return notes;
 }
@@ -217,6 +213,13 @@ void notes(Svg& svg, const Study& s) {
 }
 
 } // namespace
+
+StudyPoint study_point(const variant::Outcome& o, std::string text, double value) {
+    const bool ended = o.course == variant::Course::Balance || o.course == variant::Course::NoOvershoot;
+    StudyPoint p{std::move(text), value, o.course, o.stop, variant::verdict(o, kRu), 0, 0, 0, false};
+    if (ended) p.A = o.st.A, p.YMAX = o.st.YMAX, p.PYMAX = o.st.PYMAX, p.tyre_full = o.DPN == o.st.DMD;
+    return p;
+}
 
 std::string study_svg(const Study& s) {
     Svg svg;

@@ -14,6 +14,8 @@
 #include "diagram/layout.h"
 #include "diagram/svg_doc.h"
 #include "model/model.h"
+#include "variant/variant.h"
+#include "words/words.h"
 
 namespace diagram {
 namespace {
@@ -73,29 +75,37 @@ std::string inputs_line(const Diagram& d, bool markup = true) {
            figure(in.PO, 2, markup) + " кг/см²";
 }
 
-std::string points_in_words(std::size_t n) {
-    const std::size_t last2 = n % 100, last = n % 10;
-    const char* word = (last2 >= 11 && last2 <= 14) ? "точек"
-                       : last == 1                 ? "точка"
-                       : (last >= 2 && last <= 4)  ? "точки"
-                                                   : "точек";
-    return std::to_string(n) + " " + word;
+// The picture's words are Russian.
+constexpr words::Lang kRu = words::Lang::Ru;
+
+// "баланса нет" -> "Баланса нет": the first letter, two bytes in UTF-8.
+std::string capitalised(std::string_view text) {
+    static const std::string_view kLower = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя", kUpper = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
+    const std::size_t at = text.size() >= 2 ? kLower.find(text.substr(0, 2)) : std::string_view::npos;
+    if (at == std::string_view::npos || at % 2 != 0) return std::string(text);
+    return std::string(kUpper.substr(at, 2)) + std::string(text.substr(2));
 }
 
+// The heading's verdict: a balance with its figures, or why none was found
+// (the load of the no-overshoot course is the 30th point's, not a balance).
 std::string result_line(const Diagram& d) {
     const Balance& b = d.balance;
     const std::string at = "ymax = " + metres(b.YMAX) + ",  Pymax = " + figure(b.A, 0) + " кг";
     switch (d.course) {
-    case Course::Converged: {
+    case variant::Course::Balance: {
         const auto& last = d.search.back();
         return "Баланс работ: " + at + ",  Ast = Anorm = " + works(last.AST) + ";  поиск: " +
-               points_in_words(d.search.size()) + ", " + std::to_string(d.restarts) + " возвратов с половинным шагом";
+               words::count(static_cast<long long>(d.search.size()), words::Word::NounPoint, kRu) + ", " +
+               words::count(d.restarts, words::Word::NounRestart, kRu);
     }
-    case Course::NoOvershoot: {
+    case variant::Course::NoOvershoot: {
         const auto& last = d.search.back();
-        return "Перебега нет: Ast = " + works(last.AST) + " < Anorm = " + works(last.ANORM) + " в конце поиска;  " + at;
+        return capitalised(words::text(words::Word::VerdictNoOvershoot, kRu)) + " (Ast = " + works(last.AST) +
+               " < Anorm = " + works(last.ANORM) + " в конце поиска);  " + at + " — не баланс";
     }
-    case Course::Endless: break;
+    case variant::Course::Endless:
+    case variant::Course::Stop:
+    case variant::Course::Refused: break;
     }
     return std::string(model::kNoBalanceSentence.text());
 }
@@ -127,7 +137,7 @@ bool any_off_curve(const Diagram& d) {
 
 // The search's last point when a balance was found, else none.
 const model::SearchPoint* found_balance(const Diagram& d) {
-    if (d.course == Course::Endless || d.search.empty()) return nullptr;
+    if (d.course == variant::Course::Endless || d.search.empty()) return nullptr;
     return &d.search.back();
 }
 
@@ -290,7 +300,7 @@ bool nearest_free(const Room& room, const Box& area, double w, double h, double 
 // The balance label's lines.
 std::vector<std::string> balance_texts(const Diagram& d, const model::SearchPoint& last) {
     const std::string at = "ymax = " + metres(d.balance.YMAX) + ",  Pymax = " + figure(d.balance.A, 0) + " кг";
-    if (d.course == Course::Converged) return {"баланс: Ast = Anorm = " + works(last.AST), at};
+    if (d.course == variant::Course::Balance) return {"баланс: Ast = Anorm = " + works(last.AST), at};
     return {"конец поиска, y = " + metres(last.Y) + ":", "Ast = " + figure(last.AST, 0) + " < Anorm = " + works(last.ANORM),
             at};
 }
@@ -345,7 +355,7 @@ std::vector<Entry> works_entries(const Diagram& d, bool labelled, bool tyre_show
     }
     if (any_off_curve(d)) e.push_back({"строка вне кривых (без ограничения)", Sample::OffSquare});
     if (const model::SearchPoint* last = found_balance(d)) {
-        const std::string what = d.course == Course::Converged ? "баланс Ast = Anorm при ymax"
+        const std::string what = d.course == variant::Course::Balance ? "баланс Ast = Anorm при ymax"
                                                                : "последняя точка поиска";
         e.push_back({escaped(what + "; пунктир к осям"), Sample::Ring});
         if (!labelled)
@@ -411,7 +421,7 @@ std::vector<Entry> load_entries(const Diagram& d, double pmd, bool with_pmd, boo
     std::vector<Entry> e;
     e.push_back({"Py: нагрузка на рессору", Sample::Line, kBlack, 2.5});
     if (!d.table.empty()) e.push_back({"строки таблицы: столбец Py", Sample::Square});
-    if (d.course != Course::Endless) {
+    if (d.course != variant::Course::Endless) {
         e.push_back({"Pymax = " + figure(d.balance.A, 0) + " кг в конце поиска; пунктир к осям", Sample::Ring});
     }
     if (with_pmd) {
@@ -557,13 +567,13 @@ std::vector<std::string> note_texts(const Diagram& d, bool endless_in_header) {
                         ", Apn > Amd, и её Ast и Anorm (залитые квадраты) лежат вне кривых, которые, как и поиск "
                         "баланса, берут dpn = dmd и Apn = Amd.");
     }
-    if (d.course == Course::NoOvershoot) {
+    if (d.course == variant::Course::NoOvershoot) {
         notes.push_back("Перебега не было: ymax = " + figure(d.balance.YMAX, 3, false) + " м — сумма " +
                         std::to_string(model::kAdvancesToEnd) + " шагов от y = " + figure(model::kSearchStartY, 1, false) +
                         " м, а Pymax — нагрузка в последней вычисленной точке y = " +
                         figure(d.search.back().Y, 3, false) + " м.");
     }
-    if (d.course == Course::Endless) {
+    if (d.course == variant::Course::Endless) {
         std::string text = "Баланса нет: уже в точке, ближайшей к " + figure(kRestartFloor, 2, false) +
                            " м, работа стойки больше нормируемой, а шаг назад больше не сдвигает y; таблица из " +
                            std::to_string(model::kTableRows) + " строк не строится.";
@@ -587,7 +597,7 @@ void notes(Svg& svg, const Diagram& d, bool endless_in_header) {
 // meaning, or else says why an endless course found no balance.  Returns
 // whether the endless course's reason is there.
 bool header(Svg& svg, const Diagram& d) {
-    const bool endless = d.course == Course::Endless;
+    const bool endless = d.course == variant::Course::Endless;
     svg.text(kTextLeft, 52, "Энергетический баланс основной стойки шасси", 22, "font-weight=\"bold\"");
     svg.text(kTextLeft, 76, escaped(inputs_line(d)), 15);
     svg.text(kTextLeft, 98, escaped(result_line(d)), 14.5, endless ? "fill=\"#A04400\" font-weight=\"bold\"" : "");

@@ -33,26 +33,48 @@ bool names_utf8(const char* locale) {
 
 bool set(const char* value) { return value != nullptr && *value != '\0'; }
 
-} // namespace
+bool names_russian(const char* locale) {
+    if (locale[0] != 'r' || locale[1] != 'u') return false;
+    const char after = locale[2];
+    return after == '\0' || after == '_' || after == '.' || after == '@';
+}
 
-bool utf8_locale(const char* const* envp) {
-    // One pass over the environment; as getenv, the first entry of a name
-    // counts.  Only names starting with 'L' are looked at closer.
+// The first value of each of the three names that may decide, in one pass.
+struct Deciders {
     const char* all = nullptr;
-    const char* ctype = nullptr;
+    const char* category = nullptr;
     const char* lang = nullptr;
+};
+
+Deciders deciders(const char* const* envp, const char* category_prefix) {
+    Deciders d;
     for (const char* const* e = envp; *e != nullptr; ++e) {
         const char* entry = *e;
         if (entry[0] != 'L') continue;
         if (const char* v = value_of(entry, "LC_ALL="); v != nullptr) {
-            if (all == nullptr) all = v;
-        } else if (const char* v = value_of(entry, "LC_CTYPE="); v != nullptr) {
-            if (ctype == nullptr) ctype = v;
+            if (d.all == nullptr) d.all = v;
+        } else if (const char* v = value_of(entry, category_prefix); v != nullptr) {
+            if (d.category == nullptr) d.category = v;
         } else if (const char* v = value_of(entry, "LANG="); v != nullptr) {
-            if (lang == nullptr) lang = v;
+            if (d.lang == nullptr) d.lang = v;
         }
     }
-    const char* chosen = set(all) ? all : set(ctype) ? ctype : lang;
+    return d;
+}
+
+const char* deciding(const Deciders& d) { return set(d.all) ? d.all : set(d.category) ? d.category : d.lang; }
+
+} // namespace
+
+bool russian_messages(const char* const* envp) {
+    const char* chosen = deciding(deciders(envp, "LC_MESSAGES="));
+    return set(chosen) && names_russian(chosen);
+}
+
+bool utf8_locale(const char* const* envp) {
+    // One pass over the environment; as getenv, the first entry of a name
+    // counts.  Only names starting with 'L' are looked at closer.
+    const char* chosen = deciding(deciders(envp, "LC_CTYPE="));
     return set(chosen) && names_utf8(chosen);
 }
 

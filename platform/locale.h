@@ -23,4 +23,19 @@ namespace platform {
 // ended by a null pointer.  Reads nothing else; no system call.
 bool utf8_locale(const char* const* envp);
 
+// Whether messages are to be Russian: the variable that decides the
+// language of messages, LC_ALL if set and not empty, else LC_MESSAGES if
+// set and not empty, else LANG, names a Russian locale (its value begins
+// with "ru", followed by its end, '_', '.' or '@').  Anything else,
+// nothing set included, asks for English.
+//   LANG=ru_RU.UTF-8                       -> true
+//   LANG=ru                                -> true
+//   LC_ALL=C            LANG=ru_RU.UTF-8   -> false  (LC_ALL wins)
+//   LC_MESSAGES=ru_UA.UTF-8 LANG=en_US.UTF-8 -> true
+//   LC_CTYPE=ru_RU.UTF-8 LANG=C            -> false  (not the messages' variable)
+//   LANG=rus, LANG=C, none                 -> false
+// (Windows, where these are rarely set, asks the user's interface
+// language when none of them is: platform.h, messages_in_russian.)
+bool russian_messages(const char* const* envp);
+
 } // namespace platform

@@ -63,8 +63,8 @@ enum class Std { Input, Output, Error };
 // asked only when the environment says UTF-8; GetConsoleMode on Windows).
 void init();
 
-// From here on standard output carries UTF-8 text, not code page 866
-// (tarvel-table's tables, whose cells are as the user's file has them):
+// From here on standard output and standard error carry UTF-8 text, not
+// code page 866 (the companion commands' tables, pictures and messages):
 // POSIX writes it unchanged, a terminal under UTF-8 included; Windows
 // writes it to a console as the UTF-16 characters it encodes (a byte
 // sequence that is not UTF-8 shows as U+FFFD), to a file or pipe unchanged.
@@ -166,6 +166,11 @@ std::uint16_t write_whole_file(const std::string& file, std::string_view bytes, 
 void hold_own_console_on_failure(std::string_view notice);
 
 [[noreturn]] void exit_process(int status);
+
+// Whether the companion commands speak Russian to this user: the locale's
+// messages variables (locale.h, russian_messages), and on Windows, where
+// none of them is set, the user's interface language.  English otherwise.
+bool messages_in_russian();
 
 // The value of the environment variable `name`, or nullptr where it is not
 // set (POSIX and WASI; the WebAssembly build's stop journal is named so).

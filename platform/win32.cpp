@@ -29,6 +29,9 @@ Handle g_std[3] = {kInvalidHandle, kInvalidHandle, kInvalidHandle};
 // Standard output when it is a console (written as UTF-16 characters);
 // kInvalidHandle when it is a file, a pipe or missing.
 Handle g_console_output = kInvalidHandle;
+// Standard error when it is a console: the companion commands' UTF-8
+// messages go to it as UTF-16 characters (show_utf8).
+Handle g_console_error = kInvalidHandle;
 // The console gets UTF-8 text, not code page 866 (show_utf8).
 bool g_utf8_text = false;
 
@@ -126,6 +129,7 @@ void init() {
     for (int i = 0; i < 3; ++i) g_std[i] = from_native(GetStdHandle(kIds[i]));
     DWORD mode;
     if (g_std[1] != kInvalidHandle && GetConsoleMode(to_native(g_std[1]), &mode)) g_console_output = g_std[1];
+    if (g_std[2] != kInvalidHandle && GetConsoleMode(to_native(g_std[2]), &mode)) g_console_error = g_std[2];
 }
 
 void show_utf8() { g_utf8_text = true; }
@@ -150,6 +154,7 @@ std::uint16_t write_all(Handle h, const void* data, std::size_t size) {
     if (size == 0) return 0;
     if (h == kInvalidHandle) return kWriteIncomplete;
     if (h == g_console_output) return write_console(h, static_cast<const char*>(data), size);
+    if (h == g_console_error && g_utf8_text) return write_console_utf8(h, static_cast<const char*>(data), size);
     DWORD written = 0;
     if (!WriteFile(to_native(h), data, static_cast<DWORD>(size), &written, nullptr)) return kWriteIncomplete;
     if (written == size || is_unicode_console(to_native(h))) return 0;

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "model/model.h"
-#include "platform/stop_numbers.h"
 #include "table/detail/csv.h"
 #include "table/detail/row.h"
 #include "textio/field.h"
@@ -42,25 +41,9 @@ void append_exact(std::string& line, double v, char separator) {
 
 void append_empty(std::string& line, int cells, char separator) { line.append(static_cast<std::size_t>(cells), separator); }
 
-std::string_view status_word(const Outcome& o) {
-    switch (o.status) {
-    case Status::Converged: return "converged";
-    case Status::NoOvershoot: return "no-overshoot";
-    case Status::Endless: return "endless";
-    case Status::Refused: return "refused";
-    case Status::Stopped: break;
-    }
-    switch (o.stop) {
-    case platform::stop::kDivisionByZero: return "stop 200";
-    case platform::stop::kOverflow: return "stop 205";
-    case platform::stop::kInvalidOperation: return "stop 207";
-    default: return "stop";
-    }
-}
-
 constexpr int kScreenCells = 5, kExactCells = 7, kReportCells = 3, kRowCells = 6;
 
-void append_screen_and_exact(std::string& line, const Outcome& o, char sep) {
+void append_screen_and_exact(std::string& line, const variant::Outcome& o, char sep) {
     if (!o.shown) return append_empty(line, kScreenCells + kExactCells, sep);
     const model::CalcState& st = o.st;
     append_figure(line, st.A, 0, sep);
@@ -71,7 +54,7 @@ void append_screen_and_exact(std::string& line, const Outcome& o, char sep) {
     for (const double v : {st.VYE, st.YMAX, st.PYMAX, st.A, o.DPN, o.AR, o.APN}) append_exact(line, v, sep);
 }
 
-void append_report(std::string& line, const Outcome& o, char sep) {
+void append_report(std::string& line, const variant::Outcome& o, char sep) {
     if (!o.reported) return append_empty(line, kReportCells + kRowCells * kTableRows, sep);
     const model::CalcState& st = o.st;
     append_figure(line, st.DPN, 3, sep);
@@ -89,9 +72,13 @@ void append_report(std::string& line, const Outcome& o, char sep) {
 
 } // namespace
 
+// The screen's figures keep the screen's names; the exact values have a
+// suffix, so that no two names differ only in case (a spreadsheet's look-up
+// and a database's import fold case and would take the wrong one).
 std::vector<std::string> column_names(bool rows) {
-    std::vector<std::string> names = {"status", "reason", "Pymax", "dpn", "ymax", "Ar",  "Apn",
-                                      "VYE",    "YMAX",   "PYMAX", "A",   "DPN",  "AR",  "APN"};
+    std::vector<std::string> names = {"status",  "reason",     "Pymax",       "dpn",     "ymax",
+                                      "Ar",      "Apn",        "VYE_exact",   "YMAX_exact", "PYMAX_exact",
+                                      "A_exact", "DPN_exact",  "AR_exact",    "APN_exact"};
     if (!rows) return names;
     for (const char* n : {"report dpn", "report Ar", "report Apn"}) names.emplace_back(n);
     for (int i = 1; i <= kTableRows; ++i) {
@@ -100,13 +87,22 @@ std::vector<std::string> column_names(bool rows) {
     return names;
 }
 
-void append_cells(std::string& line, const Outcome& o, char separator, bool rows) {
+void append_cells(std::string& line, const variant::Outcome& o, char separator, bool rows, words::Lang lang) {
     line += separator;
-    line += status_word(o);
+    line += variant::status(o);
     line += separator;
-    csv::append_cell(line, o.reason, separator);
+    csv::append_cell(line, variant::reason(o, lang), separator);
     append_screen_and_exact(line, o, separator);
     if (rows) append_report(line, o, separator);
+}
+
+void append_refused_cells(std::string& line, std::string_view reason, char separator, bool rows) {
+    line += separator;
+    line += variant::token(variant::Course::Refused);
+    line += separator;
+    csv::append_cell(line, reason, separator);
+    append_empty(line, kScreenCells + kExactCells, separator);
+    if (rows) append_empty(line, kReportCells + kRowCells * kTableRows, separator);
 }
 
 } // namespace table::row

@@ -14,6 +14,7 @@
 #include "table/detail/csv.h"
 #include "table/detail/row.h"
 #include "textio/stop.h"
+#include "variant/variant.h"
 
 namespace table {
 namespace {
@@ -117,35 +118,31 @@ std::string row_shape_fault(const std::vector<std::string>& cells, bool closed, 
     return {};
 }
 
-row::Outcome evaluate_row(const std::vector<std::string>& cells, bool closed, const Header& h) {
-    if (std::string fault = row_shape_fault(cells, closed, h); !fault.empty()) {
-        row::Outcome o;
-        o.reason = std::move(fault);
-        return o;
-    }
-    const char s = h.separator;
-    const std::string gs = input_text(cells[h.column[0]], s), skr = input_text(cells[h.column[1]], s),
-                      prpos = input_text(cells[h.column[2]], s), po = input_text(cells[h.column[3]], s);
-    return row::evaluate({gs, skr, prpos, po});
-}
-
-void append_row(std::string& out, std::string_view record, const Header& h, bool rows) {
+void append_row(std::string& out, std::string_view record, const Header& h, const Options& options) {
     bool closed = true;
     std::vector<std::string> cells = csv::cells(record, h.separator, closed);
-    const row::Outcome o = evaluate_row(cells, closed, h);
+    const std::string fault = row_shape_fault(cells, closed, h);
+    const std::vector<std::string> given = cells;
     cells.resize(h.names.size());
     for (std::size_t j = 0; j < cells.size(); ++j) {
         if (j > 0) out += h.separator;
         csv::append_cell(out, cells[j], h.separator);
     }
-    row::append_cells(out, o, h.separator, rows);
+    if (!fault.empty()) {
+        row::append_refused_cells(out, fault, h.separator, options.rows);
+    } else {
+        const char s = h.separator;
+        const std::string gs = input_text(given[h.column[0]], s), skr = input_text(given[h.column[1]], s),
+                          prpos = input_text(given[h.column[2]], s), po = input_text(given[h.column[3]], s);
+        row::append_cells(out, variant::run({gs, skr, prpos, po}), s, options.rows, options.lang);
+    }
     out += kLineEnd;
 }
 
 struct Job {
     const std::vector<std::string_view>* records; // records[0] is the header
     const Header* header;
-    bool rows;
+    const Options* options;
     std::vector<std::string>* blocks;
     std::atomic<std::size_t> next{0};
 };
@@ -157,7 +154,7 @@ void work(Job& job) {
     for (std::size_t b; (b = job.next.fetch_add(1)) < job.blocks->size();) {
         std::string& text = (*job.blocks)[b];
         const std::size_t end = std::min(rows, (b + 1) * kBlockRows);
-        for (std::size_t r = b * kBlockRows; r < end; ++r) append_row(text, (*job.records)[r + 1], *job.header, job.rows);
+        for (std::size_t r = b * kBlockRows; r < end; ++r) append_row(text, (*job.records)[r + 1], *job.header, *job.options);
     }
 }
 
@@ -183,20 +180,6 @@ void run_rows(Job& job, unsigned threads) {
 
 } // namespace
 
-#if defined(__wasi__)
-void journal_stops(std::string_view lines, void (*record)(std::string_view)) { row::journal_stops(lines, record); }
-#endif
-
-Variant evaluate_variant(std::string_view gs, std::string_view skr, std::string_view prpos, std::string_view po) {
-    const row::Outcome o = row::evaluate({gs, skr, prpos, po});
-    Variant v{static_cast<Variant::Course>(o.status), o.stop, o.reason, o.shown, 0, 0, 0, 0, 0};
-    if (o.shown) {
-        v.A = o.st.A, v.YMAX = o.st.YMAX, v.PYMAX = o.st.PYMAX;
-        v.DPN = o.DPN, v.DMD = o.st.DMD;
-    }
-    return v;
-}
-
 Result compute(std::string_view input, const Options& options) {
     textio::fp_init();
     if (input.substr(0, kBom.size()) == kBom) input.remove_prefix(kBom.size());
@@ -206,7 +189,7 @@ Result compute(std::string_view input, const Options& options) {
     if (std::string message = read_header(records[0], h); !message.empty()) return {false, {}, std::move(message)};
 
     std::vector<std::string> blocks((records.size() - 1 + kBlockRows - 1) / kBlockRows);
-    Job job{&records, &h, options.rows, &blocks};
+    Job job{&records, &h, &options, &blocks};
     run_rows(job, thread_count(options, blocks.size()));
 
     Result result{true, {}, {}};

@@ -41,9 +41,12 @@
 #include <string>
 #include <string_view>
 
+#include "words/words.h"
+
 namespace table {
 
 struct Options {
+    words::Lang lang = words::Lang::En; // the reasons' language
     bool rows = false;    // add the report's result line and the ten table rows
     bool bom = false;     // begin the output with the UTF-8 byte-order mark
     unsigned threads = 0; // threads to use; 0: one per core
@@ -59,46 +62,5 @@ struct Result {
 // floating-point environment on every thread it runs the model on; the
 // calling thread's is set up too.
 Result compute(std::string_view input, const Options& options);
-
-// One variant on its own, computed as a row of the table is: the four
-// input texts read as tarvel's prompts read them, tarvel's steps, a stop
-// of its run ending only this variant.  For a study over one input
-// (tarvel-diagram --vary).  The calling thread's floating-point
-// environment must be set up (textio::fp_init).
-//   evaluate_variant("1000", "15", "1", "2") -> Converged, A = 821.4518568446427
-//   evaluate_variant("1000", "15", "1", "0") -> Stopped, stop 200
-struct Variant {
-    enum class Course : std::uint8_t { Converged, NoOvershoot, Endless, Stopped, Refused } course;
-    std::uint16_t stop;      // Stopped: 200, 205 or 207
-    std::string reason;      // as the table's reason cell
-    bool found;              // a balance: A, YMAX, PYMAX, DPN hold it
-    double A, YMAX, PYMAX;   // the balance
-    double DPN, DMD;         // the tyre's deflection there (capped at DMD) and its maximum
-};
-Variant evaluate_variant(std::string_view gs, std::string_view skr, std::string_view prpos, std::string_view po);
-
-#if defined(__wasi__)
-// A WebAssembly module has neither threads nor longjmp: its rows run one
-// after another on the one thread, and a variant that stops ends the
-// process.  Before it ends, the stop handler calls `record` with `lines`
-// and one line more, which describes this stop; `record` keeps them for
-// the next run and ends the process (it must not return).  The caller then
-// runs the module again on the same input and arguments, handing it the
-// longer journal: each evaluation that stopped before takes its outcome
-// from its line, byte for byte what the native build gives after its
-// longjmp, and the run goes on to the next stop or to its end.  A table
-// with s stopping variants takes s + 1 runs.
-//   run 1: journal ""            -> row 3 stops: record("2 200 1 0 <hex>\n")
-//   run 2: journal "2 200 ...\n" -> row 3 replayed, the table written whole
-// journal_stops_from_environment (journal_file.cpp) wires it to the file
-// that TARVEL_STOP_JOURNAL names.
-void journal_stops(std::string_view lines, void (*record)(std::string_view lines));
-// Exit status of a run that ended at a stop it journalled.
-inline constexpr int kJournalledStatus = 75;
-// Reads the journal file that the environment's TARVEL_STOP_JOURNAL names
-// (none or empty: no stop has been journalled yet) and journals this run's
-// stop there.  Without the variable a stop aborts the module.
-void journal_stops_from_environment();
-#endif
 
 } // namespace table

@@ -14,6 +14,8 @@ using Result = diagram_test::Run;
 using diagram_test::run;
 using Files = std::vector<std::string>;
 
+const std::string kUsage = "tarvel-diagram [-o FILE] [--json] [--lang ru|en] [--vary NAME=FROM:TO:N] GS SKR PRPOS PO";
+
 struct Case {
     std::vector<std::string> args;
     int status;
@@ -45,7 +47,14 @@ TEST(DiagramCommand, UsageErrorsNameTheArgument) {
         {{"1000", "15", "-$FFFFFFFFF", "2"}, 2, "unknown option '-$FFFFFFFFF'"},
         {{"--svg", "1000", "15", "1", "2"}, 2, "unknown option '--svg'"},
         {{"1000", "15", "1", "2", "-o"}, 2, "the option -o needs a file name"},
-        {{"1,5", "15", "1", "2"}, 2, "the weight GS '1,5' is not a number"},
+        {{"1,5", "15", "1", "2"}, 2, "the weight GS '1,5' has a decimal comma: the program reads a decimal point (1.5)"},
+        {{"1000", "15", "1", "2,5x"}, 2, "the tyre pressure PO '2,5x' is not a number"},
+        // One number and nothing else: the prompt would read 1 and pass over the rest.
+        {{"1 000", "15", "1", "2"}, 2, "the weight GS '1 000' is more than one number: the prompt would read 1"},
+        {{"1000 кг", "15", "1", "2"}, 2, "the weight GS '1000 кг' is more than one number: the prompt would read 1000"},
+        {{"1000", "15", "1", std::string(256, '2')}, 2, "is longer than the 255 characters"},
+        {{"--vary", "po=1:2:3", "--vary", "gs=1:2:3", "1000", "15", "1", "2"}, 2, "the option --vary is given twice"},
+        {{"--lang", "de", "1000", "15", "1", "2"}, 2, "the option --lang takes ru or en"},
         {{"1000", "abc", "1", "2"}, 2, "the wing area SKR 'abc' is not a number"},
         {{"1000", "15", "1", "1e"}, 2, "the tyre pressure PO '1e' is not a number"},
         {{"1000", "15", "1", "."}, 2, "the tyre pressure PO '.' is not a number"},
@@ -102,12 +111,42 @@ TEST(DiagramCommand, WritesThePictureAndSaysWhere) {
     EXPECT_EQ(named.err, "tarvel-diagram: wrote pic.svg\n");
 }
 
-TEST(DiagramCommand, EndlessCourseIsDrawnWithStatusOne) {
-    const Result r = run({"30", "15", "1", "2"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.files, Files{"tarvel.svg"});
-    EXPECT_NE(r.err.find("no balance exists"), std::string::npos);
-    EXPECT_NE(r.svg.find("Баланс работ не найден"), std::string::npos);
+// Only a balance is status 0: the endless course (1) and the no-overshoot
+// course (3), whose load is the 30th point's whatever the weight, are drawn
+// with the reason said.
+TEST(DiagramCommand, NoBalanceIsDrawnWithItsOwnStatusAndReason) {
+    const Result endless = run({"30", "15", "1", "2"});
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_EQ(endless.files, Files{"tarvel.svg"});
+    EXPECT_NE(endless.err.find("wrote tarvel.svg; no balance: the leg's work exceeds the normative work"),
+              std::string::npos) << endless.err;
+    EXPECT_NE(endless.svg.find("Баланс работ не найден"), std::string::npos);
+
+    const Result pinned = run({"5000", "15", "1", "2"});
+    EXPECT_EQ(pinned.status, 3);
+    EXPECT_EQ(pinned.files, Files{"tarvel.svg"});
+    EXPECT_NE(pinned.err.find("no balance: the leg absorbs less than the normative work all the way to 0.70 m"),
+              std::string::npos) << pinned.err;
+    EXPECT_NE(pinned.err.find("927 kg is the load there, not a balance"), std::string::npos) << pinned.err;
+    EXPECT_NE(pinned.svg.find("Баланса нет: перебега нет до 0.70 м"), std::string::npos);
+}
+
+// The language: --lang, else the locale's messages variables.
+TEST(DiagramCommand, SpeaksTheReadersLanguage) {
+    diagram_test::Command russian = diagram_test::command_under_test();
+    russian.env = {"LANG=ru_RU.UTF-8"};
+    const Result by_locale = run(russian, {"1000", "0", "1", "2"});
+    EXPECT_EQ(by_locale.status, 200);
+    EXPECT_EQ(by_locale.err, "tarvel-diagram: остановка 200, деление на ноль: площадь крыла SKR равна 0: "
+                             "удельная нагрузка на крыло делится на ноль\n");
+    const Result by_option = run({"--lang", "ru", "1000", "15", "1", "2,5"});
+    EXPECT_NE(by_option.err.find("давление в пневматике PO '2,5' — с десятичной запятой, а программа читает "
+                                 "десятичную точку (2.5)"), std::string::npos) << by_option.err;
+    EXPECT_NE(by_option.err.find("вызов: tarvel-diagram"), std::string::npos);
+    russian.env = {"LC_ALL=C", "LANG=ru_RU.UTF-8"}; // LC_ALL decides
+    EXPECT_NE(run(russian, {"1000", "0", "1", "2"}).err.find("stop 200, division by zero"), std::string::npos);
+    russian.env = {"LANG=ru_RU.UTF-8"};
+    EXPECT_EQ(run(russian, {"--lang", "en", "1000", "15", "1", "2"}).err, "tarvel-diagram: wrote tarvel.svg\n");
 }
 
 TEST(DiagramCommand, ReplacesAnExistingPictureWhole) {
@@ -121,40 +160,38 @@ TEST(DiagramCommand, ReplacesAnExistingPictureWhole) {
 }
 
 TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
-    // No such directory: the temporary file cannot be made.
-    // The message names the file as given, not the temporary one beside it.
+    // The message names the file as given and says what is wrong with its
+    // path; no temporary file is left anywhere.
     const Result missing = run({"-o", "no/such/dir/x.svg", "1000", "15", "1", "2"});
-    EXPECT_EQ(missing.status, 3);
-    EXPECT_EQ(missing.err, "tarvel-diagram: cannot write no/such/dir/x.svg: path not found; nothing written\n");
+    EXPECT_EQ(missing.status, 74);
+    EXPECT_EQ(missing.err, "tarvel-diagram: cannot write no/such/dir/x.svg: a directory of the path is not there; "
+                           "nothing written\n");
     EXPECT_EQ(missing.files, Files{});
+    const Result through_file = run(diagram_test::command_under_test(), {"-o", "afile/x.svg", "1000", "15", "1", "2"},
+                                    [](const std::string& dir) { std::ofstream(dir + "/afile") << "a"; });
+    EXPECT_EQ(through_file.status, 74);
+    EXPECT_EQ(through_file.err, "tarvel-diagram: cannot write afile/x.svg: a part of the path is a file, not a "
+                                "directory; nothing written\n");
+    EXPECT_EQ(through_file.files, Files{"afile"});
 
-    // Every temporary name taken: error 80, the target and the names as they were.
-    const Result taken = run(diagram_test::command_under_test(), {"-o", "x.svg", "1000", "15", "1", "2"},
-                             [](const std::string& dir) {
-                                 for (int k = 0; k < 100; ++k)
-                                     std::ofstream(dir + "/x.svg." + std::to_string(k) + ".tmp") << "";
-                             });
-    EXPECT_EQ(taken.status, 80);
-    EXPECT_EQ(taken.err, "tarvel-diagram: cannot write x.svg: every temporary name beside it is taken "
-                         "(x.svg.0.tmp to x.svg.99.tmp); nothing written\n");
-    EXPECT_EQ(taken.files.size(), 100u);
-
-    // A directory, or a link, of the target's name is not replaced (a
-    // rename would replace the link itself, or a device such as /dev/stdout).
+    // A directory of the target's name is not replaced; nor is a device
+    // that a link names (a rename would put the picture in place of
+    // /dev/null).
     const Result onto_dir = run(diagram_test::command_under_test(), {"1000", "15", "1", "2"},
                                 [](const std::string& dir) { mkdir((dir + "/tarvel.svg").c_str(), 0755); });
-    EXPECT_EQ(onto_dir.status, 5);
-    EXPECT_NE(onto_dir.err.find("cannot write tarvel.svg: it is there and is not a regular file"),
-              std::string::npos) << onto_dir.err;
+    EXPECT_EQ(onto_dir.status, 74);
+    EXPECT_EQ(onto_dir.err, "tarvel-diagram: cannot write tarvel.svg: it is a directory; nothing written\n");
     EXPECT_EQ(onto_dir.files, Files{"tarvel.svg"}); // the directory alone
-    std::string link_target;
-    const Result onto_link = run(diagram_test::command_under_test(), {"1000", "15", "1", "2"},
-                                 [&](const std::string& dir) {
-                                     if (symlink("/dev/null", (dir + "/tarvel.svg").c_str()) != 0) link_target = "?";
-                                 });
-    EXPECT_EQ(onto_link.status, 5);
-    EXPECT_EQ(onto_link.files, Files{"tarvel.svg"}); // the link alone, untouched
-    EXPECT_EQ(link_target, "");
+    bool linked = false;
+    const Result onto_device = run(diagram_test::command_under_test(), {"1000", "15", "1", "2"},
+                                   [&](const std::string& dir) {
+                                       linked = symlink("/dev/null", (dir + "/tarvel.svg").c_str()) == 0;
+                                   });
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(onto_device.status, 74);
+    EXPECT_NE(onto_device.err.find("cannot write tarvel.svg: it is not a regular file"), std::string::npos)
+        << onto_device.err;
+    EXPECT_EQ(onto_device.files, Files{"tarvel.svg"}); // the link alone, untouched
 }
 
 TEST(DiagramCommand, JsonGoesIntoTheFileThatIsNamed) {
@@ -174,18 +211,25 @@ TEST(DiagramCommand, JsonGoesIntoTheFileThatIsNamed) {
     const Result endless = run(diagram_test::command_under_test(), {"--json", "-o", "f.json", "30", "15", "1", "2"},
                                [](const std::string&) {}, "f.json");
     EXPECT_EQ(endless.status, 1);
-    EXPECT_EQ(endless.err, "tarvel-diagram: wrote f.json (no balance exists for these inputs)\n");
+    EXPECT_EQ(endless.err, "tarvel-diagram: wrote f.json; no balance: the leg's work exceeds the normative work at "
+                           "every deflection (the search would never end)\n");
     const Result missing = run({"--json", "-o", "no/dir/f.json", "1000", "15", "1", "2"});
-    EXPECT_EQ(missing.status, 3);
-    EXPECT_EQ(missing.err, "tarvel-diagram: cannot write no/dir/f.json: path not found; nothing written\n");
+    EXPECT_EQ(missing.status, 74);
+    EXPECT_EQ(missing.err, "tarvel-diagram: cannot write no/dir/f.json: a directory of the path is not there; "
+                           "nothing written\n");
+    // "-o -" is standard output, not a file named "-".
+    const Result dash = run({"-o", "-", "--json", "1000", "15", "1", "2"});
+    EXPECT_EQ(dash.status, 0);
+    EXPECT_EQ(dash.out, out.out);
+    EXPECT_EQ(dash.files, Files{});
     EXPECT_EQ(missing.out, "");
 }
 
 TEST(DiagramCommand, JsonThatCannotBeWrittenIsAnError) {
     const Result r = run(diagram_test::command_under_test(), {"--json", "1000", "15", "1", "2"},
                       [](const std::string&) {}, "tarvel.svg", "/dev/full");
-    EXPECT_EQ(r.status, 101);
-    EXPECT_NE(r.err.find("cannot write the JSON"), std::string::npos);
+    EXPECT_EQ(r.status, 74);
+    EXPECT_NE(r.err.find("cannot write to standard output"), std::string::npos) << r.err;
     EXPECT_EQ(r.files, Files{});
 }
 
@@ -193,7 +237,9 @@ TEST(DiagramCommand, HelpAndVersion) {
     for (const char* h : {"-h", "--help"}) {
         const Result r = run({h});
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out.rfind("usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n", 0), 0u);
+        EXPECT_EQ(r.out.rfind("usage: " + kUsage + "\n", 0), 0u);
+        for (const char* option : {"-o FILE", "--json", "--vary NAME=FROM:TO:N", "--lang ru|en", "--version"})
+            EXPECT_NE(r.out.find(option), std::string::npos) << option;
         EXPECT_NE(r.out.find("Exit status"), std::string::npos);
     }
     // The version is the project's, the one the packages carry.
@@ -205,10 +251,10 @@ TEST(DiagramCommand, HelpAndVersion) {
 TEST(DiagramCommand, UsageErrorsPointToTheHelp) {
     const Result option = run({"-x", "1000", "15", "1", "2"});
     EXPECT_EQ(option.err, "tarvel-diagram: unknown option '-x'\n"
-                          "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n"
+                          "usage: " + kUsage + "\n"
                           "Try 'tarvel-diagram --help' for more.\n");
     const Result input = run({"1,5", "15", "1", "2"});
-    EXPECT_EQ(input.err.substr(input.err.find('\n') + 1), "usage: tarvel-diagram [-o FILE] [--json] GS SKR PRPOS PO\n"
+    EXPECT_EQ(input.err.substr(input.err.find('\n') + 1), "usage: " + kUsage + "\n"
                                                            "Try 'tarvel-diagram --help' for more.\n");
 }
 
@@ -220,9 +266,10 @@ TEST(DiagramCommand, NegativeInputsAndOptionsEnd) {
     EXPECT_EQ(b.status, 0);
     EXPECT_EQ(a.out, b.out);
     // Every form a number can take after "-": the flag's prefixes, a
-    // decimal point, an exponent, a text after a blank.
+    // decimal point, an exponent; a text after a blank makes it an input
+    // that is then refused as more than one number.
     // (A negative weight on a negative area: no balance, status 1.)
-    const Result forms = run({"--json", "-1e3", "-.5e2", "-x1", "-2 kg"});
+    const Result forms = run({"--json", "-1e3", "-.5e2", "-x1", "-2"});
     EXPECT_EQ(forms.status, 1) << forms.err;
     EXPECT_NE(forms.out.find(R"("inputs": {"GS": -1000, "SKR": -50, "PRPOS": -1, "PO": -2})"), std::string::npos)
         << forms.out.substr(0, 120);
@@ -231,6 +278,9 @@ TEST(DiagramCommand, NegativeInputsAndOptionsEnd) {
     const Result huge = run({"1e400", "15", "1", "-1e5000"});
     EXPECT_EQ(huge.status, 205);
     EXPECT_NE(huge.err.find("the weight GS '1e400' is too large"), std::string::npos) << huge.err;
+    const Result unit = run({"--json", "1000", "15", "1", "-2 kg"});
+    EXPECT_EQ(unit.status, 2);
+    EXPECT_NE(unit.err.find("the tyre pressure PO '-2 kg' is more than one number"), std::string::npos) << unit.err;
     const Result c = run({"--", "--json", "15", "1", "2"});
     EXPECT_EQ(c.status, 2);
     EXPECT_NE(c.err.find("the weight GS '--json' is not a number"), std::string::npos);
@@ -252,9 +302,9 @@ TEST(DiagramCommand, HostileArgumentsEndInOrder) {
             args[static_cast<std::size_t>(slot) + 1] = t;
             const Result r = run(args);
             const int s = r.status;
-            EXPECT_TRUE(s == 0 || s == 1 || s == 2 || s == 200 || s == 205 || s == 207)
+            EXPECT_TRUE(s == 0 || s == 1 || s == 2 || s == 3 || s == 200 || s == 205 || s == 207)
                 << "slot " << slot << " text " << t.substr(0, 20) << " status " << s;
-            if (s == 0 || s == 1) {
+            if (s == 0 || s == 1 || s == 3) {
                 EXPECT_EQ(r.files, Files{"tarvel.svg"});
                 EXPECT_EQ(r.svg.substr(r.svg.size() - 7), "</svg>\n");
             } else {

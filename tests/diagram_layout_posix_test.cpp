@@ -68,7 +68,7 @@ std::map<std::string, json> measure(const std::vector<Case>& cases) {
     const std::string dir = e2e::make_temp_dir();
     for (const Case& c : cases) {
         const diagram_test::Run r = diagram_test::run({"--", c.gs, c.skr, c.prpos, c.po});
-        EXPECT_TRUE(r.status == 0 || r.status == 1) << c.name() << ": " << r.err;
+        EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 3) << c.name() << ": " << r.err;
         std::ofstream(dir + "/" + c.name() + ".svg", std::ios::binary) << r.svg;
     }
     const std::string out = dir + "/measured.json";

@@ -82,39 +82,35 @@ TEST(BalancePoint, IsTheSearchsOwnEvaluation) {
     EXPECT_EQ(capped.APN, soft.AMD);
 }
 
-diagram::Diagram described(double gs, double skr, int flag, double po) {
-    model::CalcState st = derived(gs, skr, flag, po);
+diagram::Diagram described(const char* gs, const char* skr, const char* flag, const char* po) {
+    textio::fp_init();
     diagram::SearchLog log;
-    const model::BalanceOutcome out = model::BALANS(st, log);
-    if (out.found) {
-        model::set_balance_load(st);
-        model::SWEEP(st);
-    }
-    return diagram::describe(st, out, std::move(log));
+    const variant::Outcome o = variant::run({gs, skr, flag, po}, &log);
+    return diagram::describe(o, std::move(log));
 }
 
 TEST(Describe, TableRowsLeaveTheCurveWhereTheTyreCapHolds) {
-    const diagram::Diagram typical = described(1000, 15, 1, 2);
+    const diagram::Diagram typical = described("1000", "15", "1", "2");
     ASSERT_EQ(typical.table.size(), 10u);
     for (const auto& r : typical.table) EXPECT_TRUE(r.on_curve) << r.MY; // the cap never holds below 0.539 m
     EXPECT_NEAR(typical.tyre_full_y, 0.539, 0.0005);
 
     // At 0.5 kg/cm2 the tyre is full at 0.093 m: rows 1 and 2 (0.034, 0.068
     // m) lie below, the eight rows above it off the curve.
-    const diagram::Diagram soft = described(600, 12, 1, 0.5);
+    const diagram::Diagram soft = described("600", "12", "1", "0.5");
     ASSERT_EQ(soft.table.size(), 10u);
     EXPECT_NEAR(soft.tyre_full_y, 0.093, 0.0005);
     for (const auto& r : soft.table) EXPECT_EQ(r.on_curve, r.MY < soft.tyre_full_y) << r.MY;
 
-    const diagram::Diagram endless = described(30, 15, 1, 2);
-    EXPECT_EQ(endless.course, diagram::Course::Endless);
+    const diagram::Diagram endless = described("30", "15", "1", "2");
+    EXPECT_EQ(endless.course, variant::Course::Endless);
     EXPECT_TRUE(endless.table.empty());
     EXPECT_FALSE(endless.curve.empty());
     EXPECT_EQ(textio::fp_fault(), 0);
 }
 
 TEST(DiagramJsonNumbers, ShortestDecimalThatReadsBack) {
-    diagram::Diagram d = described(1000, 15, 1, 2);
+    diagram::Diagram d = described("1000", "15", "1", "2");
     // Inputs whose shortest forms follow from the format: the nearest
     // double to 0.1 is written 0.1, the smallest denormal 5e-324, 1e21 in
     // the exponent form, a negative zero with its sign.

@@ -56,7 +56,7 @@ void expect_point_as_single_run(const json& p, const StudyCase& c, const std::st
         EXPECT_EQ(r.status, p["stop"].get<int>()) << at;
         return;
     }
-    ASSERT_EQ(r.status, p["course"] == "endless" ? 1 : 0) << at << r.err;
+    ASSERT_EQ(r.status, p["course"] == "endless" ? 1 : p["course"] == "no-overshoot" ? 3 : 0) << at << r.err;
     const json single = json::parse(r.out);
     EXPECT_EQ(p["course"], single["course"]) << at;
     const char* key = name == "gs" ? "GS" : name == "skr" ? "SKR" : "PO";
@@ -96,10 +96,39 @@ TEST(DiagramStudy, SeriesRunsFromFromToToInEqualSteps) {
 }
 
 TEST(DiagramStudy, BadVaryIsUsage) {
-    for (const char* arg : {"prpos=0:1:2", "po=0:5:1", "po=0:5:1001", "po=abc:5:10", "po=0:5", "po=1e400:2:3"}) {
-        const diagram_test::Run r = diagram_test::run({"--vary", arg, "1000", "15", "1", "2"});
-        EXPECT_EQ(r.status, 2) << arg << r.err;
-        EXPECT_NE(r.err.find("--vary"), std::string::npos) << r.err;
+    const struct {
+        const char* arg;
+        const char* message;
+    } cases[] = {
+        {"prpos=0:1:2", "NAME is one of gs, skr, po"},
+        {"po=0:5:1", "N is a whole number from 2 to 10000"},
+        {"po=0:5:10001", "N is a whole number from 2 to 10000"},
+        {"po=abc:5:10", "FROM 'abc' is not a number"},
+        {"po=0:5", "not NAME=FROM:TO:N"},
+        {"po=1e400:2:3", "FROM '1e400' is not a number within the double range"},
+        {"po=1:1e400:3", "TO '1e400' is not a number within the double range"},
+    };
+    for (const auto& c : cases) {
+        const diagram_test::Run r = diagram_test::run({"--vary", c.arg, "1000", "15", "1", "2"});
+        EXPECT_EQ(r.status, 2) << c.arg << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.files, std::vector<std::string>{});
+    }
+}
+
+// Ends of opposite signs near the double range: TO - FROM overflows, and a
+// series worked out through it would hold infinities and NaNs.  Every
+// value is a finite number between the ends, the ends themselves exact,
+// and each point is the single run at its text (the huge pressures stop
+// with 205, the small ones are ordinary runs).
+TEST(DiagramStudy, SeriesAcrossTheWholeDoubleRangeStaysFinite) {
+    const json s = study_json({"po=-1.7e308:1.7e308:5", {"1000", "15", "1", "2"}});
+    std::vector<std::string> texts;
+    for (const json& p : s["points"]) texts.push_back(p["text"]);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1.7e+308", "-8.5e+307", "0", "8.5e+307", "1.7e+308"}));
+    for (const json& p : s["points"]) {
+        EXPECT_TRUE(p["value"].is_number()) << p;
+        EXPECT_NE(p["course"], "refused") << p;
     }
 }
 

@@ -34,7 +34,22 @@ struct Run {
 struct Command {
     std::vector<std::string> launcher; // words before the program
     std::string exe;
+    // NAME=VALUE set for the child after the locale below.  The child
+    // speaks English unless told otherwise: LANG=C.UTF-8, and neither
+    // LC_ALL nor LC_MESSAGES, whatever the environment of the tests.
+    std::vector<std::string> env;
 };
+
+// In the child: the locale the messages are checked in, then `env`.
+inline void set_child_environment(const std::vector<std::string>& env) {
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "C.UTF-8", 1);
+    for (const std::string& e : env) {
+        const std::size_t eq = e.find('=');
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+}
 
 // The command under test: the environment's, or the one built here.
 inline Command command_under_test() {
@@ -49,7 +64,7 @@ inline Command command_under_test() {
 }
 
 // The command built with these tests, with no launcher.
-inline Command command_built_here() { return {{}, TARVEL_DIAGRAM_EXE}; }
+inline Command command_built_here() { return {{}, TARVEL_DIAGRAM_EXE, {}}; }
 
 inline std::vector<std::string> list_dir(const std::string& dir) {
     std::vector<std::string> names;
@@ -83,6 +98,7 @@ Run run(const Command& cmd, const std::vector<std::string>& args, Prepare prepar
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
+        set_child_environment(cmd.env);
         const int in = open("/dev/null", O_RDONLY);
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -127,7 +127,7 @@ TEST(DiagramSvg, IsWellFormedForEveryCourse) {
         SCOPED_TRACE(c[0] + " " + c[1] + " " + c[2] + " " + c[3]);
         const std::string dir = temp_dir();
         const diagram_test::Run r = diagram_test::run({"--", c[0], c[1], c[2], c[3]});
-        ASSERT_TRUE(r.status == 0 || r.status == 1) << r.err;
+        ASSERT_TRUE(r.status == 0 || r.status == 1 || r.status == 3) << r.err;
         {
             std::ofstream(dir + "/p.svg", std::ios::binary) << r.svg;
         }
@@ -284,9 +284,12 @@ TEST(DiagramSvg, NoOvershootSaysTheLegsWorkStayedBelowTheNorm) {
     const std::string ast = std::to_string(std::lround(last["AST"].get<double>()));
     const std::string anorm = std::to_string(std::lround(last["ANORM"].get<double>()));
     ASSERT_LT(last["AST"].get<double>(), last["ANORM"].get<double>());
-    EXPECT_NE(svg.find("Перебега нет: Ast = " + ast + " Н·м &lt; Anorm = " + anorm + " Н·м"), std::string::npos);
+    // The heading says first that this is no balance, in the words every
+    // command uses, then the works where the search ended and its figures.
+    EXPECT_NE(svg.find("Баланса нет: перебега нет до 0.70 м (Ast = " + ast + " Н·м &lt; Anorm = " + anorm +
+                       " Н·м в конце поиска)"), std::string::npos);
     EXPECT_NE(svg.find("ymax = 0.700 м"), std::string::npos);
-    EXPECT_EQ(svg.find("0.70 м"), std::string::npos);
+    EXPECT_NE(svg.find("кг — не баланс"), std::string::npos);
     // The search's rules as the model states them: 30 steps from 0.1 m by 0.02 m.
     EXPECT_NE(svg.find("30 шагов подряд без перебега"), std::string::npos);
     EXPECT_NE(svg.find("от y = 0.1 м, dy = 0.02 м"), std::string::npos);

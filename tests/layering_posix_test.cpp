@@ -4,8 +4,10 @@
 // operating system's headers.
 //
 //   app/tarvel -> report -> model -> textio -> platform
-//   app/tarvel-diagram -> diagram -> model      extended below textio
-//   app/tarvel-table -> table -> model          (tarvel-diagram's study also -> table)
+//   app/tarvel-diagram -> app/cli, diagram -> variant -> model
+//   app/tarvel-table -> app/cli, table -> variant -> model
+//   words (the texts of the companion commands) below variant, diagram,
+//   table and app/cli; it needs nothing; extended below textio
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,14 +26,17 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::vector<std::string>> kMayInclude = {
     {"extended", {"extended"}},
     {"platform", {"platform"}},
+    {"words", {"words"}},
     {"textio", {"textio", "platform", "extended"}},
     {"model", {"model", "textio", "platform", "extended"}},
     {"report", {"report", "model", "textio", "platform", "extended"}},
-    {"diagram", {"diagram", "model", "textio", "platform", "extended"}},
+    {"variant", {"variant", "words", "model", "textio", "platform", "extended"}},
+    {"diagram", {"diagram", "variant", "words", "model", "textio", "platform", "extended"}},
     {"app/tarvel", {"app/tarvel", "report", "model", "textio", "platform", "extended"}},
-    {"table", {"table", "model", "textio", "platform", "extended"}},
-    {"app/tarvel-diagram", {"app/tarvel-diagram", "diagram", "table", "model", "textio", "platform", "extended"}},
-    {"app/tarvel-table", {"app/tarvel-table", "table", "model", "textio", "platform", "extended"}},
+    {"table", {"table", "variant", "words", "model", "textio", "platform", "extended"}},
+    {"app/cli", {"app/cli", "words", "textio", "platform", "extended"}},
+    {"app/tarvel-diagram", {"app/tarvel-diagram", "app/cli", "diagram", "variant", "words", "model", "textio", "platform", "extended"}},
+    {"app/tarvel-table", {"app/tarvel-table", "app/cli", "table", "variant", "words", "model", "textio", "platform", "extended"}},
 };
 
 // Headers of the operating system, which only platform/ may include.
@@ -98,6 +103,9 @@ TEST(Layering, WrongIncludesAreFound) {
         {"extended/a.h", "  #include \"platform/platform.h\"\n", 1}, // extended is pure arithmetic
         {"report/a.cpp", "#include \"diagram/diagram.h\"\n", 1},    // beside, not below
         {"table/a.cpp", "#include \"diagram/diagram.h\"\n", 1},     // beside, not below
+        {"variant/a.cpp", "#include \"table/table.h\"\n", 1},     // a variant knows no front end
+        {"words/a.cpp", "#include \"model/model.h\"\n", 1},       // the words need nothing
+        {"app/cli/a.cpp", "#include \"variant/variant.h\"\n", 1}, // the shared layer runs nothing
         {"app/tarvel-table/a.cpp", "#include \"table/table.h\"\n", 0},
         {"app/tarvel-table/a.cpp", "#include \"table/detail/csv.h\"\n", 1}, // around table's header
         {"model/a.cpp", "#include \"textio/detail/copy.h\"\n", 1},  // around textio's headers

@@ -19,7 +19,7 @@ namespace {
 // Running the commands
 // ---------------------------------------------------------------------------
 
-diagram_test::Command table_built_here() { return {{}, TARVEL_TABLE_EXE}; }
+diagram_test::Command table_built_here() { return {{}, TARVEL_TABLE_EXE, {}}; }
 
 // The command under test: TARVEL_TABLE_EXE (under TARVEL_LAUNCHER) when the
 // environment names one, else the one built here.
@@ -141,7 +141,10 @@ const std::vector<Case> kCases = {
     {"1000", "15", "99999", "2", "refused", 201, "flag out of range"},
     {"1000", "15", "1.0", "2", "refused", 106, "flag not an integer"},
     {"1000", "15", "$1", "2", "converged", 0, "hexadecimal flag"},
-    {" 1000 15", "15", "1", "2", "converged", 0, "the rest of the line passed over"},
+    {" 1000 ", "15", "1", "2", "converged", 0, "blanks around the number"},
+    // A prompt would read 1000 and pass over the rest; a cell is one number.
+    {" 1000 15", "15", "1", "2", "refused", -1, "more than one number"},
+    {"1 000", "15", "1", "2", "refused", -1, "a thousand as a Russian spreadsheet groups it"},
     {"", "15", "1", "2", "refused", -1, "empty cell: tarvel would wait"},
 };
 
@@ -184,13 +187,13 @@ void expect_exact_values_show_as_figures(const Cells& row, const char* note) {
     auto shown = [](const std::string& exact, int decimals) {
         return std::string(textio::real_text(std::strtod(exact.c_str(), nullptr), decimals).view());
     };
-    EXPECT_EQ(shown(row.at("A"), 0), row.at("Pymax")) << note;
-    EXPECT_EQ(shown(row.at("DPN"), 3), row.at("dpn")) << note;
-    EXPECT_EQ(shown(row.at("YMAX"), 3), row.at("ymax")) << note;
-    EXPECT_EQ(shown(row.at("AR"), 0), row.at("Ar")) << note;
-    EXPECT_EQ(shown(row.at("APN"), 0), row.at("Apn")) << note;
-    EXPECT_EQ(std::strtod(row.at("A").c_str(), nullptr),
-              static_cast<double>(static_cast<long double>(std::strtod(row.at("PYMAX").c_str(), nullptr)) / static_cast<long double>(9.81))) // GG, the double
+    EXPECT_EQ(shown(row.at("A_exact"), 0), row.at("Pymax")) << note;
+    EXPECT_EQ(shown(row.at("DPN_exact"), 3), row.at("dpn")) << note;
+    EXPECT_EQ(shown(row.at("YMAX_exact"), 3), row.at("ymax")) << note;
+    EXPECT_EQ(shown(row.at("AR_exact"), 0), row.at("Ar")) << note;
+    EXPECT_EQ(shown(row.at("APN_exact"), 0), row.at("Apn")) << note;
+    EXPECT_EQ(std::strtod(row.at("A_exact").c_str(), nullptr),
+              static_cast<double>(static_cast<long double>(std::strtod(row.at("PYMAX_exact").c_str(), nullptr)) / static_cast<long double>(9.81))) // GG, the double
         << note;
 }
 
@@ -215,14 +218,23 @@ void expect_as_tarvel(const Cells& row, const Case& c) {
                                      [](const std::string& l) { return l.rfind("Pymax=", 0) == 0; });
     if (result == screen.end()) {
         EXPECT_EQ(row.at("Pymax"), "") << c.note;
-        EXPECT_EQ(row.at("A"), "") << c.note;
+        EXPECT_EQ(row.at("A_exact"), "") << c.note;
     } else {
         expect_result_line(row, *result, "", c.note);
         expect_exact_values_show_as_figures(row, c.note);
     }
     if (c.tarvel_status == 106 || c.tarvel_status == 201) {
-        EXPECT_NE(row.at("reason").find("tarvel stops with " + std::to_string(c.tarvel_status)), std::string::npos)
+        EXPECT_NE(row.at("reason").find("program stops with " + std::to_string(c.tarvel_status)), std::string::npos)
             << c.note << ": " << row.at("reason");
+    }
+    // Only a balance goes without a reason: the no-overshoot load is the
+    // 30th point's, whatever the weight.
+    if (c.status == "converged") {
+        EXPECT_EQ(row.at("reason"), "") << c.note;
+    } else if (c.status == "no-overshoot") {
+        EXPECT_NE(row.at("reason").find("927 kg is the load there, not a balance"), std::string::npos) << c.note;
+    } else {
+        EXPECT_NE(row.at("reason"), "") << c.note;
     }
     if (c.tarvel_status != 0) {
         EXPECT_EQ(t.report, "") << c.note;
@@ -252,9 +264,9 @@ TEST(TableRows, TypicalRowHasTheKnownValues) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("status"), "converged");
     EXPECT_EQ(rows[0].at("reason"), "");
-    EXPECT_EQ(rows[0].at("VYE"), "2.5790788095158335");
-    EXPECT_EQ(rows[0].at("YMAX"), "0.4927712755679787");
-    EXPECT_EQ(rows[0].at("PYMAX"), "8058.442715645946");
+    EXPECT_EQ(rows[0].at("VYE_exact"), "2.5790788095158335");
+    EXPECT_EQ(rows[0].at("YMAX_exact"), "0.4927712755679787");
+    EXPECT_EQ(rows[0].at("PYMAX_exact"), "8058.442715645946");
     for (const auto& [name, figure] : std::map<std::string, std::string>{
              {"Pymax", "821"}, {"dpn", "0.069"}, {"ymax", "0.493"}, {"Ar", "2304"}, {"Apn", "278"}})
         EXPECT_EQ(rows[0].at(name), figure) << name;
@@ -369,7 +381,7 @@ TEST(TableCommand, OutputFileIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(ok.svg, table("gs,skr,prpos,po\n1000,15,1,2\n", {}).out);
 
     const diagram_test::Run missing_dir = table("gs,skr,prpos,po\n1000,15,1,2\n", {"-o", "no/out.csv"});
-    EXPECT_EQ(missing_dir.status, 3) << missing_dir.err;
+    EXPECT_EQ(missing_dir.status, 74) << missing_dir.err;
     EXPECT_NE(missing_dir.err.find("nothing written"), std::string::npos);
     EXPECT_EQ(missing_dir.files, std::vector<std::string>{"in.csv"});
 

@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "app/tarvel-diagram/command.h"
-#include "table/table.h"
 #include "textio/input.h"
+#include "textio/quote.h"
 #include "textio/stop.h"
+#include "variant/variant.h"
 
 namespace app::tarvel_diagram {
 namespace {
+
+using words::Word;
 
 // Significant digits of a value's text: a series of round steps reads as
 // round numbers (0.5, 0.6, ...), not as the sums' last bits.
@@ -16,15 +19,15 @@ constexpr int kValueDigits = 12;
 
 std::size_t input_of(const std::string& name) { return name == "gs" ? 0 : name == "skr" ? 1 : 3; }
 
-// FROM or TO read as an input is read; false if it is no number.
+// FROM or TO read as an input is read; false if it is no number a double
+// holds.
 bool read_end(const std::string& text, double& v) {
     const std::string_view number = textio::number_text(text);
     if (number.empty()) return false;
     textio::fp_clear();
     const textio::RealConversion r = textio::convert_real_text(number);
     v = static_cast<double>(r.value);
-    // Too large for a double: infinite once stored (the flag it raises is
-    // cleared by the next run, which starts from clear flags).
+    textio::fp_clear();
     return r.error == 0 && std::isfinite(v);
 }
 
@@ -32,12 +35,6 @@ std::string value_text(double v) {
     char buf[40];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, kValueDigits);
     return std::string(buf, r.ptr);
-}
-
-diagram::StudyPoint point_of(const table::Variant& v, std::string text, double value) {
-    diagram::StudyPoint p{std::move(text), value, static_cast<diagram::StudyCourse>(v.course), v.stop,
-                          v.A, v.YMAX, v.PYMAX, v.found && v.DPN == v.DMD};
-    return p;
 }
 
 // The value a run reads from `text`.
@@ -48,30 +45,43 @@ double value_read(const std::string& text) {
     return v;
 }
 
+// Value i of the series: std::lerp never forms TO - FROM, which overflows
+// for ends of opposite signs near the double range, and gives the ends
+// exactly.
+double series_value(double from, double to, int i, int count) {
+    return std::lerp(from, to, static_cast<double>(i) / static_cast<double>(count - 1));
+}
+
+bool ends(const cli::Voice& v, const Command& c, double& from, double& to, std::string& message) {
+    if (!read_end(c.vary.from, from))
+        return message = words::fill(Word::VaryEndNotNumber, v.lang, {words::text(Word::VaryFrom, v.lang), textio::quoted(c.vary.from)}), false;
+    if (!read_end(c.vary.to, to))
+        return message = words::fill(Word::VaryEndNotNumber, v.lang, {words::text(Word::VaryTo, v.lang), textio::quoted(c.vary.to)}), false;
+    return true;
+}
+
 } // namespace
 
-Reading study(const Command& c, diagram::Study& s) {
-    model::CalcState st;
-    if (Reading r = read_inputs(c.inputs, st); r.kind != Reading::Kind::Read) return r;
+bool study(const cli::Voice& v, const Command& c, diagram::Study& s, std::string& message) {
+    const variant::Texts given{c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3]};
+    variant::Outcome read;
+    if (!variant::read(given, read)) return message = variant::reason(read, v.lang), false;
+    const model::CalcState& st = read.st;
     s.name = c.vary.name;
     s.inputs = {st.GS, st.SKR, st.PRPOS, st.PO};
     const std::size_t k = input_of(c.vary.name);
     s.given = k == 0 ? st.GS : k == 1 ? st.SKR : st.PO;
     double from = 0, to = 0;
-    if (!read_end(c.vary.from, from) || !read_end(c.vary.to, to))
-        return {Reading::Kind::Refused, 2, "--vary: FROM and TO are numbers within the double range, such as 0.5 and 5"};
-#if defined(__wasi__)
-    table::journal_stops_from_environment(); // a stop ends the module; the next run replays it
-#endif
+    if (!ends(v, c, from, to, message)) return false;
     std::vector<std::string> texts = c.inputs;
     for (int i = 0; i < c.vary.count; ++i) {
-        const double v = i + 1 == c.vary.count ? to : from + (to - from) * i / (c.vary.count - 1);
-        texts[k] = value_text(v);
-        const table::Variant run = table::evaluate_variant(texts[0], texts[1], texts[2], texts[3]);
-        s.points.push_back(point_of(run, texts[k], value_read(texts[k])));
+        const double value = series_value(from, to, i, c.vary.count);
+        if (!std::isfinite(value)) return message = words::fill(Word::VaryPointNotFinite, v.lang, {std::to_string(i + 1)}), false;
+        texts[k] = value_text(value);
+        const variant::Outcome o = variant::run({texts[0], texts[1], texts[2], texts[3]});
+        s.points.push_back(diagram::study_point(o, texts[k], value_read(texts[k])));
     }
-    textio::fp_init();
-    return {};
+    return true;
 }
 
 } // namespace app::tarvel_diagram

@@ -17,62 +17,29 @@ namespace app::table_cli {
 namespace {
 
 using textio::quoted;
+using words::Word;
 
-constexpr std::string_view kUsageLine = "usage: tarvel-table [-o FILE] [--rows] [--bom] [--threads N] [FILE]\n";
-
-constexpr std::string_view kHelp =
-    "\n"
-    "Computes a whole class's variants as tarvel computes each one.  Reads a CSV\n"
-    "table (FILE, or standard input) whose header names the columns gs, skr,\n"
-    "prpos and po in any order and case; other columns are carried through.\n"
-    "The separator is found from the header: ';', tab or ','; with ';' a decimal\n"
-    "comma is read as a point and written for the results.  Each row gets its\n"
-    "status (converged, no-overshoot, endless, stop 200/205/207, refused) and\n"
-    "reason, tarvel's result line (Pymax dpn ymax Ar Apn) and the exact values\n"
-    "VYE YMAX PYMAX A DPN AR APN.\n"
-    "\n"
-    "  -o FILE      write the table to FILE, whole or not at all (default:\n"
-    "               standard output)\n"
-    "  --rows       add the report's result line and the ten table rows\n"
-    "  --bom        begin the output with a UTF-8 byte-order mark\n"
-    "  --threads N  compute on N threads (default: one per core); the output\n"
-    "               is the same whatever N\n"
-    "  -h, --help, --version\n"
-    "\n"
-    "Exit status: 0 the table was written (each row tells its own outcome);\n"
-    "2 usage, unreadable input, a malformed header or a missing column;\n"
-    "3, 4, 5, 80, 101, 150, 162 the output could not be written.\n";
+constexpr std::string_view kCommand = "tarvel-table";
+constexpr std::string_view kUsageLine =
+    "tarvel-table [-o FILE] [--rows] [--bom | --no-bom] [--threads N] [--lang ru|en] [FILE]";
 
 // Rows are independent, so any number of threads gives the same bytes; a
 // bound keeps a mistyped number from asking for millions of them.
 constexpr unsigned kMaxThreads = 1024;
 
-// A target that is not a regular file is not replaced: "access denied".
-constexpr std::uint16_t kNotRegular = platform::stop::kAccessDenied;
-constexpr int kUsage = 2;
-
-void write_to(platform::Std which, std::string_view text) {
-    // A message that cannot be shown changes nothing about the outcome.
-    (void)platform::write_all(platform::std_handle(which), text.data(), text.size());
-}
-
-void say(std::string_view message) { write_to(platform::Std::Error, "tarvel-table: " + std::string(message) + "\n"); }
-
-std::string io_reason(std::uint16_t error) {
-    switch (error) {
-    case platform::stop::kPathNotFound: return "path not found";
-    case platform::stop::kTooManyOpenFiles: return "too many open files";
-    case platform::stop::kAccessDenied: return "access denied";
-    case platform::stop::kFileExists: return "every temporary name is taken";
-    case platform::stop::kWriteFault: return "the write did not complete (disk full?)";
-    case platform::stop::kReadOnlyMedium: return "read-only medium";
-    default: return "error " + std::to_string(error);
-    }
-}
-
 bool parse_threads(std::string_view text, unsigned& n) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && n >= 1 && n <= kMaxThreads;
+}
+
+std::string_view read_reason(std::uint16_t error, words::Lang lang) {
+    switch (error) {
+    case platform::stop::kPathNotFound: return words::text(Word::IoNoSuchFile, lang);
+    case platform::stop::kTooManyOpenFiles: return words::text(Word::IoTooManyFiles, lang);
+    case platform::stop::kAccessDenied: return words::text(Word::IoAccessDenied, lang);
+    case platform::stop::kInvalidHandle: return words::text(Word::IoClosed, lang);
+    default: return words::text(Word::IoOther, lang);
+    }
 }
 
 // Reads the whole of `h` into `text`; 0 or the error number.
@@ -88,69 +55,64 @@ std::uint16_t read_all(platform::Handle h, std::string& text) {
     }
 }
 
-int read_input(const Command& c, std::string& text) {
+std::string input_name(const cli::Voice& v, const Command& c) {
+    return c.input.empty() || c.input == "-" ? std::string(words::text(Word::StandardInput, v.lang)) : c.input;
+}
+
+int read_input(const cli::Voice& v, const Command& c, std::string& text) {
     const bool from_stdin = c.input.empty() || c.input == "-";
     platform::Handle h = platform::std_handle(platform::Std::Input);
     if (!from_stdin) {
         const platform::CreateResult opened = platform::open_read(c.input.c_str());
         if (opened.error != 0) {
-            // A missing file: POSIX's ENOENT is mapped to a missing path,
-            // Windows' own code for it (2) is passed on as it is.
-            constexpr std::uint16_t kWindowsFileNotFound = 2;
-            const bool missing = opened.error == platform::stop::kPathNotFound || opened.error == kWindowsFileNotFound;
-            say("cannot read " + c.input + ": " + (missing ? std::string("no such file") : io_reason(opened.error)));
-            return kUsage;
+            cli::say(v, words::fill(Word::CannotRead, v.lang, {c.input, read_reason(opened.error, v.lang)}));
+            return cli::kUsage;
         }
         h = opened.handle;
     }
     const std::uint16_t error = read_all(h, text);
     if (!from_stdin) platform::close(h);
     if (error != 0) {
-        say("cannot read " + (from_stdin ? std::string("standard input") : c.input) + ": " + io_reason(error));
-        return kUsage;
+        cli::say(v, words::fill(Word::CannotRead, v.lang, {input_name(v, c), read_reason(error, v.lang)}));
+        return cli::kUsage;
     }
     return 0;
 }
 
-int write_output(const Command& c, std::string_view bytes) {
-    if (c.output.empty()) {
-        if (platform::write_all(platform::std_handle(platform::Std::Output), bytes.data(), bytes.size()) != 0) {
-            say("cannot write the table to standard output");
-            return platform::stop::kWriteFault;
-        }
-        return 0;
-    }
-    if (platform::file_kind(c.output.c_str()) == platform::FileKind::Other) {
-        say("cannot write " + c.output + ": it is there and is not a regular file; nothing written");
-        return kNotRegular;
-    }
-    std::string failed_name;
-    if (const std::uint16_t error = platform::write_whole_file(c.output, bytes, failed_name); error != 0) {
-        say("cannot write " + failed_name + ": " + io_reason(error) + "; nothing written");
-        return error;
-    }
-    return 0;
-}
-
-int compute(const Command& c) {
+int compute(const cli::Voice& v, const Command& c) {
     std::string input;
-    if (const int status = read_input(c, input); status != 0) return status;
-#if defined(__wasi__)
-    ::table::journal_stops_from_environment(); // a stop ends the module; the next run replays it
-#endif
-    const ::table::Result r = ::table::compute(input, c.options);
+    if (const int status = read_input(v, c, input); status != 0) return status;
+    ::table::Options options = c.options;
+    options.lang = v.lang;
+    const ::table::Result r = ::table::compute(input, options);
     if (!r.ok) {
-        say((c.input.empty() || c.input == "-" ? std::string("standard input") : c.input) + ": " + r.message);
-        return kUsage;
+        cli::say(v, input_name(v, c) + ": " + r.message);
+        return cli::kUsage;
     }
     std::string().swap(input);
-    return write_output(c, r.output);
+    return cli::deliver(v, c.common.output, r.output);
+}
+
+// This command's own options; false with c.message set when one is
+// malformed; `known` false when args[i] is none of them.
+bool take_own(const cli::Voice& v, const std::vector<std::string>& args, std::size_t& i, Command& c, bool& known) {
+    known = true;
+    const std::string& a = args[i];
+    if (a == "--rows") return c.options.rows = true, true;
+    if (a == "--bom") return c.options.bom = true, true;
+    if (a == "--no-bom") return c.options.bom = false, true;
+    if (a != "--threads") return known = false, true;
+    if (i + 1 == args.size() || !parse_threads(args[i + 1], c.options.threads))
+        return c.message = words::text(Word::ThreadsNeeded, v.lang), false;
+    ++i;
+    return true;
 }
 
 } // namespace
 
-Command parse_command(const std::vector<std::string>& args) {
+Command parse_command(const cli::Voice& v, const std::vector<std::string>& args) {
     Command c;
+    c.common.lang = v.lang;
     auto usage = [&](std::string message) {
         c.kind = Command::Kind::Usage;
         c.message = std::move(message);
@@ -160,54 +122,50 @@ Command parse_command(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (options_end || a.empty() || a[0] != '-' || a == "-") {
-            if (have_input) return usage("one input table at most: " + quoted(c.input) + " and " + quoted(a) + " given");
+            if (have_input) return usage(words::fill(Word::OneInputTable, v.lang, {quoted(c.input), quoted(a)}));
             c.input = a;
             have_input = true;
-        } else if (a == "--") {
-            options_end = true;
-        } else if (a == "-h" || a == "--help") {
-            c.kind = Command::Kind::Help;
-            return c;
-        } else if (a == "--version") {
-            c.kind = Command::Kind::Version;
-            return c;
-        } else if (a == "--rows") {
-            c.options.rows = true;
-        } else if (a == "--bom") {
-            c.options.bom = true;
-        } else if (a == "--threads") {
-            if (i + 1 == args.size() || !parse_threads(args[i + 1], c.options.threads))
-                return usage("the option --threads needs a number of threads from 1 to 1024");
-            ++i;
-        } else if (a == "-o") {
-            if (i + 1 == args.size() || args[i + 1].empty()) return usage("the option -o needs a file name");
-            c.output = args[++i];
-        } else {
-            return usage("unknown option " + quoted(a));
+            continue;
         }
+        if (a == "--") {
+            options_end = true;
+            continue;
+        }
+        std::string error;
+        switch (cli::take_common(v, args, i, c.common, error)) {
+        case cli::Taken::Yes: continue;
+        case cli::Taken::Help: c.kind = Command::Kind::Help; return c;
+        case cli::Taken::Version: c.kind = Command::Kind::Version; return c;
+        case cli::Taken::Usage: return usage(error);
+        case cli::Taken::No: break;
+        }
+        bool known = false;
+        if (!take_own(v, args, i, c, known)) return usage(c.message);
+        if (!known) return usage(cli::unknown_option(v, a));
     }
     return c;
 }
 
 int run(const std::vector<std::string>& args) {
     platform::init();
-    platform::show_utf8(); // the table's bytes are the user's file's, not code page 866
-    const Command c = parse_command(args);
+    platform::show_utf8(); // the table's bytes are UTF-8, not code page 866
+    const cli::Voice parsing = cli::voice_for(kCommand, args);
+    const Command c = parse_command(parsing, args);
+    const cli::Voice v{kCommand, c.common.lang};
     switch (c.kind) {
     case Command::Kind::Help:
-        write_to(platform::Std::Output, std::string(kUsageLine) + std::string(kHelp));
+        cli::show(std::string(words::text(Word::UsagePrefix, v.lang)) + std::string(kUsageLine) + "\n\n" +
+                  std::string(words::text(Word::TableHelp, v.lang)));
         return 0;
     case Command::Kind::Version:
-        write_to(platform::Std::Output, "tarvel-table " TARVEL_VERSION "\n");
+        cli::show(std::string(kCommand) + " " TARVEL_VERSION "\n");
         return 0;
     case Command::Kind::Usage:
-        say(c.message);
-        write_to(platform::Std::Error, std::string(kUsageLine) + "Try 'tarvel-table --help' for more.\n");
-        return kUsage;
+        return cli::usage_error(v, c.message, kUsageLine);
     case Command::Kind::Compute:
         break;
     }
-    return compute(c);
+    return compute(v, c);
 }
 
 } // namespace app::table_cli

@@ -1,0 +1,87 @@
+// cli.cpp - the companion commands' shared command line: language,
+// common options, messages.
+#include "app/cli/cli.h"
+
+#include "platform/platform.h"
+#include "textio/quote.h"
+
+namespace app::cli {
+namespace {
+
+using words::Word;
+
+void write_to(platform::Std which, std::string_view text) {
+    // A message that cannot be shown changes nothing about the outcome.
+    (void)platform::write_all(platform::std_handle(which), text.data(), text.size());
+}
+
+bool numeric_start(std::string_view arg) {
+    return arg.size() > 1 && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
+}
+
+} // namespace
+
+Voice voice_for(std::string_view command, const std::vector<std::string>& args) {
+    words::Lang lang = platform::messages_in_russian() ? words::Lang::Ru : words::Lang::En;
+    for (std::size_t i = 0; i + 1 < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == "--lang" && words::parse_lang(args[i + 1], lang)) break;
+    }
+    return {command, lang};
+}
+
+void say(const Voice& v, std::string_view message) {
+    std::string line(v.command);
+    line += ": ";
+    line += message;
+    line += '\n';
+    write_to(platform::Std::Error, line);
+}
+
+bool show(std::string_view text) {
+    return platform::write_all(platform::std_handle(platform::Std::Output), text.data(), text.size()) == 0;
+}
+
+Taken take_common(const Voice& v, const std::vector<std::string>& args, std::size_t& i, Common& c, std::string& error) {
+    const std::string& a = args[i];
+    if (a == "-h" || a == "--help") return Taken::Help;
+    if (a == "--version") return Taken::Version;
+    if (a == "-o") {
+        if (i + 1 == args.size() || args[i + 1].empty()) {
+            error = words::text(Word::OptionNeedsFile, v.lang);
+            return Taken::Usage;
+        }
+        c.output = args[++i];
+        return Taken::Yes;
+    }
+    if (a.size() > 2 && a[0] == '-' && a[1] == 'o') {
+        c.output = a.substr(2);
+        return Taken::Yes;
+    }
+    if (a == "--lang") {
+        if (i + 1 == args.size() || !words::parse_lang(args[i + 1], c.lang)) {
+            error = words::text(Word::OptionNeedsLang, v.lang);
+            return Taken::Usage;
+        }
+        ++i;
+        return Taken::Yes;
+    }
+    return Taken::No;
+}
+
+std::string unknown_option(const Voice& v, std::string_view arg) {
+    return words::fill(numeric_start(arg) ? Word::UnknownOptionNotNumber : Word::UnknownOption, v.lang,
+                       {textio::quoted(arg)});
+}
+
+int usage_error(const Voice& v, std::string_view message, std::string_view usage_line) {
+    say(v, message);
+    std::string more(words::text(Word::UsagePrefix, v.lang));
+    more += usage_line;
+    more += '\n';
+    more += words::fill(Word::UsageMore, v.lang, {v.command});
+    more += '\n';
+    write_to(platform::Std::Error, more);
+    return kUsage;
+}
+
+} // namespace app::cli

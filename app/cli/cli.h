@@ -1,0 +1,83 @@
+// cli.h - what the companion commands (tarvel-diagram, tarvel-table) share
+// at their command line: the language they speak, the options every one
+// of them has, their messages and their output.
+//
+// Language: --lang ru|en, else the locale (platform::messages_in_russian:
+// LC_ALL, LC_MESSAGES, LANG; ru* is Russian, anything else English).
+// Every message is a line on standard error, "COMMAND: message", from the
+// words table (words/words.h).
+//
+// Options every command takes (take_common):
+//   -o FILE, -oFILE   write the result to FILE, whole or not at all; "-" is
+//                     standard output
+//   --lang ru|en      the language of messages and reasons
+//   -h, --help        the usage and what each option does; status 0
+//   --version         "COMMAND VERSION"; status 0
+//   --                ends the options (the command's own parser keeps it)
+//
+// Exit statuses every command shares:
+//   0   done (each command says what else 0 means)
+//   2   usage: an unknown option, a missing or malformed argument
+//   74  the result could not be written, or the input could not be read
+//       by tarvel-diagram; the message says why (kOutputFailed)
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "words/words.h"
+
+namespace app::cli {
+
+inline constexpr int kUsage = 2;
+inline constexpr int kOutputFailed = 74;
+
+// Who speaks, and in which language.
+struct Voice {
+    std::string_view command; // "tarvel-diagram"
+    words::Lang lang;
+};
+
+// The voice for `args`: the language of the first well-formed "--lang X"
+// before any "--", else the locale's.
+//   {"--lang", "ru", "1000", ...}  -> Russian, whatever the locale
+//   {"1000", ...} under LANG=ru_RU.UTF-8 -> Russian; under LANG=C -> English
+Voice voice_for(std::string_view command, const std::vector<std::string>& args);
+
+// "COMMAND: message" and a line end on standard error.
+void say(const Voice& v, std::string_view message);
+
+// Text on standard output as it is; false if it could not all be written.
+bool show(std::string_view text);
+
+// What the common options set.
+struct Common {
+    std::string output;        // "-": standard output; empty: none named
+    words::Lang lang = words::Lang::En;
+};
+
+enum class Taken { No, Yes, Help, Version, Usage };
+
+// Takes args[i] (and the value after it) if it is a common option:
+// Yes (i then at the last word taken), Help, Version, No (not a common
+// option), or Usage with `error` set (in v's language).
+//   {"-o", "x.svg"} -> Yes, output "x.svg", i += 1      {"-ox.svg"} -> Yes
+//   {"-o"}          -> Usage: the option -o needs a file name
+//   {"--lang", "de"} -> Usage: the option --lang takes ru or en
+Taken take_common(const Voice& v, const std::vector<std::string>& args, std::size_t& i, Common& c, std::string& error);
+
+// "unknown option 'ARG'" in v's language.
+std::string unknown_option(const Voice& v, std::string_view arg);
+
+// Says `message`, the usage line and where to read more; returns kUsage.
+int usage_error(const Voice& v, std::string_view message, std::string_view usage_line);
+
+// Writes `bytes` to `target` ("-" or empty: standard output) whole or not
+// at all.  On a failure says why, naming the user's file (never a
+// temporary one), and returns kOutputFailed; 0 otherwise.  Says nothing
+// on success.
+int deliver(const Voice& v, const std::string& target, std::string_view bytes);
+
+} // namespace app::cli

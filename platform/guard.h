@@ -1,0 +1,56 @@
+// guard.h - one evaluation that a run-time stop may end, and the way back
+// from that stop to the evaluation's caller.
+//
+// The model stops a run through textio's run-time stop, which never returns
+// to the step that faulted.  A command that runs many variants (the class
+// table, the study) must go on with the next one, so it runs each variant
+// inside guarded() and its stop handler calls leave_guard(), which ends the
+// body and makes guarded() return the stop's number.  The body must own
+// nothing that needs destroying at the stop (the model's steps own nothing;
+// the caller's objects live outside the body), because the frames between
+// the stop and the guard are left without being unwound.
+//
+// What the caller learns about a stopped body it must put in `evidence`
+// before it leaves: a trivially copyable record of the state at the stop.
+// The two forms of the guard keep it differently:
+//   hosted systems  setjmp/longjmp on the calling thread: the evidence is
+//                   simply the caller's memory, as the stop left it;
+//   WebAssembly     no longjmp: the stop ends the process after it has
+//                   journalled the evaluation's number, the stop's number
+//                   and the evidence's bytes into the file that
+//                   TARVEL_STOP_JOURNAL names (exit status
+//                   kJournalledStatus).  The caller runs the module again on
+//                   the same input with the longer journal; there guarded()
+//                   does not run the body of an evaluation the journal holds
+//                   but copies its evidence back and returns its stop, so the
+//                   run goes on exactly as the hosted one goes on after its
+//                   longjmp.  Evaluations must come in the same order in
+//                   every run (one thread).  Without TARVEL_STOP_JOURNAL a
+//                   stop inside a guard aborts the module.
+// CMake picks the form (guard_jump.cpp or guard_journal.cpp).
+//
+//   struct Seen { int step; } seen{};          // evidence
+//   auto n = platform::guarded(body, &ctx, &seen, sizeof seen);
+//   // n == 0: the body returned; n == 205: it stopped with 205, `seen` as
+//   // its stop handler left it just before leave_guard(205)
+//
+// Guards do not nest: a body runs no guarded() of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// Runs body(context); returns 0 when it returns, or the number that a
+// leave_guard() inside it gave (never 0).
+std::uint16_t guarded(void (*body)(void*), void* context, void* evidence, std::size_t size);
+
+// Ends the body of the innermost guarded() on this thread with `number`
+// (not 0).  Outside a guard it aborts: a stop there has nowhere to go.
+[[noreturn]] void leave_guard(std::uint16_t number);
+
+// The exit status of a WebAssembly run that ended at a stop it journalled.
+inline constexpr int kJournalledStatus = 75;
+
+} // namespace platform

@@ -1,0 +1,120 @@
+// guard_journal.cpp - the guard under WebAssembly, which has no longjmp: a
+// stop ends the process after journalling itself, and the next run
+// replays it (guard.h).
+//
+// Journal: one line per stopped evaluation, in order,
+//   "<evaluation> <stop number> <evidence as hex>\n"
+// where <evaluation> counts the guarded() calls of the process from 0.
+// The file is read whole at the first guarded() and replaced whole at a
+// stop (write_whole_file), so a run that dies half-way leaves the journal
+// as it was.
+#include "platform/guard.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kJournalVariable = "TARVEL_STOP_JOURNAL";
+
+struct Journal {
+    bool loaded = false;
+    std::string path;        // empty: no journal, a stop aborts
+    std::string lines;       // as read at the start, then grown by none
+    std::size_t next = 0;    // where the next line not yet replayed starts
+    std::size_t evaluation = 0;
+    void* evidence = nullptr;
+    std::size_t size = 0;
+    bool inside = false;
+};
+Journal g_journal;
+
+std::string read_whole(const char* path) {
+    std::string text;
+    const CreateResult opened = open_read(path);
+    if (opened.error != 0) return text;
+    char buf[4096];
+    for (ReadResult r; (r = read(opened.handle, buf, sizeof buf)).bytes > 0 && r.error == 0;) text.append(buf, r.bytes);
+    close(opened.handle);
+    return text;
+}
+
+void load() {
+    g_journal.loaded = true;
+    const char* path = environment(kJournalVariable);
+    if (path == nullptr || *path == '\0') return;
+    g_journal.path = path;
+    g_journal.lines = read_whole(path);
+}
+
+constexpr char kHex[] = "0123456789abcdef";
+
+int hex_digit(char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; }
+
+// The decimal at `at`, and the blank after it passed over.
+std::size_t read_decimal(std::string_view line, std::size_t& at) {
+    std::size_t v = 0;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') v = v * 10 + static_cast<std::size_t>(line[at++] - '0');
+    ++at;
+    return v;
+}
+
+// The stop of evaluation `k` from the next journal line, its evidence
+// copied back; 0 when the journal holds no line for it.  A line that does
+// not read is no journal this module wrote: the run aborts.
+std::uint16_t replayed(std::size_t k, void* evidence, std::size_t size) {
+    const std::size_t end = g_journal.lines.find('\n', g_journal.next);
+    if (end == std::string::npos) return 0;
+    const std::string_view line = std::string_view(g_journal.lines).substr(g_journal.next, end - g_journal.next);
+    std::size_t at = 0;
+    if (read_decimal(line, at) != k) return 0;
+    const auto number = static_cast<std::uint16_t>(read_decimal(line, at));
+    if (number == 0 || line.size() != at + 2 * size) std::abort();
+    auto* bytes = static_cast<unsigned char*>(evidence);
+    for (std::size_t i = 0; i < size; ++i, at += 2) {
+        const int hi = hex_digit(line[at]), lo = hex_digit(line[at + 1]);
+        if (hi < 0 || lo < 0) std::abort();
+        bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
+    }
+    g_journal.next = end + 1;
+    return number;
+}
+
+std::string journal_line(std::size_t k, std::uint16_t number, const void* evidence, std::size_t size) {
+    std::string line = std::to_string(k) + ' ' + std::to_string(number) + ' ';
+    const auto* bytes = static_cast<const unsigned char*>(evidence);
+    for (std::size_t i = 0; i < size; ++i) line += kHex[bytes[i] >> 4], line += kHex[bytes[i] & 0xF];
+    return line + '\n';
+}
+
+} // namespace
+
+std::uint16_t guarded(void (*body)(void*), void* context, void* evidence, std::size_t size) {
+    if (!g_journal.loaded) load();
+    const std::size_t k = g_journal.evaluation++;
+    if (const std::uint16_t number = replayed(k, evidence, size); number != 0) return number;
+    g_journal.evidence = evidence;
+    g_journal.size = size;
+    g_journal.inside = true;
+    body(context);
+    g_journal.inside = false;
+    return 0;
+}
+
+void leave_guard(std::uint16_t number) {
+    if (!g_journal.inside || number == 0 || g_journal.path.empty()) std::abort();
+    const std::string lines =
+        g_journal.lines + journal_line(g_journal.evaluation - 1, number, g_journal.evidence, g_journal.size);
+    std::string failed;
+    // A journal that cannot be written cannot go on: the run fails as a
+    // trap, which the caller tells from a journalled stop.
+    if (write_whole_file(g_journal.path, lines, failed) != 0) std::abort();
+    exit_process(kJournalledStatus);
+}
+
+} // namespace platform
