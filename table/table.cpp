@@ -1,17 +1,16 @@
-// table.cpp - the class table: the header, then the rows in blocks spread
-// over threads, each block's text kept apart and joined in the input's
-// order, so the bytes do not depend on the number of threads.
+// table.cpp - the class table streamed: the header, then the records in
+// blocks over the threads (platform/blocks.h), each block's rows written in
+// the input's order, so the bytes do not depend on the number of threads
+// and memory not on the number of rows.
 #include "table/table.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#if !defined(__wasi__)
-#include <thread>
-#endif
 #include <vector>
 
+#include "platform/blocks.h"
 #include "table/detail/csv.h"
+#include "table/detail/header.h"
+#include "table/detail/reader.h"
 #include "table/detail/row.h"
 #include "textio/stop.h"
 #include "variant/variant.h"
@@ -22,187 +21,134 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
-// The input columns, in the order tarvel asks for them.
-constexpr std::array<std::string_view, 4> kInputColumns = {"gs", "skr", "prpos", "po"};
-// Separators, tried in this order: a name may hold a comma, hardly ever a
-// semicolon or a tab.
-constexpr std::array<char, 3> kSeparators = {';', '\t', ','};
+// A block is handed to a thread at a time: large enough that taking one
+// costs nothing beside its rows, small enough that the slow rows (the
+// endless course takes about ten times a converging one) spread evenly and
+// that the ring of blocks in flight stays small.  A block also ends once
+// its records hold kBlockBytes of text, so that long records (up to the
+// reader's 1 MiB each) cannot make one large.
+constexpr std::size_t kBlockRows = 1024;
+constexpr std::size_t kBlockBytes = 1 << 20;
 
-// Rows handed to a thread at a time: large enough that taking a block costs
-// nothing beside its rows, small enough that the slow rows (the endless
-// course takes about ten times a converging one) spread evenly.
-constexpr std::size_t kBlockRows = 2048;
+class InputSource final : public csv::Source {
+public:
+    explicit InputSource(Input& in) : in_(in) {}
+    Got read(char* buffer, std::size_t capacity) override {
+        const Input::Got g = in_.read(buffer, capacity);
+        return {g.bytes, g.error};
+    }
 
-struct Header {
-    char separator = ',';
-    std::vector<std::string> names;       // as written
-    std::array<std::size_t, 4> column{};  // where gs, skr, prpos, po stand
+private:
+    Input& in_;
 };
 
-std::string lowered_and_trimmed(std::string_view name) {
-    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-    std::string out(name);
-    for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return out;
+std::size_t text_bytes(const csv::Record& r) {
+    std::size_t n = 0;
+    for (const std::string& c : r.cells) n += c.size() + 1;
+    return n;
 }
 
-// Where each input column stands in `names`; an empty message if all four
-// stand there once, otherwise what is wrong.
-std::string place_columns(const std::vector<std::string>& names, std::array<std::size_t, 4>& column) {
-    std::string missing;
-    for (std::size_t k = 0; k < kInputColumns.size(); ++k) {
-        std::size_t found = 0;
-        for (std::size_t j = 0; j < names.size(); ++j) {
-            if (lowered_and_trimmed(names[j]) != kInputColumns[k]) continue;
-            if (found++ == 0) column[k] = j;
+struct Block {
+    std::vector<csv::Record> records; // the first `count` are this block's
+    std::size_t count = 0;
+    std::string text;                 // their output rows
+    std::string_view encoding;        // the input's as far as it was read
+    std::uint64_t by_course[5] = {};
+};
+
+class Job final : public platform::BlockJob {
+public:
+    Job(csv::Reader& reader, const header::Header& h, Output& out, const Options& o, std::size_t slots)
+        : reader_(reader), h_(h), out_(out), options_(o), blocks_(slots) {}
+
+    void start_worker() override { textio::fp_init(); }
+
+    bool fill(std::size_t slot) override {
+        Block& b = blocks_[slot];
+        b.count = 0;
+        std::size_t bytes = 0;
+        while (b.count < kBlockRows && bytes < kBlockBytes) {
+            if (b.records.size() == b.count) b.records.emplace_back();
+            if (!reader_.next(b.records[b.count])) break;
+            bytes += text_bytes(b.records[b.count++]);
         }
-        if (found > 1) return "the header names the column " + std::string(kInputColumns[k]) + " more than once";
-        if (found == 0) missing += (missing.empty() ? "" : ", ") + std::string(kInputColumns[k]);
+        b.encoding = csv::encoding_name(reader_.encoding());
+        return b.count > 0;
     }
-    return missing.empty() ? std::string() : "the header has no column " + missing;
-}
 
-// The header in the first separator that gives all four columns; the
-// message of the one that splits it into the most names otherwise.
-std::string read_header(std::string_view record, Header& h) {
-    std::string best_message;
-    std::size_t best_count = 0;
-    for (const char sep : kSeparators) {
-        bool closed = true;
-        std::vector<std::string> names = csv::cells(record, sep, closed);
-        if (!closed) return "the header is malformed: a quoted name has no closing quote";
-        std::array<std::size_t, 4> column{};
-        std::string message = place_columns(names, column);
-        if (message.empty()) {
-            h = {sep, std::move(names), column};
-            return {};
+    void compute(std::size_t slot) override {
+        Block& b = blocks_[slot];
+        b.text.clear();
+        std::fill(std::begin(b.by_course), std::end(b.by_course), 0);
+        for (std::size_t i = 0; i < b.count; ++i) {
+            const variant::Course c = row::append_row(b.text, b.records[i], h_, options_, b.encoding);
+            ++b.by_course[static_cast<std::size_t>(c)];
         }
-        if (names.size() > best_count) best_count = names.size(), best_message = std::move(message);
     }
-    return best_message + " (the header must name gs, skr, prpos and po, separated by ';', tab or ',')";
-}
 
-void append_header(std::string& out, const Header& h, bool rows) {
+    bool drain(std::size_t slot) override {
+        Block& b = blocks_[slot];
+        if (!out_.write(b.text)) return write_failed = true, false;
+        rows += b.count;
+        for (std::size_t k = 0; k < 5; ++k) by_course[k] += b.by_course[k];
+        return true;
+    }
+
+    std::uint64_t rows = 0;
+    std::uint64_t by_course[5] = {};
+    bool write_failed = false;
+
+private:
+    csv::Reader& reader_;
+    const header::Header& h_;
+    Output& out_;
+    const Options& options_;
+    std::vector<Block> blocks_;
+};
+
+std::string header_line(const header::Header& h, const Options& options) {
+    std::string out = options.bom ? std::string(kBom) : std::string();
     for (std::size_t j = 0; j < h.names.size(); ++j) {
         if (j > 0) out += h.separator;
         csv::append_cell(out, h.names[j], h.separator);
     }
-    for (const std::string& name : row::column_names(rows)) {
+    for (const std::string& name : row::column_names(options.rows)) {
         out += h.separator;
         csv::append_cell(out, name, h.separator);
     }
-    out += kLineEnd;
+    return out += kLineEnd;
 }
 
-// A cell of an input column as tarvel is to read it: with ';' between
-// cells, a decimal comma is a point.
-std::string input_text(const std::string& cell, char separator) {
-    std::string text = cell;
-    if (separator == ';') std::replace(text.begin(), text.end(), ',', '.');
-    return text;
-}
-
-// What keeps the row from being read at all, or an empty text.
-std::string row_shape_fault(const std::vector<std::string>& cells, bool closed, const Header& h) {
-    if (!closed) return "a quoted cell has no closing quote";
-    const std::size_t n = h.names.size();
-    if (cells.size() > n && std::any_of(cells.begin() + static_cast<std::ptrdiff_t>(n), cells.end(),
-                                        [](const std::string& c) { return !c.empty(); }))
-        return "the row has " + std::to_string(cells.size()) + " cells, the header " + std::to_string(n) +
-               "; the cells past the header's are left out";
-    for (std::size_t k = 0; k < kInputColumns.size(); ++k) {
-        if (h.column[k] >= cells.size())
-            return "the row has no cell for the column " + std::string(kInputColumns[k]);
-    }
-    return {};
-}
-
-void append_row(std::string& out, std::string_view record, const Header& h, const Options& options) {
-    bool closed = true;
-    std::vector<std::string> cells = csv::cells(record, h.separator, closed);
-    const std::string fault = row_shape_fault(cells, closed, h);
-    const std::vector<std::string> given = cells;
-    cells.resize(h.names.size());
-    for (std::size_t j = 0; j < cells.size(); ++j) {
-        if (j > 0) out += h.separator;
-        csv::append_cell(out, cells[j], h.separator);
-    }
-    if (!fault.empty()) {
-        row::append_refused_cells(out, fault, h.separator, options.rows);
-    } else {
-        const char s = h.separator;
-        const std::string gs = input_text(given[h.column[0]], s), skr = input_text(given[h.column[1]], s),
-                          prpos = input_text(given[h.column[2]], s), po = input_text(given[h.column[3]], s);
-        row::append_cells(out, variant::run({gs, skr, prpos, po}), s, options.rows, options.lang);
-    }
-    out += kLineEnd;
-}
-
-struct Job {
-    const std::vector<std::string_view>* records; // records[0] is the header
-    const Header* header;
-    const Options* options;
-    std::vector<std::string>* blocks;
-    std::atomic<std::size_t> next{0};
-};
-
-// Takes blocks until none is left; each block's text goes to its own slot.
-void work(Job& job) {
-    textio::fp_init();
-    const std::size_t rows = job.records->size() - 1;
-    for (std::size_t b; (b = job.next.fetch_add(1)) < job.blocks->size();) {
-        std::string& text = (*job.blocks)[b];
-        const std::size_t end = std::min(rows, (b + 1) * kBlockRows);
-        for (std::size_t r = b * kBlockRows; r < end; ++r) append_row(text, (*job.records)[r + 1], *job.header, *job.options);
-    }
-}
-
-#if defined(__wasi__)
-// A WebAssembly module has one thread; its rows run in the input's order,
-// which the stop journal relies on.
-unsigned thread_count(const Options&, std::size_t) { return 1; }
-void run_rows(Job& job, unsigned) { work(job); }
-#else
-unsigned thread_count(const Options& o, std::size_t blocks) {
-    unsigned n = o.threads != 0 ? o.threads : std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::min<std::size_t>(n, std::max<std::size_t>(blocks, 1)));
-}
-
-void run_rows(Job& job, unsigned threads) {
-    if (threads <= 1) return work(job);
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work, std::ref(job));
-    for (std::thread& t : pool) t.join();
-}
-#endif
+unsigned thread_count(const Options& o) { return o.threads != 0 ? o.threads : platform::processor_count(); }
 
 } // namespace
 
-Result compute(std::string_view input, const Options& options) {
+Summary compute(Input& in, Output& out, const Options& options) {
     textio::fp_init();
-    if (input.substr(0, kBom.size()) == kBom) input.remove_prefix(kBom.size());
-    const std::vector<std::string_view> records = csv::records(input);
-    if (records.empty()) return {false, {}, "the input is empty: there is no header naming gs, skr, prpos and po"};
-    Header h;
-    if (std::string message = read_header(records[0], h); !message.empty()) return {false, {}, std::move(message)};
-
-    std::vector<std::string> blocks((records.size() - 1 + kBlockRows - 1) / kBlockRows);
-    Job job{&records, &h, &options, &blocks};
-    run_rows(job, thread_count(options, blocks.size()));
-
-    Result result{true, {}, {}};
-    std::size_t size = kBom.size() + 1024;
-    for (const std::string& b : blocks) size += b.size();
-    result.output.reserve(size);
-    if (options.bom) result.output += kBom;
-    append_header(result.output, h, options.rows);
-    for (std::string& b : blocks) {
-        result.output += b;
-        std::string().swap(b);
+    InputSource source(in);
+    csv::Reader reader(source);
+    Summary s;
+    header::Header h;
+    const header::Found found = header::read(reader, options.lang, h, s.message);
+    if (found != header::Found::Header) {
+        s.kind = reader.source_failed()          ? Summary::Kind::ReadFailed
+                 : found == header::Found::Empty ? Summary::Kind::NoHeader
+                                                 : Summary::Kind::BadHeader;
+        return s;
     }
-    return result;
+    csv::Record skipped;
+    reader.next(skipped); // the header, read again by next() with its separator
+    if (!out.write(header_line(h, options))) return s.kind = Summary::Kind::WriteFailed, s;
+    const unsigned threads = thread_count(options);
+    Job job(reader, h, out, options, 2 * static_cast<std::size_t>(threads) + 2);
+    const platform::BlockRun run = platform::run_blocks(job, threads, 2 * static_cast<std::size_t>(threads) + 2);
+    s.workers = run.workers;
+    s.rows = job.rows;
+    std::copy(std::begin(job.by_course), std::end(job.by_course), std::begin(s.by_course));
+    s.encoding = csv::encoding_name(reader.encoding());
+    if (job.write_failed) s.kind = Summary::Kind::WriteFailed;
+    else if (reader.source_failed()) s.kind = Summary::Kind::ReadFailed;
+    return s;
 }
 
 } // namespace table

@@ -1,42 +1,55 @@
 // table.h - the class table: a CSV table of variants in, the same table with
-// every variant's result out.
+// every variant's result out, streamed.
 //
 // Input: a header that names the columns gs, skr, prpos and po (any order,
-// any case, blanks around a name ignored) among any others, then one row per
-// variant.  The separator is the one of ';', tab or ',' that splits the
-// header into those four names (tried in that order).  Cells follow RFC
-// 4180: a cell in double quotes may hold the separator, line ends and "" for
-// a quote; rows end in CR LF, LF or CR.  A UTF-8 byte-order mark in front is
-// passed over; an empty line is no row.  With ';' a decimal comma in the
-// four input cells reads as a point (what a spreadsheet in a Russian locale
-// writes).  Each input cell is read as tarvel's prompt reads a typed line.
+// any case, blanks around a name ignored) among any others, then one record
+// per variant.  The separator is the one of ';', tab or ',' that splits the
+// header into those four names (tried in that order).  Records are CSV as
+// spreadsheets write it (table/detail/reader.h): a field that begins with "
+// is quoted up to its closing quote ("" inside, separators and line ends
+// belong to it), a quote anywhere else is a character; records end in CR LF,
+// LF or CR; an empty line is no record.  The text is UTF-8 (with or without
+// a byte-order mark), UTF-16 with a byte-order mark, or else Windows-1251 (a
+// Russian spreadsheet's CSV); every cell comes out as UTF-8.
+// Each input cell is one variant's input text (variant/variant.h): one
+// number of the prompt's form, blanks around it allowed.  With ';' a decimal
+// comma in the four input cells reads as a point (what a spreadsheet in a
+// Russian locale writes with that separator); with ',' or tab it is refused,
+// the reason saying that the program reads a decimal point.
 //
-// Output: the header and every row with all their cells as read, then
+// Output, UTF-8 (with a byte-order mark unless told otherwise, so that a
+// spreadsheet opens it as UTF-8): the header and every record with its cells
+// as read (as many as the header has), then
 //   status   converged | no-overshoot | endless | stop 200 | stop 205 |
 //            stop 207 | refused
-//   reason   empty for the first two; the cause for the others
+//   reason   empty for a balance (converged); for every other row why it
+//            has none, in the options' language; for a record that could
+//            not be read, its line
 //   Pymax dpn ymax Ar Apn           tarvel's screen result line, trimmed
-//   VYE YMAX PYMAX A DPN AR APN     exact: the shortest decimal that reads
+//   VYE_exact YMAX_exact PYMAX_exact A_exact DPN_exact AR_exact APN_exact
+//                                   exact: the shortest decimal that reads
 //                                   back as the same double
 // and with `rows` also the report's result line (report dpn, report Ar,
 // report Apn) and the ten table rows as tarvel shows them (y1 Py1 Ast1
 // Anorm1 yct1 S1 ... S10).  A figure tarvel does not show for the row (no
-// balance, a stop before the result line) is an empty cell.  With ';' the
-// numbers written have a decimal comma.  Lines end in CR LF; a cell is
-// quoted when it holds the separator, a quote, CR or LF.
+// result line, a stop before it) is an empty cell.  With ';' the numbers
+// written have a decimal comma.  Lines end in CR LF; a cell is quoted when
+// it holds the separator, a quote, CR or LF.
 //
 //   gs,skr,prpos,po,student\r\n1000,15,1,2,Ivanov\r\n
-//     -> gs,skr,prpos,po,student,status,reason,Pymax,dpn,ymax,Ar,Apn,VYE,...
+//     -> gs,skr,prpos,po,student,status,reason,Pymax,dpn,ymax,Ar,Apn,VYE_exact,...
 //        1000,15,1,2,Ivanov,converged,,821,0.069,0.493,2304,278,2.5790788095158335,...
-//   a row "abc,15,1,2"   -> refused, the weight GS 'abc' is not a number ...
+//   a row "1 000,15,1,2" -> refused, the weight GS '1 000' is more than one number ...
 //   a row "1000,15,1,0"  -> stop 200, division by zero: a tyre pressure PO of 0 ...
-//   header "gs,skr,po"   -> error: the header has no column prpos
+//   header "gs,skr,po"   -> BadHeader: the header has no column prpos
 //
-// Rows are independent: a bad row is reported in its own row and the table
-// goes on; the output has one row per input row, in the input's order, and
-// the same bytes whatever the number of threads.
+// Every record gives exactly one output row, in the input's order, and the
+// same bytes whatever the number of threads.  Memory stays bounded whatever
+// the number of rows: records are read, computed in blocks over the
+// threads and written in order (platform/blocks.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,21 +59,53 @@
 namespace table {
 
 struct Options {
-    words::Lang lang = words::Lang::En; // the reasons' language
+    words::Lang lang = words::Lang::En; // the reasons' and messages' language
     bool rows = false;    // add the report's result line and the ten table rows
-    bool bom = false;     // begin the output with the UTF-8 byte-order mark
-    unsigned threads = 0; // threads to use; 0: one per core
+    bool bom = true;      // begin the output with the UTF-8 byte-order mark
+    unsigned threads = 0; // threads to use; 0: one per processor
 };
 
-struct Result {
-    bool ok = false;     // false: the header is malformed or lacks a column
-    std::string output;  // the whole output table when ok
-    std::string message; // when not ok: what is wrong, naming the column
+// Where the table's bytes come from: a file, a pipe, a string.
+class Input {
+public:
+    struct Got {
+        std::size_t bytes = 0; // put in the buffer, at most its capacity
+        bool error = false;    // the input cannot be read on: it ends here
+    };
+    // Up to `capacity` bytes; 0 bytes without an error is the end.
+    virtual Got read(char* buffer, std::size_t capacity) = 0;
+
+protected:
+    ~Input() = default;
 };
 
-// Computes the whole table from the whole input.  Sets up the
-// floating-point environment on every thread it runs the model on; the
-// calling thread's is set up too.
-Result compute(std::string_view input, const Options& options);
+// Where the result goes, in pieces, in order.
+class Output {
+public:
+    // False when the bytes could not be written: the table stops there.
+    virtual bool write(std::string_view bytes) = 0;
+
+protected:
+    ~Output() = default;
+};
+
+struct Summary {
+    enum class Kind : std::uint8_t {
+        Done,        // the whole table was written
+        NoHeader,    // the input holds no record: nothing written
+        BadHeader,   // the header lacks a column or names one twice: nothing written
+        ReadFailed,  // the input could not be read to its end: the rows before were written
+        WriteFailed, // the output took no more
+    } kind = Kind::Done;
+    std::string message;         // NoHeader, BadHeader: what is wrong, in the options' language
+    std::uint64_t rows = 0;      // rows written, the header not counted
+    std::uint64_t by_course[5] = {}; // rows of each variant::Course (refused records counted as Refused)
+    std::string_view encoding;   // the input's: "UTF-8", "Windows-1251", ... (table/detail/reader.h)
+    unsigned workers = 0;        // threads that computed rows
+};
+
+// Computes the whole table.  Sets up the floating-point environment on
+// every thread it runs the model on.
+Summary compute(Input& in, Output& out, const Options& options);
 
 } // namespace table

@@ -5,9 +5,10 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/output.h"
 #include "platform/platform.h"
-#include "platform/stop_numbers.h"
 #include "textio/quote.h"
+#include "variant/variant.h"
 
 #ifndef TARVEL_VERSION
 #error "TARVEL_VERSION (the project's version) is set by app/CMakeLists.txt"
@@ -32,65 +33,102 @@ bool parse_threads(std::string_view text, unsigned& n) {
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && n >= 1 && n <= kMaxThreads;
 }
 
-std::string_view read_reason(std::uint16_t error, words::Lang lang) {
-    switch (error) {
-    case platform::stop::kPathNotFound: return words::text(Word::IoNoSuchFile, lang);
-    case platform::stop::kTooManyOpenFiles: return words::text(Word::IoTooManyFiles, lang);
-    case platform::stop::kAccessDenied: return words::text(Word::IoAccessDenied, lang);
-    case platform::stop::kInvalidHandle: return words::text(Word::IoClosed, lang);
-    default: return words::text(Word::IoOther, lang);
+// The table's input: a file or standard input, read through the platform.
+class FileInput final : public ::table::Input {
+public:
+    explicit FileInput(platform::Handle h) : h_(h) {}
+    Got read(char* buffer, std::size_t capacity) override {
+        std::size_t got = 0;
+        fault = platform::read_input(h_, buffer, capacity, got);
+        return {got, fault != platform::IoFault::None};
     }
-}
+    platform::IoFault fault = platform::IoFault::None;
 
-// Reads the whole of `h` into `text`; 0 or the error number.
-std::uint16_t read_all(platform::Handle h, std::string& text) {
-    constexpr std::size_t kChunk = 1 << 20;
-    for (;;) {
-        const std::size_t at = text.size();
-        text.resize(at + kChunk);
-        const platform::ReadResult r = platform::read(h, text.data() + at, kChunk);
-        text.resize(at + r.bytes);
-        if (r.error != 0) return r.error;
-        if (r.bytes == 0) return 0;
+private:
+    platform::Handle h_;
+};
+
+// The table's output: written as it comes, into a temporary beside the
+// target that takes its place only when the table is whole (or standard
+// output).
+class FileOutput final : public ::table::Output {
+public:
+    explicit FileOutput(platform::Output& out) : out_(out) {}
+    bool write(std::string_view bytes) override {
+        fault = platform::write_output(out_, bytes.data(), bytes.size());
+        return fault == platform::IoFault::None;
     }
-}
+    platform::IoFault fault = platform::IoFault::None;
+
+private:
+    platform::Output& out_;
+};
 
 std::string input_name(const cli::Voice& v, const Command& c) {
     return c.input.empty() || c.input == "-" ? std::string(words::text(Word::StandardInput, v.lang)) : c.input;
 }
 
-int read_input(const cli::Voice& v, const Command& c, std::string& text) {
-    const bool from_stdin = c.input.empty() || c.input == "-";
-    platform::Handle h = platform::std_handle(platform::Std::Input);
-    if (!from_stdin) {
-        const platform::CreateResult opened = platform::open_read(c.input.c_str());
-        if (opened.error != 0) {
-            cli::say(v, words::fill(Word::CannotRead, v.lang, {c.input, read_reason(opened.error, v.lang)}));
-            return cli::kUsage;
-        }
-        h = opened.handle;
-    }
-    const std::uint16_t error = read_all(h, text);
-    if (!from_stdin) platform::close(h);
-    if (error != 0) {
-        cli::say(v, words::fill(Word::CannotRead, v.lang, {input_name(v, c), read_reason(error, v.lang)}));
+std::string count(std::uint64_t n) { return std::to_string(n); }
+
+// One line on standard error after the table: how its rows ended, and the
+// text the input was read as.
+std::string summary_line(const cli::Voice& v, const ::table::Summary& s) {
+    const auto k = [&](variant::Course c) { return s.by_course[static_cast<std::size_t>(c)]; };
+    const std::uint64_t none = k(variant::Course::NoOvershoot) + k(variant::Course::Endless);
+    return words::fill(Word::TableSummary, v.lang,
+                       {count(s.rows), count(k(variant::Course::Balance)), count(none), count(k(variant::Course::NoOvershoot)),
+                        count(k(variant::Course::Endless)), count(k(variant::Course::Stop)), count(k(variant::Course::Refused)),
+                        s.encoding});
+}
+
+// What the run's summary asks the command to say and end with.
+int finish(const cli::Voice& v, const Command& c, const ::table::Summary& s, FileInput& in, FileOutput& out,
+           platform::Output& target) {
+    using Kind = ::table::Summary::Kind;
+    switch (s.kind) {
+    case Kind::NoHeader:
+    case Kind::BadHeader:
+        platform::abandon_output(target);
+        cli::say(v, input_name(v, c) + ": " + s.message);
         return cli::kUsage;
+    case Kind::ReadFailed:
+        platform::abandon_output(target);
+        cli::say(v, words::fill(Word::CannotRead, v.lang, {input_name(v, c), cli::io_reason(in.fault, v.lang)}));
+        return cli::kUsage;
+    case Kind::WriteFailed:
+        platform::abandon_output(target);
+        cli::say(v, cli::cannot_write(v, c.common.output, out.fault));
+        return cli::kOutputFailed;
+    case Kind::Done: break;
     }
+    if (const platform::IoFault f = platform::commit_output(target); f != platform::IoFault::None) {
+        cli::say(v, cli::cannot_write(v, c.common.output, f));
+        return cli::kOutputFailed;
+    }
+    cli::say(v, summary_line(v, s));
     return 0;
 }
 
 int compute(const cli::Voice& v, const Command& c) {
-    std::string input;
-    if (const int status = read_input(v, c, input); status != 0) return status;
-    ::table::Options options = c.options;
-    options.lang = v.lang;
-    const ::table::Result r = ::table::compute(input, options);
-    if (!r.ok) {
-        cli::say(v, input_name(v, c) + ": " + r.message);
+    platform::Handle h = platform::kInvalidHandle;
+    if (const platform::IoFault f = platform::open_input(c.input, h); f != platform::IoFault::None) {
+        cli::say(v, words::fill(Word::CannotRead, v.lang, {input_name(v, c), cli::io_reason(f, v.lang)}));
         return cli::kUsage;
     }
-    std::string().swap(input);
-    return cli::deliver(v, c.common.output, r.output);
+    platform::Output target;
+    const std::string where = c.common.output.empty() ? std::string("-") : c.common.output;
+    if (const platform::IoFault f = platform::open_output(where, target); f != platform::IoFault::None) {
+        platform::close_input(h);
+        cli::say(v, cli::cannot_write(v, c.common.output, f));
+        return cli::kOutputFailed;
+    }
+    FileInput in(h);
+    FileOutput out(target);
+    ::table::Options options = c.options;
+    options.lang = v.lang;
+    const ::table::Summary s = ::table::compute(in, out, options);
+    platform::close_input(h);
+    return finish(v, c, s, in, out, target);
 }
 
 // This command's own options; false with c.message set when one is
@@ -99,7 +137,7 @@ bool take_own(const cli::Voice& v, const std::vector<std::string>& args, std::si
     known = true;
     const std::string& a = args[i];
     if (a == "--rows") return c.options.rows = true, true;
-    if (a == "--bom") return c.options.bom = true, true;
+    if (a == "--bom") return c.options.bom = true, true; // the default; kept for scripts that ask for it
     if (a == "--no-bom") return c.options.bom = false, true;
     if (a != "--threads") return known = false, true;
     if (i + 1 == args.size() || !parse_threads(args[i + 1], c.options.threads))

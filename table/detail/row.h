@@ -1,12 +1,15 @@
-// row.h - the result cells of one variant of the class table.  For table/
-// only; its interface is table.h.
+// row.h - one record of the class table as one output row: its cells as
+// read, then its variant's result cells.  For table/ only; its interface
+// is table.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "table/detail/header.h"
+#include "table/detail/reader.h"
+#include "table/table.h"
 #include "variant/variant.h"
-#include "words/words.h"
 
 namespace table::row {
 
@@ -14,12 +17,19 @@ namespace table::row {
 // the ten table rows too).
 std::vector<std::string> column_names(bool rows);
 
+// Appends the row of `record` (line end included) and returns its
+// variant's course; a record that cannot be read or does not fit the
+// header is Refused with its line in the reason (`encoding` names the
+// input's text where its bytes do not fit it).
+variant::Course append_row(std::string& text, const csv::Record& record, const header::Header& h, const Options& o,
+                           std::string_view encoding);
+
 // Appends the result cells of `o`, each preceded by `separator`, the reason
 // in `lang`.  Numbers get a decimal comma when the separator is ';'.
 void append_cells(std::string& line, const variant::Outcome& o, char separator, bool rows, words::Lang lang);
 
-// The same cells for a record that could not be read as a row at all (its
-// reason given).
+// The same cells for a record that could not be run at all (its reason
+// given).
 void append_refused_cells(std::string& line, std::string_view reason, char separator, bool rows);
 
 } // namespace table::row
