@@ -174,6 +174,18 @@ TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
                                 "directory; nothing written\n");
     EXPECT_EQ(through_file.files, Files{"afile"});
 
+    // Leftovers under the names an older version took for its temporaries,
+    // all hundred of them, neither block the write nor are touched.
+    const Result taken = run(diagram_test::command_under_test(), {"-o", "x.svg", "1000", "15", "1", "2"},
+                             [](const std::string& dir) {
+                                 for (int k = 0; k < 100; ++k)
+                                     std::ofstream(dir + "/x.svg." + std::to_string(k) + ".tmp") << "";
+                             }, "x.svg");
+    EXPECT_EQ(taken.status, 0);
+    EXPECT_EQ(taken.err, "tarvel-diagram: wrote x.svg\n");
+    EXPECT_EQ(taken.files.size(), 101u);
+    EXPECT_EQ(taken.svg.rfind("<?xml", 0), 0u);
+
     // A directory of the target's name is not replaced; nor is a device
     // that a link names (a rename would put the picture in place of
     // /dev/null).
@@ -192,6 +204,19 @@ TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
     EXPECT_NE(onto_device.err.find("cannot write tarvel.svg: it is not a regular file"), std::string::npos)
         << onto_device.err;
     EXPECT_EQ(onto_device.files, Files{"tarvel.svg"}); // the link alone, untouched
+}
+
+TEST(DiagramCommand, APictureIsWrittenThroughALink) {
+    // The link stays; the file it names takes the picture.
+    const Result r = run(diagram_test::command_under_test(), {"-o", "link.svg", "1000", "15", "1", "2"},
+                         [](const std::string& dir) {
+                             std::ofstream(dir + "/real.svg") << "old";
+                             if (symlink("real.svg", (dir + "/link.svg").c_str()) != 0) std::abort();
+                         }, "real.svg");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "tarvel-diagram: wrote link.svg\n");
+    EXPECT_EQ(r.files, (Files{"link.svg", "real.svg"}));
+    EXPECT_EQ(r.svg.rfind("<?xml", 0), 0u);
 }
 
 TEST(DiagramCommand, JsonGoesIntoTheFileThatIsNamed) {
