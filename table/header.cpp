@@ -43,13 +43,13 @@ Found read(csv::Reader& reader, words::Lang lang, Header& h, std::string& messag
         csv::Record first;
         if (!reader.peek_first(sep, first)) return message = words::text(Word::HeaderEmpty, lang), Found::Empty;
         std::array<std::size_t, 4> column{};
-        std::string why = place_columns(first.cells, column, lang);
-        if (why.empty() && first.fault == csv::Fault::None) {
+        std::string why = first.fault != csv::Fault::None ? std::string(words::text(Word::HeaderUnreadable, lang))
+                                                           : place_columns(first.cells, column, lang);
+        if (why.empty()) {
             h = {sep, std::move(first.cells), column};
             reader.use_separator(sep);
             return Found::Header;
         }
-        if (why.empty()) why = words::text(Word::HeaderUnreadable, lang);
         if (first.cells.size() > best || message.empty()) best = first.cells.size(), message = std::move(why);
     }
     return Found::Bad;

@@ -54,4 +54,41 @@ TEST(Utf8Locale, DecidingVariableAndCodeSet) {
     }
 }
 
+bool russian(std::vector<const char*> env) {
+    env.push_back(nullptr);
+    return platform::russian_messages(env.data());
+}
+
+// The language of messages: LC_ALL, then LC_MESSAGES, then LANG (empty
+// ones passed over); Russian for a value that names the language ru.
+TEST(MessagesLanguage, DecidingVariableAndLanguage) {
+    const struct {
+        std::vector<const char*> env;
+        bool expected;
+    } cases[] = {
+        {{"LANG=ru_RU.UTF-8"}, true},
+        {{"LANG=ru_UA.KOI8-U"}, true},
+        {{"LANG=ru"}, true},
+        {{"LANG=ru.UTF-8"}, true},
+        {{"LANG=ru@petr1708"}, true},
+        {{"LANG=rus"}, false},               // not the language code ru
+        {{"LANG=run_XX"}, false},
+        {{"LANG=en_US.UTF-8"}, false},
+        {{"LANG=C.UTF-8"}, false},
+        {{}, false},
+        {{"LC_ALL=C", "LANG=ru_RU.UTF-8"}, false},           // LC_ALL first
+        {{"LC_ALL=", "LANG=ru_RU.UTF-8"}, true},             // an empty one counts as unset
+        {{"LC_MESSAGES=ru_RU.UTF-8", "LANG=en_US.UTF-8"}, true},
+        {{"LC_MESSAGES=en_US.UTF-8", "LANG=ru_RU.UTF-8"}, false},
+        {{"LC_ALL=ru_RU.UTF-8", "LC_MESSAGES=C"}, true},
+        {{"LC_CTYPE=ru_RU.UTF-8", "LANG=C"}, false},         // the character set, not the language
+        {{"LANGUAGE=ru", "LANG=C"}, false},
+    };
+    for (const auto& c : cases) {
+        std::string what;
+        for (const char* e : c.env) what += std::string(e) + " ";
+        EXPECT_EQ(russian(c.env), c.expected) << what;
+    }
+}
+
 } // namespace

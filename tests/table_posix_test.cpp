@@ -66,10 +66,12 @@ std::vector<std::vector<std::string>> parse_csv(const std::string& text, char se
     return rows;
 }
 
-// A table row as a map from the header's names.
+// A table row as a map from the header's names (the byte-order mark that
+// begins the output by default left out).
 using Cells = std::map<std::string, std::string>;
 std::vector<Cells> rows_of(const std::string& text, char sep = ',') {
-    const auto records = parse_csv(text, sep);
+    const std::string_view bom = "\xEF\xBB\xBF";
+    const auto records = parse_csv(text.rfind(bom, 0) == 0 ? text.substr(bom.size()) : text, sep);
     std::vector<Cells> out;
     for (std::size_t r = 1; r < records.size(); ++r) {
         Cells m;
@@ -300,7 +302,7 @@ TEST(TableCsv, OtherColumnsAreCarriedThroughUnchanged) {
     const std::string in = "\xEF\xBB\xBF" "name;GS ; Skr;PRPOS;po;note\n"
                            "\"Ivanov; I.\";1000;15;1;2;\"said \"\"hi\"\"\"\n"
                            "\"two\r\nlines\";600;12;1;0,5;\n";
-    const diagram_test::Run r = table(in, {});
+    const diagram_test::Run r = table(in, {"--no-bom"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("name;GS ; Skr;PRPOS;po;note;status;reason;Pymax;", 0), 0u) << "no BOM, names as written";
     const std::vector<Cells> rows = rows_of(r.out, ';');
@@ -327,28 +329,44 @@ TEST(TableCsv, SeparatorLineEndsAndByteOrderMark) {
         EXPECT_EQ(r.out.find('\n'), r.out.find("\r\n") + 1) << "CR LF line ends";
         EXPECT_EQ(r.out.back(), '\n');
     }
-    const diagram_test::Run bom = table("gs,skr,prpos,po\n1000,15,1,2\n", {"--bom"});
-    EXPECT_EQ(bom.out.rfind("\xEF\xBB\xBFgs,skr,prpos,po,status,", 0), 0u);
+    // A byte-order mark begins the output unless --no-bom: a spreadsheet
+    // then opens the UTF-8 as UTF-8, not as its own code page.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--bom"}}) {
+        const diagram_test::Run bom = table("gs,skr,prpos,po\n1000,15,1,2\n", args);
+        EXPECT_EQ(bom.out.rfind("\xEF\xBB\xBFgs,skr,prpos,po,status,", 0), 0u);
+    }
+    const diagram_test::Run plain = table("gs,skr,prpos,po\n1000,15,1,2\n", {"--no-bom"});
+    EXPECT_EQ(plain.out.rfind("gs,skr,prpos,po,status,", 0), 0u);
 }
 
+// Every record gives one row, in order: one that does not fit the header
+// or cannot be read is refused in its own row, with its line, and the
+// table goes on.  A quote inside a cell is a character: it never opens a
+// field that swallows the rows after it.
 TEST(TableCsv, BadRowsAreReportedInTheirOwnRowAndTheTableGoesOn) {
     const std::string in = "id,gs,skr,prpos,po\n"
                            "a,1000,15,1\n"            // no cell for po
                            "b,1000,15,1,2,,\n"        // empty extra cells: fine
                            "c,1000,15,1,2,x\n"        // a cell past the header's
+                           "шина 6\" дюймов,1000,15,1,2\n" // a quote inside a cell
                            "d,\"1000,15,1,2\n"        // a quote never closed
                            "e,1000,15,1,2\n";
     const diagram_test::Run r = table(in, {});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Cells> rows = rows_of(r.out);
-    ASSERT_EQ(rows.size(), 4u); // the open quote takes the rest of the text into row d
+    ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].at("status"), "refused");
-    EXPECT_EQ(rows[0].at("reason"), "the row has no cell for the column po");
+    EXPECT_EQ(rows[0].at("reason"), "line 2: the row has no cell for the column po");
     EXPECT_EQ(rows[1].at("status"), "converged");
     EXPECT_EQ(rows[2].at("status"), "refused");
-    EXPECT_NE(rows[2].at("reason").find("6 cells, the header 5"), std::string::npos);
-    EXPECT_EQ(rows[3].at("id"), "d");
-    EXPECT_EQ(rows[3].at("reason"), "a quoted cell has no closing quote");
+    EXPECT_EQ(rows[2].at("reason"), "line 4: the row has 6 cells, the header 5; the cells past the header's are left out");
+    EXPECT_EQ(rows[3].at("id"), "шина 6\" дюймов");
+    EXPECT_EQ(rows[3].at("status"), "converged");
+    EXPECT_EQ(rows[4].at("id"), "d");
+    EXPECT_EQ(rows[4].at("status"), "refused");
+    EXPECT_NE(rows[4].at("reason").find("line 6: a quoted cell has no closing quote"), std::string::npos);
+    EXPECT_EQ(rows[5].at("id"), "e");
+    EXPECT_EQ(rows[5].at("status"), "converged");
 }
 
 TEST(TableCsv, HeaderFaultsAreErrorsNamingTheColumn) {
@@ -356,7 +374,7 @@ TEST(TableCsv, HeaderFaultsAreErrorsNamingTheColumn) {
         {"gs,skr,po\n1000,15,2\n", "the header has no column prpos"},
         {"name;gs;skr\n", "the header has no column prpos, po"},
         {"gs,skr,prpos,po,GS\n", "the header names the column gs more than once"},
-        {"\"gs,skr,prpos,po\n", "the header is malformed: a quoted name has no closing quote"},
+        {"\"gs,skr,prpos,po\n", "the header cannot be read (a quoted name without its closing quote"},
         {"", "the input is empty"},
         {"\r\n\r\n", "the input is empty"},
     };

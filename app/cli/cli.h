@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/output.h"
 #include "words/words.h"
 
 namespace app::cli {
@@ -79,5 +80,12 @@ int usage_error(const Voice& v, std::string_view message, std::string_view usage
 // temporary one), and returns kOutputFailed; 0 otherwise.  Says nothing
 // on success.
 int deliver(const Voice& v, const std::string& target, std::string_view bytes);
+
+// Why a file could not be read or written, in v's language.
+std::string_view io_reason(platform::IoFault fault, words::Lang lang);
+
+// "cannot write FILE: REASON; nothing written", or for standard output
+// ("-" or empty) "cannot write to standard output: REASON".
+std::string cannot_write(const Voice& v, const std::string& target, platform::IoFault fault);
 
 } // namespace app::cli

@@ -2,41 +2,44 @@
 // not when it cannot be.
 #include "app/cli/cli.h"
 
-#include "platform/platform.h"
-#include "platform/stop_numbers.h"
+#include "platform/output.h"
 
 namespace app::cli {
-namespace {
 
 using words::Word;
-namespace stop = platform::stop;
+using platform::IoFault;
 
-std::string_view io_reason(std::uint16_t error, words::Lang lang) {
-    switch (error) {
-    case stop::kPathNotFound: return words::text(Word::IoNoSuchDirectory, lang);
-    case stop::kTooManyOpenFiles: return words::text(Word::IoTooManyFiles, lang);
-    case stop::kAccessDenied: return words::text(Word::IoAccessDenied, lang);
-    case stop::kWriteFault: return words::text(Word::IoDiskFull, lang);
-    case stop::kReadOnlyMedium: return words::text(Word::IoReadOnlyMedium, lang);
-    case stop::kInvalidHandle: return words::text(Word::IoClosed, lang);
-    default: return words::text(Word::IoOther, lang);
+std::string_view io_reason(IoFault fault, words::Lang lang) {
+    switch (fault) {
+    case IoFault::NoSuchFile: return words::text(Word::IoNoSuchFile, lang);
+    case IoFault::NoSuchDirectory: return words::text(Word::IoNoSuchDirectory, lang);
+    case IoFault::NotADirectory: return words::text(Word::IoNotADirectory, lang);
+    case IoFault::NameTooLong: return words::text(Word::IoNameTooLong, lang);
+    case IoFault::AccessDenied: return words::text(Word::IoAccessDenied, lang);
+    case IoFault::ReadOnlyFile: return words::text(Word::IoReadOnlyFile, lang);
+    case IoFault::IsDirectory: return words::text(Word::IoIsDirectory, lang);
+    case IoFault::NotRegular: return words::text(Word::IoNotRegular, lang);
+    case IoFault::ReadOnlyMedium: return words::text(Word::IoReadOnlyMedium, lang);
+    case IoFault::TooManyFiles: return words::text(Word::IoTooManyFiles, lang);
+    case IoFault::DiskFull: return words::text(Word::IoDiskFull, lang);
+    case IoFault::InvalidHandle: return words::text(Word::IoClosed, lang);
+    case IoFault::NoMemory: return words::text(Word::IoNoMemory, lang);
+    case IoFault::None:
+    case IoFault::Other: break;
     }
+    return words::text(Word::IoOther, lang);
 }
 
-} // namespace
+std::string cannot_write(const Voice& v, const std::string& target, IoFault fault) {
+    if (target.empty() || target == "-") return words::fill(Word::CannotWriteOutput, v.lang, {io_reason(fault, v.lang)});
+    return words::fill(Word::CannotWrite, v.lang, {target, io_reason(fault, v.lang)});
+}
 
 int deliver(const Voice& v, const std::string& target, std::string_view bytes) {
-    if (target.empty() || target == "-") {
-        if (show(bytes)) return 0;
-        say(v, words::fill(Word::CannotWriteOutput, v.lang, {io_reason(stop::kWriteFault, v.lang)}));
-        return kOutputFailed;
-    }
-    std::string failed;
-    if (const std::uint16_t error = platform::write_whole_file(target, bytes, failed); error != 0) {
-        say(v, words::fill(Word::CannotWrite, v.lang, {target, io_reason(error, v.lang)}));
-        return kOutputFailed;
-    }
-    return 0;
+    const IoFault fault = platform::write_whole(target.empty() ? std::string("-") : target, bytes);
+    if (fault == IoFault::None) return 0;
+    say(v, cannot_write(v, target, fault));
+    return kOutputFailed;
 }
 
 } // namespace app::cli

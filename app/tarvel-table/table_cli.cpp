@@ -76,7 +76,7 @@ std::string summary_line(const cli::Voice& v, const ::table::Summary& s) {
     const auto k = [&](variant::Course c) { return s.by_course[static_cast<std::size_t>(c)]; };
     const std::uint64_t none = k(variant::Course::NoOvershoot) + k(variant::Course::Endless);
     return words::fill(Word::TableSummary, v.lang,
-                       {count(s.rows), count(k(variant::Course::Balance)), count(none), count(k(variant::Course::NoOvershoot)),
+                       {words::count(static_cast<long long>(s.rows), Word::NounRow, v.lang), count(k(variant::Course::Balance)), count(none), count(k(variant::Course::NoOvershoot)),
                         count(k(variant::Course::Endless)), count(k(variant::Course::Stop)), count(k(variant::Course::Refused)),
                         s.encoding});
 }
@@ -105,7 +105,10 @@ int finish(const cli::Voice& v, const Command& c, const ::table::Summary& s, Fil
         cli::say(v, cli::cannot_write(v, c.common.output, f));
         return cli::kOutputFailed;
     }
-    cli::say(v, summary_line(v, s));
+    // Written into a file, the table is out of sight: say where it went
+    // and how its rows ended.
+    if (!c.common.output.empty() && c.common.output != "-")
+        cli::say(v, words::fill(Word::WroteTable, v.lang, {c.common.output, summary_line(v, s)}));
     return 0;
 }
 
