@@ -1,0 +1,195 @@
+// reader.h - the class table's CSV reader: records pulled one at a time from
+// a byte source, in bounded memory, read as spreadsheets write CSV.  For
+// table/ only; the table's interface is table.h.
+//
+// Text.  The encoding is told by the input's start and every cell comes out
+// as UTF-8:
+//   EF BB BF ...   UTF-8 with a byte-order mark (dropped)       Utf8Bom
+//   FF FE ...      UTF-16, little-endian (mark dropped)         Utf16Le
+//   FE FF ...      UTF-16, big-endian (mark dropped)            Utf16Be
+//   otherwise      ASCII until the first byte above 0x7F; then UTF-8 when
+//                  that byte's run of non-ASCII bytes (up to 64) is valid
+//                  UTF-8                                         Utf8
+//                  and Windows-1251 (a Russian spreadsheet's "CSV")
+//                  otherwise                                     Windows1251
+// A run of Russian letters in Windows-1251 is never valid UTF-8 (every
+// letter is a lead byte, and a lead byte must be followed by 80-BF), so one
+// run decides soundly; the rest of the input is not looked at first, so a
+// UTF-8 file with one stray byte stays UTF-8 and only that byte's record is
+// refused.  Bytes not valid in the encoding found (invalid UTF-8, an unpaired
+// UTF-16 surrogate, a last odd UTF-16 byte) become U+FFFD in the cell and
+// make the record InvalidText.  Windows-1251's unassigned 0x98 is U+FFFD too,
+// but a byte of the code page all the same: no fault.
+//   "\xC2\xE0\xF0\xE8\xE0\xED\xF2" (Windows-1251)  -> cell "Вариант"
+//   "имя\n\xC3(\n"  (UTF-8, then a cut sequence)  -> {"имя"}, {"\uFFFD(" InvalidText, line 2}
+//
+// Records (RFC 4180 as spreadsheets read it).  A field that begins with "
+// is quoted up to its closing quote: "" inside is one quote, and the
+// separator, CR and LF inside belong to the cell.  A quote anywhere else is
+// an ordinary character, and the text after a closing quote up to the next
+// separator is appended to the cell as it stands.  A record ends at CR LF,
+// LF or a lone CR outside quotes; an empty line is no record but counts as
+// a line; a last record without a line end counts.  Each record carries the
+// physical line it begins on (1-based; CR LF, LF and CR each end a line,
+// inside quotes as well).
+//   a,"b,c","d""e"      (',')  -> {"a", "b,c", "d\"e"}
+//   шина 6" дюймов,2    (',')  -> {"шина 6\" дюймов", "2"}     the quote is a character
+//   "ab"cd,e            (',')  -> {"abcd", "e"}
+//   "x\r\ny",1\r\nz     (',')  -> {"x\r\ny", "1"} line 1, {"z"} line 3
+//   a\r\r\nb\rc                 -> {"a"} line 1, {"b"} line 3, {"c"} line 4
+//
+// Faults.  Every record is delivered, a faulty one too, with its line, so
+// that the table writes a refused row for it; reading goes on after it.
+// A record has one fault, the first that applies of:
+//   TooLong        its text passed `Limits::record` bytes (1 MiB) outside
+//                  a quoted field that began on an earlier line.  Its cells
+//                  are dropped (none delivered) and the rest of the physical
+//                  line where it passed the limit is skipped unbuffered,
+//                  quotes there not looked at: a record that long is no
+//                  spreadsheet's, and the next line is where rows are found
+//                  again.
+//   UnclosedQuote  a quoted field had no closing quote before the input's
+//                  end, or before the record passed the limit.  The record
+//                  is its text up to the end of the line where that field's
+//                  quote stands, the field holding the rest of that line;
+//                  reading resumes on the next line.  A stray quote thus
+//                  costs its own row only, never the rows after it.
+//   InvalidText    bytes not valid in the encoding (above).
+//   a\n"b,c\nd\n          -> {"a"}, {"b,c" UnclosedQuote, line 2}, {"d"} line 3
+//   "x\ny",1\nz,"w\nv\n   -> {"x\ny","1"} line 1, {"z","w" UnclosedQuote, line 3}, {"v"} line 4
+// A quote closed later, however far, joins the lines between as a
+// spreadsheet does: a\n"b\nc"\nd -> {"a"}, {"b\nc"} line 2, {"d"} line 4.
+//
+// The separator.  Where a quoted field begins depends on the separator
+// (a quote opens one only at a field's start), so the header is read with
+// each candidate before one is chosen:
+//   Reader r(source);
+//   Record header;
+//   for (char sep : {';', '\t', ','})
+//       if (r.peek_first(sep, header) && names_the_columns(header)) break;
+//   r.use_separator(chosen);
+//   while (r.next(record)) ...       // the header first, then every row
+// peek_first reads the first record and leaves the input where it was: it
+// can be called with each separator, any number of times, and next() then
+// begins with that same first record (the header): the header read by next
+// is the one the rows are read with, nothing to match up.
+//   input "\"a;b\",c"  peek_first(',') -> {"a;b", "c"}
+//                      peek_first(';') -> {"a;b,c"}   (quoted "a;b", then ",c" appended)
+//
+// Memory.  The source is read a chunk at a time (`Limits::chunk`, 64 KiB)
+// and the text kept is that of the record being read and the chunk after
+// it: O(chunk + the longest record kept, at most the limit), never O(input).
+// A TooLong record's skipped rest is never kept.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace table::csv {
+
+// Where the bytes come from: a file, a pipe, a string.
+class Source {
+public:
+    struct Got {
+        std::size_t bytes = 0; // bytes put in the buffer, at most its capacity
+        bool error = false;    // the input could not be read on: it ends here
+    };
+    // Up to `capacity` (> 0) bytes into `buffer`.  0 bytes without an error
+    // is the end of the input.
+    virtual Got read(char* buffer, std::size_t capacity) = 0;
+    virtual ~Source() = default;
+};
+
+// A source over bytes held in memory, at most `most` bytes a read (the
+// tests' and the fuzzer's chunk boundaries).
+//   StringSource s("abc", 2): read -> "ab", "c", then 0 bytes
+class StringSource final : public Source {
+public:
+    explicit StringSource(std::string_view bytes, std::size_t most = SIZE_MAX);
+    Got read(char* buffer, std::size_t capacity) override;
+    std::size_t left() const { return bytes_.size(); } // bytes not yet read
+private:
+    std::string_view bytes_;
+    std::size_t most_;
+};
+
+// Ascii: no byte above 0x7F so far (the text reads alike in UTF-8 and
+// Windows-1251); it is the final answer for an input without one.
+enum class Encoding : std::uint8_t { Ascii, Utf8, Utf8Bom, Utf16Le, Utf16Be, Windows1251 };
+// For messages and the manual: "ASCII", "UTF-8", "UTF-8 with a byte-order
+// mark", "UTF-16LE", "UTF-16BE", "Windows-1251".
+std::string_view encoding_name(Encoding e);
+
+enum class Fault : std::uint8_t { None, UnclosedQuote, TooLong, InvalidText };
+
+struct Record {
+    std::uint64_t line = 0;         // the physical line it begins on, from 1
+    std::vector<std::string> cells; // UTF-8; at least one, none when TooLong
+    Fault fault = Fault::None;
+};
+
+// What the decoder (decode.h) has learnt of the input's start.
+struct DecodeState {
+    Encoding encoding = Encoding::Ascii;
+    bool started = false; // past the byte-order mark, or sure there is none
+};
+// What each byte is to the record scan, for one separator (record_scan.h).
+using ByteClasses = std::array<std::uint8_t, 256>;
+
+struct Limits {
+    std::size_t chunk = 64 * 1024;    // bytes asked of the source at a time (> 0)
+    std::size_t record = 1024 * 1024; // a record's most text, in UTF-8 bytes, line end not counted (> 0)
+};
+
+class Reader {
+public:
+    explicit Reader(Source& source, Limits limits = {});
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // The first record as read with `separator` (any ASCII byte but the
+    // quote, CR and LF), the input left where it was; false when the input
+    // holds no record.  Only before the first next().
+    bool peek_first(char separator, Record& out);
+    // The separator next() reads with (',' until told), from its next record on.
+    void use_separator(char separator);
+    // The next record, from the first (the header) on; false at the end of
+    // the input.  `out`'s cells are overwritten (their storage reused).
+    bool next(Record& out);
+
+    // As far as the input has been read: Ascii may still turn into Utf8 or
+    // Windows1251 at a later row; final once next() has returned false.
+    Encoding encoding() const { return decoder_.encoding; }
+    // The source reported an error: the input ended there (the records up
+    // to it were delivered, the last perhaps cut short).
+    bool source_failed() const { return failed_; }
+    // The memory the reader holds for text, for checking that it stays
+    // bounded whatever the input's length.
+    std::size_t held_bytes() const { return raw_.capacity() + text_.capacity(); }
+
+private:
+    bool read(const ByteClasses& classes, Record& out, bool consume);
+    bool pass_empty_lines();
+    void refill();
+    void skip_rest_of_line(std::uint64_t line);
+    std::string_view pending() const { return {text_.data() + begin_, end_ - begin_}; }
+
+    Source& source_;
+    Limits limits_;
+    ByteClasses classes_;       // of the separator next() reads with
+    DecodeState decoder_;
+    std::vector<char> raw_;     // bytes read, the undecoded ones at its front
+    std::size_t raw_kept_ = 0;  // bytes at raw_'s front still to decode
+    std::vector<char> text_;    // decoded text; [begin_, end_) not yet read
+    std::size_t begin_ = 0, end_ = 0;
+    std::uint64_t line_ = 1;    // the line text_[begin_] is on
+    bool ended_ = false;        // the source has ended: text_ holds all that is left
+    bool failed_ = false;
+    bool reading_ = false;      // next() has been called
+};
+
+} // namespace table::csv
