@@ -133,6 +133,7 @@ void start_record(Record& out) {
 }
 
 ByteClasses classes_for(char separator) {
+    assert(separator != '"' && separator != '\r' && separator != '\n' && static_cast<unsigned char>(separator) < 0x80);
     ByteClasses c{};
     auto set = [&c](char ch, std::uint8_t kind, std::uint8_t ends) { c[static_cast<unsigned char>(ch)] = kind | ends; };
     set(separator, kSeparator, kEndsUnquoted);
