@@ -99,9 +99,8 @@ Decoded decode_utf8(const Byte* in, std::size_t n, bool last, char* out) {
     while ((i = copy_ascii(in, i, n, out, w)) < n) {
         const Sequence s = utf8_sequence(in + i, n - i);
         if (s.cut && !last) break;
-        if (s.valid) std::memcpy(out + w, in + i, s.length), w += s.length;
-        else out[w++] = kInvalidMark;
-        i += s.length;
+        if (!s.valid) out[w++] = kInvalidMark, i += s.length;
+        else for (std::size_t k = 0; k < s.length; ++k) out[w++] = static_cast<char>(in[i++]);
     }
     return {i, w};
 }

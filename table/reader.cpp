@@ -95,9 +95,7 @@ void Reader::skip_rest_of_line(std::uint64_t line) {
 bool Reader::read(const ByteClasses& classes, Record& out, bool consume) {
     if (!pass_empty_lines()) return false;
     out.line = line_;
-    out.fault = Fault::None;
-    out.cells.clear();
-    out.cells.emplace_back();
+    start_record(out);
     Scan s;
     s.line = line_;
     Step step;

@@ -26,13 +26,18 @@ std::size_t run_end(std::string_view text, std::size_t at, const ByteClasses& c,
     return at;
 }
 
-void append_invalid(Record& out) {
-    out.cells.back() += kReplacement;
+// The cell being read; cells past it are left from an earlier record, to
+// be reused (their storage kept) or cut off at the record's end.
+std::string& cell(Record& out, const Scan& s) { return out.cells[s.cell]; }
+
+void append_invalid(Record& out, const Scan& s) {
+    cell(out, s) += kReplacement;
     if (out.fault == Fault::None) out.fault = Fault::InvalidText;
 }
 
 void new_cell(Record& out, Scan& s) {
-    out.cells.emplace_back();
+    if (++s.cell == out.cells.size()) out.cells.emplace_back();
+    else out.cells[s.cell].clear();
     s.lex = Lex::FieldStart;
     ++s.at;
 }
@@ -53,20 +58,20 @@ bool step_field_start(std::string_view text, const ByteClasses& c, Scan& s, Reco
 
 bool step_unquoted(std::string_view text, const ByteClasses& c, Scan& s, Record& out) {
     const std::size_t end = run_end(text, s.at, c, kEndsUnquoted);
-    out.cells.back().append(text.data() + s.at, end - s.at);
+    cell(out, s).append(text.data() + s.at, end - s.at);
     s.at = end;
     if (end == text.size()) return false;
     switch (kind_of(c, text[end])) {
     case kSeparator: new_cell(out, s); return false;
     case kLineEnd: return true;
-    default: append_invalid(out), ++s.at; return false;
+    default: append_invalid(out, s), ++s.at; return false;
     }
 }
 
 // A line end in quotes belongs to the cell; CR LF counts as one line.
 bool step_quoted(std::string_view text, const ByteClasses& c, Scan& s, Record& out) {
     const std::size_t end = run_end(text, s.at, c, kEndsQuoted);
-    out.cells.back().append(text.data() + s.at, end - s.at);
+    cell(out, s).append(text.data() + s.at, end - s.at);
     if (end > s.at) s.after_cr = false;
     s.at = end;
     if (end == text.size()) return false;
@@ -76,9 +81,9 @@ bool step_quoted(std::string_view text, const ByteClasses& c, Scan& s, Record& o
     case kLineEnd:
         if (ch == '\r' || !s.after_cr) ++s.line;
         s.after_cr = ch == '\r';
-        out.cells.back() += ch;
+        cell(out, s) += ch;
         break;
-    default: append_invalid(out), s.after_cr = false; break;
+    default: append_invalid(out, s), s.after_cr = false; break;
     }
     ++s.at;
     return false;
@@ -89,7 +94,7 @@ bool step_quoted(std::string_view text, const ByteClasses& c, Scan& s, Record& o
 bool step_quote_seen(std::string_view text, const ByteClasses& c, Scan& s, Record& out) {
     switch (kind_of(c, text[s.at])) {
     case kQuote:
-        out.cells.back() += '"';
+        cell(out, s) += '"';
         s.lex = Lex::Quoted, s.after_cr = false;
         ++s.at;
         return false;
@@ -111,16 +116,24 @@ bool step(std::string_view text, const ByteClasses& c, Scan& s, Record& out) {
 
 // Past the line end at text[at]: CR LF is one, so a CR that is the last
 // byte there waits for the next.
-Step pass_line_end(std::string_view text, bool last, Scan& s) {
+Step pass_line_end(std::string_view text, bool last, Scan& s, Record& out) {
     const std::size_t at = s.at;
     if (text[at] == '\r' && at + 1 == text.size() && !last) return Step::NeedMore;
     s.next = at + 1 + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
+    out.cells.resize(s.cell + 1);
     return Step::Ended;
 }
 
 } // namespace
 
+void start_record(Record& out) {
+    out.fault = Fault::None;
+    if (out.cells.empty()) out.cells.emplace_back();
+    else out.cells[0].clear();
+}
+
 ByteClasses classes_for(char separator) {
+    assert(separator != '"' && separator != '\r' && separator != '\n' && static_cast<unsigned char>(separator) < 0x80);
     ByteClasses c{};
     auto set = [&c](char ch, std::uint8_t kind, std::uint8_t ends) { c[static_cast<unsigned char>(ch)] = kind | ends; };
     set(separator, kSeparator, kEndsUnquoted);
@@ -135,14 +148,15 @@ Step scan_record(std::string_view text, std::size_t limit, bool last, const Byte
                  Record& out) {
     const std::string_view within = text.substr(0, std::min(text.size(), limit));
     while (s.at < within.size()) {
-        if (step(within, classes, s, out)) return pass_line_end(text, last, s);
+        if (step(within, classes, s, out)) return pass_line_end(text, last, s, out);
     }
     if (within.size() < text.size()) {
         // The byte at the limit: the record's line end, or one byte too many.
         const bool line_end = kind_of(classes, text[s.at]) == kLineEnd;
-        return line_end && s.lex != Lex::Quoted ? pass_line_end(text, last, s) : Step::OverLimit;
+        return line_end && s.lex != Lex::Quoted ? pass_line_end(text, last, s, out) : Step::OverLimit;
     }
     if (!last) return Step::NeedMore;
+    out.cells.resize(s.cell + 1);
     if (s.lex == Lex::Quoted) return Step::Unclosed;
     s.next = text.size();
     return Step::Ended;
@@ -152,8 +166,7 @@ void end_at_quote_line(std::string_view text, const ByteClasses& classes, Scan& 
     const std::size_t line_end = std::min(text.find_first_of("\r\n", s.quote_at), text.size());
     Scan again;
     again.line = out.line;
-    out.cells.assign(1, {});
-    out.fault = Fault::None;
+    start_record(out);
     const Step step = scan_record(text.substr(0, line_end), line_end, true, classes, again, out);
     assert(step == Step::Unclosed);
     (void)step;

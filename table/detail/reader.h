@@ -79,7 +79,10 @@
 // Memory.  The source is read a chunk at a time (`Limits::chunk`, 64 KiB)
 // and the text kept is that of the record being read and the chunk after
 // it: O(chunk + the longest record kept, at most the limit), never O(input).
-// A TooLong record's skipped rest is never kept.
+// A TooLong record's skipped rest is never kept.  The cells take their text
+// and a string each (32 bytes with libstdc++): a record of the limit made of
+// separators alone, a million empty cells, takes up to 64 MiB with the
+// vector's room, once, since the records after it reuse that storage.
 #pragma once
 
 #include <array>

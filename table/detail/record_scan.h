@@ -29,7 +29,13 @@ struct Scan {
     std::size_t quote_at = 0;     // the quote that opened the latest quoted field
     std::uint64_t quote_line = 0; // and its line
     std::size_t next = 0;         // Ended: where the next record may begin, past the line end
+    std::size_t cell = 0;         // the cell being read
 };
+
+// Sets `out` up for a record's scan: no fault, its first cell empty, the
+// cells after it (from the record before) kept for their storage until the
+// scan ends and cuts them off.
+void start_record(Record& out);
 
 enum class Step : std::uint8_t {
     NeedMore,  // the text runs out inside the record: call again with more (same Scan, same Record)
@@ -39,7 +45,7 @@ enum class Step : std::uint8_t {
 };
 
 // Goes on scanning the record that begins at text[0] from `scan.at`,
-// appending to `out`'s cells (which hold one cell, empty, at the start) and
+// appending to `out`'s cells (start_record at the start) and
 // marking InvalidText for kInvalidMark, which becomes U+FFFD.  `last`: the
 // text is all that is left of the input.
 //   text "a,\"b\"\"c\"d\r\nx", ',', scan {}, last -> Ended, cells {a, b"cd}, next 11
