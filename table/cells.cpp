@@ -36,7 +36,8 @@ void append_figure(std::string& line, double v, int decimals, char separator) {
 
 // The shortest decimal that reads back as the same double.
 void append_exact(std::string& line, double v, char separator) {
-    append_number_text(line, textio::shortest_text(v), separator);
+    char text[textio::kShortestCapacity];
+    append_number_text(line, std::string_view(text, textio::shortest_chars(v, text)), separator);
 }
 
 void append_empty(std::string& line, int cells, char separator) { line.append(static_cast<std::size_t>(cells), separator); }

@@ -56,4 +56,10 @@ int real_text_into(char* out, double value, int decimals);
 // (shortest.cpp: only a program that calls it links std::to_chars.)
 std::string shortest_text(double value);
 
+// The same text into `out`, without a heap allocation (the class table
+// writes seven a row); returns its length.  "-2.2250738585072014e-308" is
+// the longest, 24 bytes.
+inline constexpr std::size_t kShortestCapacity = 32;
+std::size_t shortest_chars(double value, char (&out)[kShortestCapacity]);
+
 } // namespace textio

@@ -10,11 +10,15 @@
 
 namespace textio {
 
-std::string shortest_text(double value) {
-    char buf[32]; // "-2.2250738585072014e-308" is the longest, 24
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+std::size_t shortest_chars(double value, char (&out)[kShortestCapacity]) {
+    const auto r = std::to_chars(out, out + kShortestCapacity, value);
     assert(r.ec == std::errc{});
-    return std::string(buf, r.ptr);
+    return static_cast<std::size_t>(r.ptr - out);
+}
+
+std::string shortest_text(double value) {
+    char buf[kShortestCapacity];
+    return std::string(buf, shortest_chars(value, buf));
 }
 
 } // namespace textio
