@@ -2,9 +2,9 @@
 //
 // The text channels need six services: the three standard handles, a read of
 // one block, a write of one whole buffer, create-always of a file for
-// writing, close, and process exit; tarvel-diagram also makes a file new
-// beside its target, renames it into place and removes it on a failure
-// (write_whole_file puts these together); tarvel keeps a console window of
+// writing, close, and process exit; tarvel-diagram and tarvel-table write
+// their output files whole (write_whole_file, over output.h, which tells
+// finer reasons than the stop numbers); tarvel keeps a console window of
 // its own open at a failing exit (hold_own_console_on_failure).
 // Every failure comes back as a *pending error number* already mapped into
 // the program's stop numbers, so nothing above this layer knows which
@@ -33,7 +33,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <string>
 #include <string_view>
 
@@ -125,27 +124,31 @@ std::uint16_t rename_replace(const char* from, const char* to);
 // Removes the file `name`; the answer is ignored (used to clean up).
 void remove_file(const char* name);
 
-// What a name is, not following a symbolic link: nothing, a regular file,
-// or anything else (a directory, a device, a pipe, a link).  A file that
-// is to be replaced by renaming onto it must be regular: a rename onto
-// /dev/stdout or a link would replace the device or the link itself.
+// What a name stands for, following symbolic links as a write through
+// output.h does: nothing that can be seen (not there, a dangling link, or a
+// path that leads nowhere: the write itself tells why), a regular file, or
+// anything else (a directory, a device, a pipe), which a whole-file write
+// never replaces.
+//   file_kind("x.svg")      -> Regular, also when x.svg is a link to a file
+//   file_kind("afile/x")    -> Missing (the write tells NotADirectory)
+//   file_kind("/dev/null")  -> Other
 enum class FileKind { Missing, Regular, Other };
 FileKind file_kind(const char* name);
 
-// Every temporary name beside a target is taken: a whole-file write gives
-// up after trying this many (error 80).
+// No longer reached: a whole-file write's temporary has a random name, and
+// leftovers of earlier runs never block it (error 80 is not given).  Kept
+// while tarvel-diagram's texts still name it.
 inline constexpr int kTemporaryNames = 100;
 
-// Writes `bytes` to `file` complete or not at all: into a new file beside
-// it (FILE.0.tmp, FILE.1.tmp, ... the first that is free), which then takes
-// the name in one step (rename_replace); on any failure the new file is
-// removed again and the target is as it was.  Returns 0, or the error
-// number with `failed_name` set to the name at fault (the temporary one
-// when it could not be made, else the target).  Built on the services
-// above alone (whole_file.cpp), so every platform has it alike.
+// Writes `bytes` to `file` complete or not at all, through an Output
+// (output.h: the rules of the temporary, links, modes and refusals are
+// there); on any failure the target is as it was and no temporary stays.
+// Returns 0, or the fault's stop number (stop_number in output.h) with
+// `failed_name` set to `file`, the name the user gave.  write_whole tells
+// the fault itself.
 //   write_whole_file("x.svg", "<svg/>", n)          -> 0, x.svg replaced
-//   100 names x.svg.0.tmp ... x.svg.99.tmp taken -> 80, n = "x.svg.99.tmp"
-//   a directory "missing/" that is not there     -> 3, n = "missing/x.svg.0.tmp"
+//   a directory "missing/" that is not there        -> 3, n = "missing/x.svg"
+//   x.svg read-only (mode 444)                      -> 5, x.svg as it was
 std::uint16_t write_whole_file(const std::string& file, std::string_view bytes, std::string& failed_name);
 
 // A console window that belongs to this process alone closes when the

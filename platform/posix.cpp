@@ -61,6 +61,7 @@ void init() {
         }
         // Plug the hole so the report file cannot become "standard output";
         // the channel itself stays invalid, as a missing handle would be.
+        g_std[fd] = kInvalidHandle;
         process::plug_closed_descriptor(fd);
     }
     // The terminal first: one ioctl tells a pipe or a file, which then never
@@ -184,7 +185,7 @@ void remove_file(const char* name) { ::unlink(name); }
 
 FileKind file_kind(const char* name) {
     struct stat st;
-    if (::lstat(name, &st) != 0) return errno == ENOENT ? FileKind::Missing : FileKind::Other;
+    if (::stat(name, &st) != 0) return FileKind::Missing;
     return S_ISREG(st.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 

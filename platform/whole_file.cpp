@@ -1,42 +1,48 @@
-// whole_file.cpp - a file written complete or not at all, on the services
-// of platform.h (the same on every platform).
+// whole_file.cpp - what every platform shares of output.h: a whole file
+// written through an Output, and the stop numbers of the faults.
 #include <string>
 #include <string_view>
 
+#include "platform/output.h"
 #include "platform/platform.h"
 #include "platform/stop_numbers.h"
 
 namespace platform {
-namespace {
 
-constexpr std::uint16_t kExists = stop::kFileExists;
-
-// A new file beside `file`, under the first free temporary name.
-CreateResult create_temporary(const std::string& file, std::string& temporary) {
-    CreateResult created{kInvalidHandle, kExists};
-    for (int k = 0; k < kTemporaryNames && created.error == kExists; ++k) {
-        temporary = file + "." + std::to_string(k) + ".tmp";
-        created = create_new(temporary.c_str());
+std::uint16_t stop_number(IoFault fault) {
+    switch (fault) {
+    case IoFault::None: return 0;
+    case IoFault::NoSuchFile:
+    case IoFault::NoSuchDirectory:
+    case IoFault::NotADirectory:
+    case IoFault::NameTooLong: return stop::kPathNotFound;
+    case IoFault::TooManyFiles: return stop::kTooManyOpenFiles;
+    case IoFault::AccessDenied:
+    case IoFault::ReadOnlyFile:
+    case IoFault::IsDirectory:
+    case IoFault::NotRegular: return stop::kAccessDenied;
+    case IoFault::InvalidHandle: return stop::kInvalidHandle;
+    case IoFault::DiskFull: return stop::kWriteFault;
+    case IoFault::ReadOnlyMedium: return stop::kReadOnlyMedium;
+    case IoFault::NoMemory:
+    case IoFault::Other: break;
     }
-    return created;
+    return stop::kGeneralFailure;
 }
 
-} // namespace
+Output::~Output() { abandon_output(*this); }
+
+IoFault write_whole(const std::string& target, std::string_view bytes) {
+    Output out;
+    IoFault fault = open_output(target, out);
+    if (fault == IoFault::None) fault = write_output(out, bytes.data(), bytes.size());
+    if (fault == IoFault::None) fault = commit_output(out);
+    return fault; // a failed one abandoned as `out` goes
+}
 
 std::uint16_t write_whole_file(const std::string& file, std::string_view bytes, std::string& failed_name) {
-    std::string temporary;
-    const CreateResult created = create_temporary(file, temporary);
-    if (created.error != 0) {
-        failed_name = temporary;
-        return created.error;
-    }
-    std::uint16_t error = write_all(created.handle, bytes.data(), bytes.size());
-    close(created.handle);
-    if (error == 0) error = rename_replace(temporary.c_str(), file.c_str());
-    if (error != 0) {
-        remove_file(temporary.c_str());
-        failed_name = file;
-    }
+    const std::uint16_t error = stop_number(write_whole(file, bytes));
+    if (error != 0) failed_name = file;
     return error;
 }
 

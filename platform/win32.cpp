@@ -188,12 +188,14 @@ std::uint16_t rename_replace(const char* from, const char* to) {
 void remove_file(const char* name) { DeleteFileA(name); }
 
 FileKind file_kind(const char* name) {
+    // Any failure, a name too long for this call among them, is for the
+    // write itself to tell.
     const DWORD a = GetFileAttributesA(name);
-    if (a == INVALID_FILE_ATTRIBUTES) {
-        const DWORD e = GetLastError();
-        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? FileKind::Missing : FileKind::Other;
-    }
-    if (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) return FileKind::Other;
+    if (a == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
+    // A reparse point that is not a directory is a file as far as a write
+    // goes: a symbolic link to one (written through by output.h) or a file
+    // a storage service keeps (deduplicated, held in the cloud).
+    if (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return FileKind::Other;
     return FileKind::Regular;
 }
 

@@ -128,19 +128,20 @@ TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
     EXPECT_EQ(missing.err, "tarvel-diagram: cannot write no/such/dir/x.svg: path not found; nothing written\n");
     EXPECT_EQ(missing.files, Files{});
 
-    // Every temporary name taken: error 80, the target and the names as they were.
+    // Leftovers under the names an older version took for its temporaries,
+    // all hundred of them, neither block the write nor are touched.
     const Result taken = run(diagram_test::command_under_test(), {"-o", "x.svg", "1000", "15", "1", "2"},
                              [](const std::string& dir) {
                                  for (int k = 0; k < 100; ++k)
                                      std::ofstream(dir + "/x.svg." + std::to_string(k) + ".tmp") << "";
-                             });
-    EXPECT_EQ(taken.status, 80);
-    EXPECT_EQ(taken.err, "tarvel-diagram: cannot write x.svg: every temporary name beside it is taken "
-                         "(x.svg.0.tmp to x.svg.99.tmp); nothing written\n");
-    EXPECT_EQ(taken.files.size(), 100u);
+                             }, "x.svg");
+    EXPECT_EQ(taken.status, 0);
+    EXPECT_EQ(taken.err, "tarvel-diagram: wrote x.svg\n");
+    EXPECT_EQ(taken.files.size(), 101u);
+    EXPECT_EQ(taken.svg.rfind("<?xml", 0), 0u);
 
-    // A directory, or a link, of the target's name is not replaced (a
-    // rename would replace the link itself, or a device such as /dev/stdout).
+    // A directory, or a link to a device, of the target's name is not
+    // replaced (a rename would replace a device such as /dev/stdout).
     const Result onto_dir = run(diagram_test::command_under_test(), {"1000", "15", "1", "2"},
                                 [](const std::string& dir) { mkdir((dir + "/tarvel.svg").c_str(), 0755); });
     EXPECT_EQ(onto_dir.status, 5);
@@ -155,6 +156,19 @@ TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
     EXPECT_EQ(onto_link.status, 5);
     EXPECT_EQ(onto_link.files, Files{"tarvel.svg"}); // the link alone, untouched
     EXPECT_EQ(link_target, "");
+}
+
+TEST(DiagramCommand, APictureIsWrittenThroughALink) {
+    // The link stays; the file it names takes the picture.
+    const Result r = run(diagram_test::command_under_test(), {"-o", "link.svg", "1000", "15", "1", "2"},
+                         [](const std::string& dir) {
+                             std::ofstream(dir + "/real.svg") << "old";
+                             if (symlink("real.svg", (dir + "/link.svg").c_str()) != 0) std::abort();
+                         }, "real.svg");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "tarvel-diagram: wrote link.svg\n");
+    EXPECT_EQ(r.files, (Files{"link.svg", "real.svg"}));
+    EXPECT_EQ(r.svg.rfind("<?xml", 0), 0u);
 }
 
 TEST(DiagramCommand, JsonGoesIntoTheFileThatIsNamed) {

@@ -1,6 +1,7 @@
 // The Win32 platform layer: Windows error codes become the program's error
 // numbers, a vanished writer is end of input, a vanished reader or a
-// missing handle fails a write with 101, and create-always truncates.
+// missing handle fails a write with 101, create-always truncates, and an
+// output keeps its target's attributes and refuses a device.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -98,6 +100,25 @@ TEST_F(CreateAlways, TruncatesAnExistingFileAndWritesWholeBlocks) {
     EXPECT_EQ(contents(name), block);
 }
 
+using OutputFile = Scratch;
+
+// ReplaceFileW gives the new file the old one's attributes (and access
+// control list), as a POSIX output keeps the mode.
+TEST_F(OutputFile, KeepsTheTargetsAttributes) {
+    const std::string name = path("hidden.csv");
+    make_file(name, "old", FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(platform::write_whole(name, "new"), platform::IoFault::None);
+    EXPECT_EQ(contents(name), "new");
+    const DWORD a = GetFileAttributesA(name.c_str());
+    ASSERT_NE(a, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(a & FILE_ATTRIBUTE_HIDDEN) << a;
+}
+
+TEST_F(OutputFile, ADeviceIsNotReplaced) {
+    platform::Output out;
+    EXPECT_EQ(platform::open_output("NUL", out), platform::IoFault::NotRegular);
+}
+
 // An anonymous pipe with one end already closed.
 struct HalfPipe {
     HANDLE open_end;
@@ -116,6 +137,10 @@ TEST(PipeEnds, VanishedWriterIsEndOfInput) {
     platform::ReadResult r = platform::read(reinterpret_cast<platform::Handle>(p.open_end), buf, sizeof buf);
     EXPECT_EQ(r.bytes, 0u);
     EXPECT_EQ(r.error, 0);
+    std::size_t got = 1;
+    EXPECT_EQ(platform::read_input(reinterpret_cast<platform::Handle>(p.open_end), buf, sizeof buf, got),
+              platform::IoFault::None);
+    EXPECT_EQ(got, 0u);
     CloseHandle(p.open_end);
 }
 

@@ -1,5 +1,7 @@
-// The whole-file write of the platform layer: the target gets every byte
-// or keeps what it had, and no temporary file stays behind.
+// The whole-file write and the streaming output of the platform layer: the
+// target gets every byte or keeps what it had, no temporary file stays
+// behind, and a refusal names the fault of the user's own name.  Built for
+// Linux and Windows alike (the POSIX-only checks are output_posix_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,12 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include "platform/output.h"
 #include "platform/platform.h"
 #include "platform/stop_numbers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::IoFault;
 
 class WholeFile : public ::testing::Test {
 protected:
@@ -24,7 +28,11 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        for (const auto& e : fs::recursive_directory_iterator(dir_))
+            fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     static std::string contents(const std::string& p) {
@@ -54,32 +62,140 @@ TEST_F(WholeFile, WritesANewFileAndReplacesAnOldOneWhole) {
     EXPECT_EQ(failed, "untouched");                       // set only on a failure
 }
 
-TEST_F(WholeFile, TakesTheFirstFreeTemporaryName) {
-    // Another writer's temporary file is neither used nor removed.
-    put(path("x.svg.0.tmp"), "someone else's");
+TEST_F(WholeFile, LeftoversOfEarlierWritersNeitherBlockNorAreTouched) {
+    // Names an older program version took for its temporaries, all of
+    // them: another writer's files, neither used nor removed.
+    std::set<std::string> expected{"x.svg"};
+    for (int k = 0; k < 100; ++k) {
+        const std::string name = "x.svg." + std::to_string(k) + ".tmp";
+        put(path(name), "someone else's");
+        expected.insert(name);
+    }
     std::string failed;
     EXPECT_EQ(platform::write_whole_file(path("x.svg"), "new", failed), 0);
-    EXPECT_EQ(contents(path("x.svg.0.tmp")), "someone else's");
     EXPECT_EQ(contents(path("x.svg")), "new");
-    EXPECT_EQ(names(), (std::set<std::string>{"x.svg", "x.svg.0.tmp"}));
+    EXPECT_EQ(contents(path("x.svg.99.tmp")), "someone else's");
+    EXPECT_EQ(names(), expected);
 }
 
-TEST_F(WholeFile, EveryTemporaryNameTakenLeavesTheTargetAsItWas) {
-    put(path("x.svg"), "old");
-    for (int k = 0; k < platform::kTemporaryNames; ++k) put(path("x.svg." + std::to_string(k) + ".tmp"), "taken");
-    std::string failed;
-    EXPECT_EQ(platform::write_whole_file(path("x.svg"), "new", failed), platform::stop::kFileExists);
-    EXPECT_EQ(failed, path("x.svg." + std::to_string(platform::kTemporaryNames - 1) + ".tmp"));
-    EXPECT_EQ(contents(path("x.svg")), "old");
-    EXPECT_EQ(names().size(), static_cast<std::size_t>(platform::kTemporaryNames) + 1); // none removed
-}
-
-TEST_F(WholeFile, AMissingDirectoryIsPathNotFound) {
+TEST_F(WholeFile, AMissingDirectoryIsToldByTheNameGiven) {
     std::string failed;
     const std::string target = path("no/such/x.svg");
     EXPECT_EQ(platform::write_whole_file(target, "new", failed), platform::stop::kPathNotFound);
-    EXPECT_EQ(failed, target + ".0.tmp"); // the temporary file could not be made
+    EXPECT_EQ(failed, target); // the user's name, not the temporary's
+    EXPECT_EQ(platform::write_whole(target, "new"), IoFault::NoSuchDirectory);
     EXPECT_TRUE(names().empty());
+}
+
+// Each refusal before anything is written: its fault, nothing made, and
+// what stood at the name as it was.
+TEST_F(WholeFile, RefusalsNameTheFaultAndChangeNothing) {
+    put(path("afile"), "a file");
+    put(path("locked.csv"), "old");
+    fs::permissions(path("locked.csv"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_directory(path("adir"));
+    const struct {
+        std::string target;
+        IoFault fault;
+    } cases[] = {
+        {"afile/x.csv", IoFault::NotADirectory},     // a part of the path is a file
+        {"missing/x.csv", IoFault::NoSuchDirectory}, // a directory of the path is not there
+        {"locked.csv", IoFault::ReadOnlyFile},       // refused, never replaced
+        {"adir", IoFault::IsDirectory},
+        {std::string(256, 'n'), IoFault::NameTooLong}, // a directory entry holds 255 at most
+    };
+    for (const auto& c : cases) {
+        platform::Output out;
+        EXPECT_EQ(platform::open_output(path(c.target), out), c.fault) << c.target;
+        EXPECT_EQ(names(), (std::set<std::string>{"adir", "afile", "locked.csv"})) << c.target;
+    }
+    EXPECT_EQ(contents(path("afile")), "a file");
+    EXPECT_EQ(contents(path("locked.csv")), "old");
+}
+
+TEST_F(WholeFile, ANameOfTheLongestLengthWorks) {
+    // The temporary's name is short whatever the target's, so the 255
+    // bytes a directory entry holds are the target's own.
+    const std::string longest(255, 'n');
+    EXPECT_EQ(platform::write_whole(path(longest), "new"), IoFault::None);
+    EXPECT_EQ(contents(path(longest)), "new");
+    EXPECT_EQ(names(), std::set<std::string>{longest});
+}
+
+TEST_F(WholeFile, StreamsIntoATemporaryBesideTheTargetUntilTheCommit) {
+    put(path("x.csv"), "old");
+    platform::Output out;
+    ASSERT_EQ(platform::open_output(path("x.csv"), out), IoFault::None);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(platform::write_output(out, "part\n", 5), IoFault::None);
+    EXPECT_EQ(contents(path("x.csv")), "old"); // nothing seen before the commit
+    const std::set<std::string> during = names();
+    ASSERT_EQ(during.size(), 2u);
+    const std::string temporary = *during.begin(); // '.' sorts before 'x'
+    EXPECT_EQ(temporary.rfind(".tarvel-", 0), 0u) << temporary;
+    EXPECT_EQ(temporary.size(), 14u);
+    EXPECT_EQ(platform::commit_output(out), IoFault::None);
+    EXPECT_EQ(contents(path("x.csv")), "part\npart\npart\n");
+    EXPECT_EQ(names(), std::set<std::string>{"x.csv"});
+}
+
+TEST_F(WholeFile, AnAbandonedOutputLeavesTheTargetAsItWas) {
+    put(path("x.csv"), "old");
+    {
+        platform::Output out;
+        ASSERT_EQ(platform::open_output(path("x.csv"), out), IoFault::None);
+        EXPECT_EQ(platform::write_output(out, "new", 3), IoFault::None);
+        platform::abandon_output(out);
+        EXPECT_EQ(names(), std::set<std::string>{"x.csv"});
+        platform::abandon_output(out); // twice is harmless
+        EXPECT_EQ(platform::commit_output(out), IoFault::InvalidHandle);
+    }
+    {
+        platform::Output out; // going out of scope uncommitted abandons too
+        ASSERT_EQ(platform::open_output(path("x.csv"), out), IoFault::None);
+        EXPECT_EQ(platform::write_output(out, "new", 3), IoFault::None);
+    }
+    EXPECT_EQ(contents(path("x.csv")), "old");
+    EXPECT_EQ(names(), std::set<std::string>{"x.csv"});
+}
+
+TEST_F(WholeFile, AHardLinkedTargetKeepsEveryNameOnTheNewBytes) {
+    put(path("a.csv"), "old");
+    fs::create_hard_link(path("a.csv"), path("b.csv"));
+    EXPECT_EQ(platform::write_whole(path("a.csv"), "new and longer"), IoFault::None);
+    EXPECT_EQ(contents(path("a.csv")), "new and longer");
+    EXPECT_EQ(contents(path("b.csv")), "new and longer");
+    // Still one file: a write under the other name shows under this one,
+    // cut to its new length.
+    EXPECT_EQ(platform::write_whole(path("b.csv"), "short"), IoFault::None);
+    EXPECT_EQ(contents(path("a.csv")), "short");
+    EXPECT_EQ(names(), (std::set<std::string>{"a.csv", "b.csv"}));
+}
+
+TEST_F(WholeFile, InputsTellWhyTheyCannotBeRead) {
+    put(path("in.csv"), "gs,skr\n");
+    fs::create_directory(path("adir"));
+    const struct {
+        std::string name;
+        IoFault fault;
+    } cases[] = {
+        {"missing.csv", IoFault::NoSuchFile},
+        {"nodir/x.csv", IoFault::NoSuchDirectory},
+        {"adir", IoFault::IsDirectory},
+    };
+    for (const auto& c : cases) {
+        platform::Handle h = platform::kInvalidHandle;
+        EXPECT_EQ(platform::open_input(path(c.name), h), c.fault) << c.name;
+        EXPECT_EQ(h, platform::kInvalidHandle);
+    }
+    platform::Handle h = platform::kInvalidHandle;
+    ASSERT_EQ(platform::open_input(path("in.csv"), h), IoFault::None);
+    char buf[64];
+    std::size_t got = 0;
+    EXPECT_EQ(platform::read_input(h, buf, sizeof buf, got), IoFault::None);
+    EXPECT_EQ(std::string(buf, got), "gs,skr\n");
+    EXPECT_EQ(platform::read_input(h, buf, sizeof buf, got), IoFault::None);
+    EXPECT_EQ(got, 0u); // the end
+    platform::close_input(h);
 }
 
 } // namespace

@@ -1,0 +1,202 @@
+// The output of the platform layer where POSIX alone can show it: modes and
+// owners kept, symbolic links written through, temporaries removed by a
+// terminating signal, a write that runs out of room, and standard output
+// and input (open, or closed at start) in a child process.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/output.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::IoFault;
+
+class Output : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::init();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("tarvel-output-" + std::string(info->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    static std::string contents(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void put(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    static mode_t mode_of(const std::string& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+    std::set<std::string> names() const {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
+        return out;
+    }
+
+    fs::path dir_;
+};
+
+// A child process running `body` (whose return is its exit status); the
+// wait status.  The child never returns into the test framework.
+int in_child(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return st;
+}
+
+TEST_F(Output, TheTargetsModeIsKeptAndANewFileGetsTheUsualOne) {
+    put(path("secret.csv"), "old");
+    ::chmod(path("secret.csv").c_str(), 0600);
+    EXPECT_EQ(platform::write_whole(path("secret.csv"), "new"), IoFault::None);
+    EXPECT_EQ(contents(path("secret.csv")), "new");
+    EXPECT_EQ(mode_of(path("secret.csv")), 0600u);
+    // mkstemp makes 0600; a new output is made as any file is: 0666 less
+    // the mask.
+    const mode_t mask = ::umask(022);
+    EXPECT_EQ(platform::write_whole(path("new.csv"), "new"), IoFault::None);
+    ::umask(mask);
+    EXPECT_EQ(mode_of(path("new.csv")), 0644u);
+}
+
+TEST_F(Output, TheTargetsOwnerIsKeptWhereWeMayGiveFilesAway) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+    put(path("theirs.csv"), "old");
+    ASSERT_EQ(::chown(path("theirs.csv").c_str(), 4321, 4322), 0);
+    EXPECT_EQ(platform::write_whole(path("theirs.csv"), "new"), IoFault::None);
+    struct stat st {};
+    ASSERT_EQ(::stat(path("theirs.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+}
+
+TEST_F(Output, ASymbolicLinkIsWrittenThroughAndStaysALink) {
+    fs::create_directory(path("sub"));
+    put(path("real.csv"), "old");
+    const struct {
+        std::string link, to, file; // the link made, what it holds, the file it names
+    } cases[] = {
+        {"rel.csv", "real.csv", "real.csv"},
+        {"sub/up.csv", "../real.csv", "real.csv"},         // relative to the link's own directory
+        {"abs.csv", path("real.csv"), "real.csv"},
+        {"chain.csv", "rel.csv", "real.csv"},              // a link to a link
+        {"dangling.csv", "sub/made.csv", "sub/made.csv"},  // makes the file it names
+    };
+    for (const auto& c : cases) fs::create_symlink(c.to, path(c.link));
+    for (const auto& c : cases) {
+        const std::string bytes = "through " + c.link;
+        EXPECT_EQ(platform::write_whole(path(c.link), bytes), IoFault::None) << c.link;
+        EXPECT_TRUE(fs::is_symlink(path(c.link))) << c.link;
+        EXPECT_EQ(fs::read_symlink(path(c.link)).string(), c.to);
+        EXPECT_EQ(contents(path(c.file)), bytes) << c.link;
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"abs.csv", "chain.csv", "dangling.csv", "real.csv", "rel.csv", "sub"}));
+    fs::create_symlink("loop.csv", path("loop.csv"));
+    EXPECT_EQ(platform::write_whole(path("loop.csv"), "x"), IoFault::Other); // a loop of links
+    fs::create_symlink("/dev/null", path("device.csv"));
+    EXPECT_EQ(platform::write_whole(path("device.csv"), "x"), IoFault::NotRegular);
+    EXPECT_TRUE(fs::is_symlink(path("device.csv")));
+}
+
+TEST_F(Output, ATerminatingSignalRemovesTheTemporary) {
+    put(path("x.csv"), "old");
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            platform::Output out;
+            if (platform::open_output(path("x.csv"), out) != IoFault::None) _exit(10);
+            if (platform::write_output(out, "new", 3) != IoFault::None) _exit(11);
+            if (::write(ready[1], "r", 1) != 1) _exit(12);
+            for (;;) ::pause(); // the signal ends it, with the temporary there
+        }
+        ::close(ready[1]);
+        char r = 0;
+        ASSERT_EQ(::read(ready[0], &r, 1), 1) << "the child could not open its output";
+        ::close(ready[0]);
+        EXPECT_EQ(names().size(), 2u) << "the temporary stands beside the target";
+        ::kill(pid, sig);
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << sig << ": status " << st;
+        EXPECT_EQ(names(), std::set<std::string>{"x.csv"}) << sig;
+        EXPECT_EQ(contents(path("x.csv")), "old");
+    }
+}
+
+TEST_F(Output, AWriteBeyondTheRoomThereIsFailsAndLeavesNothing) {
+    // A file size limit stands in for a full disk: the write past it fails
+    // with EFBIG (SIGXFSZ ignored), as one past the last free block does
+    // with ENOSPC.
+    put(path("x.csv"), "old");
+    const int st = in_child([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        platform::Output out;
+        if (platform::open_output(path("x.csv"), out) != IoFault::None) return 11;
+        const std::string block(4096, 'b');
+        if (platform::write_output(out, block.data(), block.size()) != IoFault::DiskFull) return 12;
+        if (platform::write_output(out, "x", 1) != IoFault::DiskFull) return 13; // the fault stays
+        return platform::commit_output(out) == IoFault::DiskFull ? 0 : 14;
+    });
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    EXPECT_EQ(contents(path("x.csv")), "old");
+    EXPECT_EQ(names(), std::set<std::string>{"x.csv"});
+}
+
+TEST_F(Output, DashIsStandardOutputAndAClosedStandardHandleIsToldSo) {
+    put(path("in.csv"), "");
+    // Standard output onto a file, written and committed.
+    const int written = in_child([&] {
+        const int fd = ::open(path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, 1) < 0) return 10;
+        platform::init();
+        platform::Output out;
+        if (platform::open_output("-", out) != IoFault::None) return 11;
+        if (platform::write_output(out, "to standard output", 18) != IoFault::None) return 12;
+        return platform::commit_output(out) == IoFault::None ? 0 : 13;
+    });
+    EXPECT_TRUE(WIFEXITED(written) && WEXITSTATUS(written) == 0) << written;
+    EXPECT_EQ(contents(path("out.txt")), "to standard output");
+    EXPECT_EQ(names(), (std::set<std::string>{"in.csv", "out.txt"})); // no temporary for "-"
+    // Standard input and output closed before the program starts.
+    const int closed = in_child([] {
+        ::close(0);
+        ::close(1);
+        platform::init();
+        platform::Output out;
+        platform::Handle in = platform::kInvalidHandle;
+        if (platform::open_output("-", out) != IoFault::InvalidHandle) return 10;
+        if (platform::open_input("-", in) != IoFault::InvalidHandle) return 11;
+        return platform::open_input("", in) == IoFault::InvalidHandle ? 0 : 12;
+    });
+    EXPECT_TRUE(WIFEXITED(closed) && WEXITSTATUS(closed) == 0) << closed;
+}
+
+} // namespace
