@@ -265,11 +265,11 @@ IoFault copy_into(HANDLE from, const std::string& target) {
     if (to == INVALID_HANDLE_VALUE) return last_fault();
     const LARGE_INTEGER start{};
     IoFault fault = SetFilePointerEx(from, start, nullptr, FILE_BEGIN) ? IoFault::None : last_fault();
-    char buf[1 << 16];
+    std::string buf(1 << 16, '\0');
     for (DWORD n = 0; fault == IoFault::None;) {
-        if (!ReadFile(from, buf, sizeof buf, &n, nullptr)) fault = last_fault();
+        if (!ReadFile(from, buf.data(), static_cast<DWORD>(buf.size()), &n, nullptr)) fault = last_fault();
         else if (n == 0) break;
-        else fault = write_fully(to, buf, n);
+        else fault = write_fully(to, buf.data(), n);
     }
     if (fault == IoFault::None && !SetEndOfFile(to)) fault = last_fault();
     if (fault == IoFault::None && !FlushFileBuffers(to)) fault = last_fault();
