@@ -103,7 +103,8 @@ IoFault path_fault(const std::wstring& name) {
         while (!dir.empty() && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
         if (dir.empty() || dir.back() == L':') break;
         const DWORD a = GetFileAttributesW(long_form(dir).c_str());
-        if (a != INVALID_FILE_ATTRIBUTES) return a & FILE_ATTRIBUTE_DIRECTORY ? IoFault::NoSuchDirectory : IoFault::NotADirectory;
+        if (a == INVALID_FILE_ATTRIBUTES) continue;
+        return a & FILE_ATTRIBUTE_DIRECTORY ? IoFault::NoSuchDirectory : IoFault::NotADirectory;
     }
     return IoFault::NoSuchDirectory;
 }
