@@ -174,8 +174,8 @@ void forget(Output& out) {
     out.guard = -1;
 }
 
-// An open that failed: the Output as a fresh one, and why.
-IoFault refused(Output& out, IoFault fault) {
+// The Output as a fresh one (an open that failed, a commit), and `fault`.
+IoFault finished(Output& out, IoFault fault) {
     forget(out);
     return fault;
 }
@@ -197,11 +197,11 @@ IoFault open_output(const std::string& target, Output& out) {
         out.standard = out.handle != kInvalidHandle;
         return out.standard ? IoFault::None : IoFault::InvalidHandle;
     }
-    if (const IoFault f = follow_links(target, out.target); f != IoFault::None) return refused(out, f);
+    if (const IoFault f = follow_links(target, out.target); f != IoFault::None) return finished(out, f);
     struct stat st;
     bool exists = false;
-    if (const IoFault f = inspect_target(out.target, st, exists); f != IoFault::None) return refused(out, f);
-    if (const IoFault f = make_temporary(out, exists ? &st : nullptr); f != IoFault::None) return refused(out, f);
+    if (const IoFault f = inspect_target(out.target, st, exists); f != IoFault::None) return finished(out, f);
+    if (const IoFault f = make_temporary(out, exists ? &st : nullptr); f != IoFault::None) return finished(out, f);
     return IoFault::None;
 }
 
@@ -215,11 +215,7 @@ IoFault write_output(Output& out, const void* data, std::size_t size) {
 
 IoFault commit_output(Output& out) {
     if (out.handle == kInvalidHandle) return IoFault::InvalidHandle;
-    if (out.standard) {
-        const IoFault f = out.fault;
-        forget(out);
-        return f;
-    }
+    if (out.standard) return finished(out, out.fault);
     IoFault f = out.fault;
     if (f == IoFault::None) f = sync_file(static_cast<int>(out.handle));
     if (f == IoFault::None && out.in_place) f = copy_into(static_cast<int>(out.handle), out.target);
@@ -227,8 +223,7 @@ IoFault commit_output(Output& out) {
     if (f == IoFault::None && !out.in_place && std::rename(out.temporary.c_str(), out.target.c_str()) != 0)
         f = fault_from_errno(errno);
     if (f != IoFault::None || out.in_place) ::unlink(out.temporary.c_str());
-    forget(out);
-    return f;
+    return finished(out, f);
 }
 
 void abandon_output(Output& out) {

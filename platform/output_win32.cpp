@@ -300,6 +300,7 @@ IoFault put_in_place(const Output& out) {
     return IoFault::None;
 }
 
+// The Output as a fresh one, its temporary (if any) no longer guarded.
 void forget(Output& out) {
     release(out.guard);
     out.handle = kInvalidHandle;
@@ -310,7 +311,8 @@ void forget(Output& out) {
     out.guard = -1;
 }
 
-IoFault refused(Output& out, IoFault fault) {
+// The Output as a fresh one (an open that failed, a commit), and `fault`.
+IoFault finished(Output& out, IoFault fault) {
     forget(out);
     return fault;
 }
@@ -326,8 +328,8 @@ IoFault open_output(const std::string& target, Output& out) {
     }
     const std::wstring name = widen(target, CP_ACP);
     out.target = utf8(name);
-    if (const IoFault f = inspect_target(name, out); f != IoFault::None) return refused(out, f);
-    if (const IoFault f = make_temporary(out); f != IoFault::None) return refused(out, f);
+    if (const IoFault f = inspect_target(name, out); f != IoFault::None) return finished(out, f);
+    if (const IoFault f = make_temporary(out); f != IoFault::None) return finished(out, f);
     return IoFault::None;
 }
 
@@ -341,7 +343,7 @@ IoFault write_output(Output& out, const void* data, std::size_t size) {
 
 IoFault commit_output(Output& out) {
     if (out.handle == kInvalidHandle) return IoFault::InvalidHandle;
-    if (out.standard) return refused(out, out.fault);
+    if (out.standard) return finished(out, out.fault);
     HANDLE h = to_native(out.handle);
     IoFault f = out.fault;
     if (f == IoFault::None && !FlushFileBuffers(h)) f = last_fault();
@@ -350,7 +352,7 @@ IoFault commit_output(Output& out) {
     out.handle = kInvalidHandle;
     if (f == IoFault::None && !out.in_place) f = put_in_place(out);
     if (f != IoFault::None || out.in_place) DeleteFileW(native(out.temporary).c_str());
-    return refused(out, f);
+    return finished(out, f);
 }
 
 void abandon_output(Output& out) {
