@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@ namespace {
 
 // Links followed before a name counts as a loop, as the kernel's own limit.
 constexpr int kMaxLinks = 40;
+// The piece a hard-linked target is copied in.
+constexpr std::size_t kCopyBlock = 1 << 16;
 
 IoFault fault_from_errno(int e) {
     switch (e) {
@@ -62,16 +66,16 @@ IoFault missing_fault(const std::string& name) {
 // relative link counts from the directory the link is in.
 IoFault follow_links(const std::string& name, std::string& resolved) {
     resolved = name;
-    char link[PATH_MAX];
+    std::string to(PATH_MAX, '\0');
     for (int hops = 0; hops < kMaxLinks; ++hops) {
-        const ssize_t n = ::readlink(resolved.c_str(), link, sizeof link);
+        const ssize_t n = ::readlink(resolved.c_str(), to.data(), to.size());
         // EINVAL: not a link; ENOENT: nothing there, which the temporary's
         // making tells apart from a missing directory.
         if (n < 0) return errno == EINVAL || errno == ENOENT ? IoFault::None : fault_from_errno(errno);
         if (n == 0) return IoFault::NoSuchFile;
-        if (static_cast<std::size_t>(n) == sizeof link) return IoFault::NameTooLong;
-        const std::string to(link, static_cast<std::size_t>(n));
-        resolved = to.front() == '/' ? to : directory_of(resolved) + to;
+        if (static_cast<std::size_t>(n) == to.size()) return IoFault::NameTooLong;
+        const std::string_view link(to.data(), static_cast<std::size_t>(n));
+        resolved = link.front() == '/' ? std::string(link) : directory_of(resolved) + std::string(link);
     }
     return IoFault::Other; // a loop of links
 }
@@ -143,14 +147,14 @@ IoFault copy_into(int from, const std::string& target) {
     while (to < 0 && errno == EINTR);
     if (to < 0) return fault_from_errno(errno);
     IoFault fault = ::lseek(from, 0, SEEK_SET) == 0 ? IoFault::None : fault_from_errno(errno);
-    char buf[1 << 16];
+    std::string buf(kCopyBlock, '\0'); // not on the stack: a module's is 64 KiB in all
     off_t length = 0;
     while (fault == IoFault::None) {
-        const ssize_t n = ::read(from, buf, sizeof buf);
+        const ssize_t n = ::read(from, buf.data(), buf.size());
         if (n == 0) break;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) fault = fault_from_errno(errno);
-        else fault = write_fully(to, buf, static_cast<std::size_t>(n));
+        else fault = write_fully(to, buf.data(), static_cast<std::size_t>(n));
         length += n;
     }
     if (fault == IoFault::None && ::ftruncate(to, length) != 0) fault = fault_from_errno(errno);
@@ -170,8 +174,8 @@ void forget(Output& out) {
     out.guard = -1;
 }
 
-// An open that failed: the Output as a fresh one, and why.
-IoFault refused(Output& out, IoFault fault) {
+// The Output as a fresh one (an open that failed, a commit), and `fault`.
+IoFault finished(Output& out, IoFault fault) {
     forget(out);
     return fault;
 }
@@ -193,11 +197,11 @@ IoFault open_output(const std::string& target, Output& out) {
         out.standard = out.handle != kInvalidHandle;
         return out.standard ? IoFault::None : IoFault::InvalidHandle;
     }
-    if (const IoFault f = follow_links(target, out.target); f != IoFault::None) return refused(out, f);
+    if (const IoFault f = follow_links(target, out.target); f != IoFault::None) return finished(out, f);
     struct stat st;
     bool exists = false;
-    if (const IoFault f = inspect_target(out.target, st, exists); f != IoFault::None) return refused(out, f);
-    if (const IoFault f = make_temporary(out, exists ? &st : nullptr); f != IoFault::None) return refused(out, f);
+    if (const IoFault f = inspect_target(out.target, st, exists); f != IoFault::None) return finished(out, f);
+    if (const IoFault f = make_temporary(out, exists ? &st : nullptr); f != IoFault::None) return finished(out, f);
     return IoFault::None;
 }
 
@@ -211,11 +215,7 @@ IoFault write_output(Output& out, const void* data, std::size_t size) {
 
 IoFault commit_output(Output& out) {
     if (out.handle == kInvalidHandle) return IoFault::InvalidHandle;
-    if (out.standard) {
-        const IoFault f = out.fault;
-        forget(out);
-        return f;
-    }
+    if (out.standard) return finished(out, out.fault);
     IoFault f = out.fault;
     if (f == IoFault::None) f = sync_file(static_cast<int>(out.handle));
     if (f == IoFault::None && out.in_place) f = copy_into(static_cast<int>(out.handle), out.target);
@@ -223,8 +223,7 @@ IoFault commit_output(Output& out) {
     if (f == IoFault::None && !out.in_place && std::rename(out.temporary.c_str(), out.target.c_str()) != 0)
         f = fault_from_errno(errno);
     if (f != IoFault::None || out.in_place) ::unlink(out.temporary.c_str());
-    forget(out);
-    return f;
+    return finished(out, f);
 }
 
 void abandon_output(Output& out) {

@@ -103,7 +103,8 @@ IoFault path_fault(const std::wstring& name) {
         while (!dir.empty() && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
         if (dir.empty() || dir.back() == L':') break;
         const DWORD a = GetFileAttributesW(long_form(dir).c_str());
-        if (a != INVALID_FILE_ATTRIBUTES) return a & FILE_ATTRIBUTE_DIRECTORY ? IoFault::NoSuchDirectory : IoFault::NotADirectory;
+        if (a == INVALID_FILE_ATTRIBUTES) continue;
+        return a & FILE_ATTRIBUTE_DIRECTORY ? IoFault::NoSuchDirectory : IoFault::NotADirectory;
     }
     return IoFault::NoSuchDirectory;
 }
@@ -265,11 +266,11 @@ IoFault copy_into(HANDLE from, const std::string& target) {
     if (to == INVALID_HANDLE_VALUE) return last_fault();
     const LARGE_INTEGER start{};
     IoFault fault = SetFilePointerEx(from, start, nullptr, FILE_BEGIN) ? IoFault::None : last_fault();
-    char buf[1 << 16];
+    std::string buf(1 << 16, '\0');
     for (DWORD n = 0; fault == IoFault::None;) {
-        if (!ReadFile(from, buf, sizeof buf, &n, nullptr)) fault = last_fault();
+        if (!ReadFile(from, buf.data(), static_cast<DWORD>(buf.size()), &n, nullptr)) fault = last_fault();
         else if (n == 0) break;
-        else fault = write_fully(to, buf, n);
+        else fault = write_fully(to, buf.data(), n);
     }
     if (fault == IoFault::None && !SetEndOfFile(to)) fault = last_fault();
     if (fault == IoFault::None && !FlushFileBuffers(to)) fault = last_fault();
@@ -299,6 +300,7 @@ IoFault put_in_place(const Output& out) {
     return IoFault::None;
 }
 
+// The Output as a fresh one, its temporary (if any) no longer guarded.
 void forget(Output& out) {
     release(out.guard);
     out.handle = kInvalidHandle;
@@ -309,7 +311,8 @@ void forget(Output& out) {
     out.guard = -1;
 }
 
-IoFault refused(Output& out, IoFault fault) {
+// The Output as a fresh one (an open that failed, a commit), and `fault`.
+IoFault finished(Output& out, IoFault fault) {
     forget(out);
     return fault;
 }
@@ -325,8 +328,8 @@ IoFault open_output(const std::string& target, Output& out) {
     }
     const std::wstring name = widen(target, CP_ACP);
     out.target = utf8(name);
-    if (const IoFault f = inspect_target(name, out); f != IoFault::None) return refused(out, f);
-    if (const IoFault f = make_temporary(out); f != IoFault::None) return refused(out, f);
+    if (const IoFault f = inspect_target(name, out); f != IoFault::None) return finished(out, f);
+    if (const IoFault f = make_temporary(out); f != IoFault::None) return finished(out, f);
     return IoFault::None;
 }
 
@@ -340,7 +343,7 @@ IoFault write_output(Output& out, const void* data, std::size_t size) {
 
 IoFault commit_output(Output& out) {
     if (out.handle == kInvalidHandle) return IoFault::InvalidHandle;
-    if (out.standard) return refused(out, out.fault);
+    if (out.standard) return finished(out, out.fault);
     HANDLE h = to_native(out.handle);
     IoFault f = out.fault;
     if (f == IoFault::None && !FlushFileBuffers(h)) f = last_fault();
@@ -349,7 +352,7 @@ IoFault commit_output(Output& out) {
     out.handle = kInvalidHandle;
     if (f == IoFault::None && !out.in_place) f = put_in_place(out);
     if (f != IoFault::None || out.in_place) DeleteFileW(native(out.temporary).c_str());
-    return refused(out, f);
+    return finished(out, f);
 }
 
 void abandon_output(Output& out) {

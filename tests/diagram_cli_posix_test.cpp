@@ -201,22 +201,32 @@ TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
                                    });
     ASSERT_TRUE(linked);
     EXPECT_EQ(onto_device.status, 74);
-    EXPECT_NE(onto_device.err.find("cannot write tarvel.svg: it is not a regular file"), std::string::npos)
-        << onto_device.err;
+    // A WebAssembly module sees no /dev: to it the link leads into a
+    // directory that is not there.
+    const std::string exe = diagram_test::command_under_test().exe;
+    const bool wasm = exe.size() > 5 && exe.compare(exe.size() - 5, 5, ".wasm") == 0;
+    EXPECT_NE(onto_device.err.find(wasm ? "cannot write tarvel.svg: a directory of the path is not there"
+                                        : "cannot write tarvel.svg: it is not a regular file"),
+              std::string::npos) << onto_device.err;
     EXPECT_EQ(onto_device.files, Files{"tarvel.svg"}); // the link alone, untouched
 }
 
 TEST(DiagramCommand, APictureIsWrittenThroughALink) {
-    // The link stays; the file it names takes the picture.
-    const Result r = run(diagram_test::command_under_test(), {"-o", "link.svg", "1000", "15", "1", "2"},
-                         [](const std::string& dir) {
-                             std::ofstream(dir + "/real.svg") << "old";
-                             if (symlink("real.svg", (dir + "/link.svg").c_str()) != 0) std::abort();
-                         }, "real.svg");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "tarvel-diagram: wrote link.svg\n");
-    EXPECT_EQ(r.files, (Files{"link.svg", "real.svg"}));
-    EXPECT_EQ(r.svg.rfind("<?xml", 0), 0u);
+    // A symbolic link stays; the file it names takes the picture.  A hard
+    // link's other name sees the picture too: the file is copied into.
+    for (const bool hard : {false, true}) {
+        const Result r = run(diagram_test::command_under_test(), {"-o", "link.svg", "1000", "15", "1", "2"},
+                             [&](const std::string& dir) {
+                                 std::ofstream(dir + "/real.svg") << "old";
+                                 const std::string from = dir + "/real.svg", to = dir + "/link.svg";
+                                 if ((hard ? link(from.c_str(), to.c_str()) : symlink("real.svg", to.c_str())) != 0)
+                                     std::abort();
+                             }, "real.svg");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "tarvel-diagram: wrote link.svg\n");
+        EXPECT_EQ(r.files, (Files{"link.svg", "real.svg"}));
+        EXPECT_EQ(r.svg.rfind("<?xml", 0), 0u) << (hard ? "hard link" : "symbolic link");
+    }
 }
 
 TEST(DiagramCommand, JsonGoesIntoTheFileThatIsNamed) {
