@@ -10,6 +10,7 @@
 // workers easily at this size).
 #include "platform/blocks.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <condition_variable>
@@ -21,6 +22,18 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kWorkerStack = 512 * 1024;
+
+// glibc gives each thread a heap of its own, reserving 64 MB of address
+// space for each: under a limit on the address space (ulimit -v) most of
+// them cannot be had, and every allocation then falls back to a mapping
+// of its own (a 2,000,000-row table took 21 s instead of 1.5 under 40 MB).
+// The workers allocate little (a row's text goes into its block's
+// string), so one shared heap costs nothing and keeps memory flat.
+void share_one_heap() {
+#if defined(M_ARENA_MAX)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
 
 enum class State : unsigned char { Free, Waiting, Working, Done };
 
@@ -116,6 +129,7 @@ BlockRun run_alone(BlockJob& job) {
 
 BlockRun run_blocks(BlockJob& job, unsigned threads, std::size_t slots) {
     if (threads == 0 || slots == 0) return run_alone(job);
+    share_one_heap();
     Ring r;
     r.job = &job;
     r.state.assign(slots, State::Free);

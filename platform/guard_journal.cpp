@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -114,6 +115,9 @@ void leave_guard(std::uint16_t number) {
     // A journal that cannot be written cannot go on: the run fails as a
     // trap, which the caller tells from a journalled stop.
     if (write_whole_file(g_journal.path, lines, failed) != 0) std::abort();
+    // The run ends here and is made again from the start: an output it
+    // had begun must not stay behind half written.
+    remove_open_temporaries();
     exit_process(kJournalledStatus);
 }
 

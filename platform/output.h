@@ -131,6 +131,12 @@ void abandon_output(Output& out);
 //   write_whole("missing/x.svg", "<svg/>") -> NoSuchDirectory, nothing made
 IoFault write_whole(const std::string& target, std::string_view bytes);
 
+// Removes the temporaries of every output now open, at once and without
+// allocating: for a process that is about to end before it can abandon
+// them (out of memory, a stop journalled under WebAssembly).  The outputs
+// are left open; their targets are as they were.
+void remove_open_temporaries();
+
 // Opens `name` for reading ("-" or "": standard input).  Others may read
 // and write the file meanwhile.
 //   open_input("-", h) with standard input closed at start -> InvalidHandle

@@ -33,9 +33,13 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads t
 constexpr int kSlots = 8;
 Slot g_slots[kSlots];
 
-extern "C" void remove_temporaries(int sig) {
+void unlink_armed() {
     for (Slot& s : g_slots)
         if (s.state.load() == kArmed) ::unlink(s.name);
+}
+
+extern "C" void remove_temporaries(int sig) {
+    unlink_armed();
     // SA_RESETHAND made the action the default again; the signal is blocked
     // until this handler returns, and then ends the process as it would
     // have, so its parent sees the signal in the exit status.
@@ -92,6 +96,16 @@ int make_guarded_temporary(std::string& name, int& slot) {
 void release_guard(int slot) {
     if (slot >= 0 && slot < kSlots) g_slots[slot].state.store(kFree);
 }
+
+} // namespace platform::output_system
+
+namespace platform {
+
+void remove_open_temporaries() { output_system::unlink_armed(); }
+
+} // namespace platform
+
+namespace platform::output_system {
 
 void take_target_mode(int fd, const struct stat* existing) {
     if (existing == nullptr) {

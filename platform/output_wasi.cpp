@@ -5,9 +5,11 @@
 // bits or owners: the runtime's host makes a new file as its own process
 // would), and no signals.  So the temporary is made as mkstemp makes one,
 // a random name created with O_EXCL and tried again while taken; nothing
-// is carried over from the target; nothing is guarded.  The runtime may
-// still end the module (Node on Ctrl+C), and a temporary can then stay;
-// a later write never minds it, its name being another.
+// is carried over from the target.  No signal can interrupt, so the open
+// temporaries are kept in a plain list, for remove_open_temporaries (a
+// stop journalled ends the module at once).  The runtime may still end
+// the module (Node on Ctrl+C), and a temporary can then stay; a later
+// write never minds it, its name being another.
 #include "platform/output_system.h"
 
 #include <cerrno>
@@ -31,6 +33,16 @@ bool randomise(std::string& name) {
     return true;
 }
 
+// The open temporaries, by slot; an empty name is a free slot.
+constexpr int kSlots = 8;
+std::string g_open[kSlots];
+
+int keep(const std::string& name) {
+    for (int i = 0; i < kSlots; ++i)
+        if (g_open[i].empty()) return g_open[i] = name, i;
+    return -1;
+}
+
 } // namespace
 
 int make_guarded_temporary(std::string& name, int& slot) {
@@ -38,12 +50,30 @@ int make_guarded_temporary(std::string& name, int& slot) {
     for (int k = 0; k < kTries; ++k) {
         if (!randomise(name)) return -1;
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) slot = keep(name);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1; // errno EEXIST
 }
 
-void release_guard(int) {}
+void release_guard(int slot) {
+    if (slot >= 0 && slot < kSlots) g_open[slot].clear();
+}
+
+void unlink_open() {
+    for (const std::string& name : g_open)
+        if (!name.empty()) ::unlink(name.c_str());
+}
+
+} // namespace platform::output_system
+
+namespace platform {
+
+void remove_open_temporaries() { output_system::unlink_open(); }
+
+} // namespace platform
+
+namespace platform::output_system {
 
 void take_target_mode(int, const struct stat*) {}
 

@@ -130,11 +130,13 @@ struct Slot {
 constexpr int kSlots = 8;
 Slot g_slots[kSlots];
 
+void delete_armed() {
+    for (Slot& s : g_slots)
+        if (s.state.load() == kArmed) DeleteFileW(s.name);
+}
+
 BOOL WINAPI remove_temporaries(DWORD event) {
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
-        for (Slot& s : g_slots)
-            if (s.state.load() == kArmed) DeleteFileW(s.name);
-    }
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) delete_armed();
     return FALSE; // the next handler, in the end the default one, ends the process
 }
 
@@ -354,6 +356,8 @@ IoFault commit_output(Output& out) {
     if (f != IoFault::None || out.in_place) DeleteFileW(native(out.temporary).c_str());
     return finished(out, f);
 }
+
+void remove_open_temporaries() { delete_armed(); }
 
 void abandon_output(Output& out) {
     if (out.handle != kInvalidHandle && !out.standard) CloseHandle(to_native(out.handle));

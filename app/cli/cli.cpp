@@ -2,6 +2,9 @@
 // common options, messages.
 #include "app/cli/cli.h"
 
+#include <new>
+
+#include "platform/output.h"
 #include "platform/platform.h"
 #include "textio/quote.h"
 
@@ -13,6 +16,16 @@ using words::Word;
 void write_to(platform::Std which, std::string_view text) {
     // A message that cannot be shown changes nothing about the outcome.
     (void)platform::write_all(platform::std_handle(which), text.data(), text.size());
+}
+
+// The out-of-memory line, made while there was memory.
+std::string g_out_of_memory;
+
+void out_of_memory() {
+    std::set_new_handler(nullptr); // whatever follows must not come back here
+    platform::remove_open_temporaries();
+    write_to(platform::Std::Error, g_out_of_memory);
+    platform::exit_process(kOutOfMemory);
 }
 
 bool numeric_start(std::string_view arg) {
@@ -27,6 +40,11 @@ Voice voice_for(std::string_view command, const std::vector<std::string>& args) 
         if (args[i] == "--lang" && words::parse_lang(args[i + 1], lang)) break;
     }
     return {command, lang};
+}
+
+void on_out_of_memory(const Voice& v) {
+    g_out_of_memory = std::string(v.command) + ": " + std::string(words::text(Word::OutOfMemory, v.lang)) + "\n";
+    std::set_new_handler(out_of_memory);
 }
 
 void say(const Voice& v, std::string_view message) {

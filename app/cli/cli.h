@@ -20,6 +20,7 @@
 //   2   usage: an unknown option, a missing or malformed argument
 //   74  the result could not be written, or the input could not be read
 //       by tarvel-diagram; the message says why (kOutputFailed)
+//   71  out of memory: nothing written (kOutOfMemory)
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,7 @@ namespace app::cli {
 
 inline constexpr int kUsage = 2;
 inline constexpr int kOutputFailed = 74;
+inline constexpr int kOutOfMemory = 71;
 
 // Who speaks, and in which language.
 struct Voice {
@@ -46,6 +48,11 @@ struct Voice {
 //   {"--lang", "ru", "1000", ...}  -> Russian, whatever the locale
 //   {"1000", ...} under LANG=ru_RU.UTF-8 -> Russian; under LANG=C -> English
 Voice voice_for(std::string_view command, const std::vector<std::string>& args);
+
+// From here on, memory that cannot be had ends the command at once with
+// one line in v's language and kOutOfMemory, its temporary files removed,
+// instead of an abort.  The line is made now, while there is memory.
+void on_out_of_memory(const Voice& v);
 
 // "COMMAND: message" and a line end on standard error.
 void say(const Voice& v, std::string_view message);

@@ -82,6 +82,7 @@ int run(const std::vector<std::string>& args) {
     const cli::Voice parsing = cli::voice_for(kCommand, args);
     const Command c = parse_command(parsing, args);
     const cli::Voice v{kCommand, c.common.lang};
+    cli::on_out_of_memory(v);
     switch (c.kind) {
     case Command::Kind::Help:
         cli::show(std::string(words::text(Word::UsagePrefix, v.lang)) + std::string(kUsageLine) + "\n\n" +
