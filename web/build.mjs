@@ -68,7 +68,7 @@ async function bundle() {
 }
 
 function fill(template, parts) {
-  return template.replace(/@(CSP|HEAD|BODY)@/g, (_, key) => parts[key]);
+  return template.replace(/@(CSP|HEAD|TOP|BODY)@/g, (_, key) => parts[key] ?? '');
 }
 
 // Text placed inside a <script> or <style> element must not close it.
@@ -148,7 +148,9 @@ function writeSingle(values, template, parts) {
       // blob: for the inflated scripts, which only the page itself makes.
       CSP: policy({ script: `'sha256-${hash}' blob:`, style: "'unsafe-inline'", worker: 'blob:', img: 'blob: data:' }),
       HEAD: `<style>${inlinable(parts.css, 'style')}</style>\n<link rel="icon" href="${icon}" type="image/png">`,
-      BODY:
+      // First in the body: the parts are being inflated while the rest of
+      // the page is parsed and laid out.
+      TOP:
         `<script id="tarvel-files" type="application/json">${inlinable(JSON.stringify(files), 'script')}</script>\n` +
         `<script>${inlinable(parts.boot, 'script')}</script>`,
     }),

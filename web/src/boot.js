@@ -8,10 +8,16 @@ import { inflate } from './loader.js';
 
 const files = JSON.parse(document.getElementById('tarvel-files').textContent);
 window.tarvelFiles = files;
-inflate(files['tarvel.js'])
-  .blob()
-  .then((b) => {
-    const script = document.createElement('script');
-    script.src = URL.createObjectURL(new Blob([b], { type: 'text/javascript;charset=utf-8' }));
-    document.body.append(script);
-  });
+// The console program's module is inflated and compiled meanwhile: the
+// first prompt waits on it.
+window.tarvelEarly = { 'tarvel.wasm': inflate(files['tarvel.wasm']).arrayBuffer().then((b) => WebAssembly.compile(b)) };
+const parsed = new Promise((resolve) => {
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', resolve, { once: true });
+  else resolve();
+});
+// The page's script runs once the page is parsed, as the site's at its end does.
+Promise.all([inflate(files['tarvel.js']).blob(), parsed]).then(([b]) => {
+  const script = document.createElement('script');
+  script.src = URL.createObjectURL(new Blob([b], { type: 'text/javascript;charset=utf-8' }));
+  document.body.append(script);
+});

@@ -24,12 +24,25 @@ export function inflate(base64) {
   return new Response(stream);
 }
 
+// A file beside the page, as bytes.  XMLHttpRequest, not fetch(): in
+// headless Chromium a fetch() started while the terminal is being set up
+// held the main thread for some 40 ms (measured: a third of the way to the
+// first prompt), an XMLHttpRequest there for under 1 ms.
+function download(name) {
+  return new Promise((resolve, reject) => {
+    const xhr = new XMLHttpRequest();
+    xhr.open('GET', name);
+    xhr.responseType = 'arraybuffer';
+    xhr.onload = () => (xhr.status === 200 ? resolve(xhr.response) : reject(new Error(`${name}: ${xhr.status} ${xhr.statusText}`)));
+    xhr.onerror = () => reject(new Error(`${name}: not loaded`));
+    xhr.send();
+  });
+}
+
 export async function loadModule(name) {
   const files = inline();
-  if (files) return WebAssembly.compile(await inflate(files[name]).arrayBuffer());
-  const response = await fetch(name);
-  if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
-  return WebAssembly.compile(await response.arrayBuffer());
+  if (files) return window.tarvelEarly?.[name] ?? WebAssembly.compile(await inflate(files[name]).arrayBuffer());
+  return WebAssembly.compile(await download(name));
 }
 
 let workerBlobUrl = null;

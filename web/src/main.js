@@ -170,6 +170,7 @@ async function main() {
     return;
   }
   await startConsole(view, module, page);
+  document.body.dataset.ready = '';
   wirePictures(
     new Viewer({
       ...elements('viewer', ['stage', 'img', 'reset', 'close']),
