@@ -6,8 +6,9 @@
 import { outcomeWords, say } from './words.js';
 
 // Rows shown at most: a class is a few dozen; a larger table is there to
-// be downloaded, and so many rows would hold up the page.
-export const SHOWN_ROWS = 1000;
+// be downloaded (1,000 rows of 20 cells held the main thread for 0.7 s,
+// 200 for 0.15 s).
+export const SHOWN_ROWS = 200;
 
 // The class of a status cell, by its token's kind.
 function outcomeClass(token) {
