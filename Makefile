@@ -211,11 +211,11 @@ bench: ## measure a typical run against the floor of starting a process, tarvel-
 	@$(MAKE) --no-print-directory bench-web
 
 # The README's picture of the page, taken again in headless Chromium.
-web-screenshot: web ## take docs/web-page.png, the README's picture of the page, again
+web-screenshot: web ## take docs/web-page.png (a desktop) and docs/web-page-phone.png (a phone) of the page again
 	@$(DEPS) diagram
-	node $(WEB)/screenshot.mjs $(BUILD_WEB) $(SRC)/docs/web-page.png
+	node $(WEB)/screenshot.mjs $(BUILD_WEB) $(SRC)/docs
 
-bench-web: web ## the page's timings in headless Chromium (first prompt, each Enter, a slider) and its module sizes
+bench-web: web ## the page's timings in headless Chromium (first prompt beside xterm.js alone, each Enter, a slider, the table worker's rows per second) and every file's size
 	@$(DEPS) diagram
 	node $(WEB)/bench.mjs $(BUILD_WEB)
 

@@ -6,58 +6,156 @@
 //
 // DIR of --modules holds tarvel.wasm, tarvel-diagram.wasm and
 // tarvel-table.wasm; --out gets
-//   site/index.html, site/tarvel.js, site/tarvel.css and the three modules
+//   site/: index.html, tarvel.js, tarvel-worker.js, tarvel.css, the three
+//       modules, the web manifest with its two icons and the service
+//       worker sw.js that keeps them all for a visit without a network
 //       (for any static host: every request goes to the page's own host);
-//   tarvel.html: the same page with its script, styles and modules inside
-//       (the modules base64 in a JSON data block), which works opened from
-//       disk, where a page can fetch nothing.
+//   tarvel.html: the same page in one file, which works opened from disk,
+//       where a page can fetch nothing: its styles inline, and its two
+//       scripts and three modules gzip-compressed and base64 in one data
+//       block, which a small start script inflates (about a third of their
+//       plain size).  It needs no manifest and registers no worker.
 // Each page's Content-Security-Policy lets it load nothing from any other
 // place: the site only from its own origin, the single file nothing at all.
+// The JavaScript is minified by esbuild.
 import { build } from 'esbuild';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
+import { gzipSync } from 'node:zlib';
+import { iconPng } from './icons.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const MODULES = ['tarvel.wasm', 'tarvel-diagram.wasm', 'tarvel-table.wasm'];
+const ICONS = [192, 512];
 
 // Both pages: nothing by default; the modules compiled from bytes the page
 // holds ('wasm-unsafe-eval'); inline styles for the terminal, which sets
-// its own; pictures only from the page's own blob: URLs.
-function policy({ script, style, connect }) {
+// its own; pictures only from the page's own blob: URLs (and its icon).
+function policy({ script, style, connect, worker, img, manifest }) {
   return [
     "default-src 'none'",
     `script-src ${script} 'wasm-unsafe-eval'`,
     `style-src ${style}`,
     ...(connect ? [`connect-src ${connect}`] : []),
-    'img-src blob:',
+    `worker-src ${worker}`,
+    ...(manifest ? [`manifest-src ${manifest}`] : []),
+    `img-src ${img}`,
     "base-uri 'none'",
     "form-action 'none'",
   ].join('; ');
 }
 
+// UTF-8 as it is: the page's Russian words escaped would take three times
+// the bytes.
+const COMMON = { bundle: true, minify: true, write: false, charset: 'utf8', legalComments: 'eof', logLevel: 'warning', target: ['es2022'] };
+
+async function script(entry, define = {}) {
+  const out = await build({ ...COMMON, entryPoints: [join(here, 'src', entry)], format: 'iife', define });
+  return out.outputFiles[0].text;
+}
+
 async function bundle() {
-  const common = { bundle: true, minify: true, write: false, legalComments: 'eof', logLevel: 'warning' };
-  const js = await build({
-    ...common,
-    entryPoints: [join(here, 'src/main.js')],
-    format: 'iife',
-    target: ['es2020'],
-  });
-  const css = await build({ ...common, entryPoints: [join(here, 'src/page.css')], loader: { '.css': 'css' } });
-  return { js: js.outputFiles[0].text, css: css.outputFiles[0].text };
+  const css = await build({ ...COMMON, entryPoints: [join(here, 'src/page.css')], loader: { '.css': 'css' } });
+  return {
+    js: await script('main.js'),
+    worker: await script('worker.js'),
+    boot: await script('boot.js'),
+    css: css.outputFiles[0].text,
+  };
 }
 
 function fill(template, parts) {
-  return template.replace(/@(CSP|STYLE|MODULES|SCRIPT)@/g, (_, key) => parts[key]);
+  return template.replace(/@(CSP|HEAD|TOP|BODY)@/g, (_, key) => parts[key] ?? '');
 }
 
 // Text placed inside a <script> or <style> element must not close it.
 function inlinable(text, tag) {
   if (text.toLowerCase().includes(`</${tag}`)) throw new Error(`the bundle holds </${tag}: it cannot be inlined`);
   return text;
+}
+
+function manifest() {
+  return JSON.stringify(
+    {
+      name: 'tarvel: нагрузка на основную стойку шасси',
+      short_name: 'tarvel',
+      lang: 'ru',
+      start_url: './',
+      scope: './',
+      display: 'standalone',
+      background_color: '#ffffff',
+      theme_color: '#1d4ed8',
+      icons: ICONS.map((n) => ({ src: `icon-${n}.png`, sizes: `${n}x${n}`, type: 'image/png', purpose: 'any' })),
+    },
+    null,
+    2,
+  );
+}
+
+// The service worker, given the site's files and a cache name that
+// changes whenever one of them does.
+async function serviceWorker(site, files) {
+  const hash = createHash('sha256');
+  for (const name of files) hash.update(name).update(readFileSync(join(site, name)));
+  const cache = `tarvel-${hash.digest('hex').slice(0, 16)}`;
+  return script('sw.js', { SITE_FILES: JSON.stringify(['./', ...files]), CACHE_NAME: JSON.stringify(cache) });
+}
+
+async function writeSite(values, template, parts) {
+  const site = join(values.out, 'site');
+  mkdirSync(site, { recursive: true });
+  writeFileSync(join(site, 'tarvel.js'), parts.js);
+  writeFileSync(join(site, 'tarvel-worker.js'), parts.worker);
+  writeFileSync(join(site, 'tarvel.css'), parts.css);
+  writeFileSync(join(site, 'manifest.webmanifest'), manifest());
+  for (const n of ICONS) writeFileSync(join(site, `icon-${n}.png`), iconPng(n));
+  for (const name of MODULES) copyFileSync(join(values.modules, name), join(site, name));
+  writeFileSync(
+    join(site, 'index.html'),
+    fill(template, {
+      CSP: policy({ script: "'self'", style: "'self' 'unsafe-inline'", connect: "'self'", worker: "'self'", img: "'self' blob:", manifest: "'self'" }),
+      // The console program's module is fetched while the script loads.
+      HEAD:
+        '<link rel="stylesheet" href="tarvel.css">\n' +
+        '<link rel="icon" href="icon-192.png" sizes="192x192" type="image/png">\n' +
+        '<link rel="manifest" href="manifest.webmanifest">\n' +
+        '<link rel="preload" href="tarvel.wasm" as="fetch" type="application/wasm" crossorigin>',
+      BODY: '<script src="tarvel.js"></script>',
+    }),
+  );
+  const files = ['index.html', 'tarvel.js', 'tarvel-worker.js', 'tarvel.css', 'manifest.webmanifest', ...ICONS.map((n) => `icon-${n}.png`), ...MODULES];
+  writeFileSync(join(site, 'sw.js'), await serviceWorker(site, files));
+  return site;
+}
+
+const packed = (bytes) => gzipSync(bytes, { level: 9 }).toString('base64');
+
+function writeSingle(values, template, parts) {
+  const files = {
+    'tarvel.js': packed(Buffer.from(parts.js)),
+    'tarvel-worker.js': packed(Buffer.from(parts.worker)),
+    ...Object.fromEntries(MODULES.map((name) => [name, packed(readFileSync(join(values.modules, name)))])),
+  };
+  const hash = createHash('sha256').update(parts.boot, 'utf8').digest('base64');
+  const icon = `data:image/png;base64,${iconPng(32).toString('base64')}`;
+  const out = join(values.out, 'tarvel.html');
+  writeFileSync(
+    out,
+    fill(template, {
+      // blob: for the inflated scripts, which only the page itself makes.
+      CSP: policy({ script: `'sha256-${hash}' blob:`, style: "'unsafe-inline'", worker: 'blob:', img: 'blob: data:' }),
+      HEAD: `<style>${inlinable(parts.css, 'style')}</style>\n<link rel="icon" href="${icon}" type="image/png">`,
+      // First in the body: the parts are being inflated while the rest of
+      // the page is parsed and laid out.
+      TOP:
+        `<script id="tarvel-files" type="application/json">${inlinable(JSON.stringify(files), 'script')}</script>\n` +
+        `<script>${inlinable(parts.boot, 'script')}</script>`,
+    }),
+  );
+  return out;
 }
 
 async function main() {
@@ -67,40 +165,10 @@ async function main() {
     process.exit(2);
   }
   const template = readFileSync(join(here, 'src/index.html'), 'utf8');
-  const { js, css } = await bundle();
-  const site = join(values.out, 'site');
-  mkdirSync(site, { recursive: true });
-
-  writeFileSync(join(site, 'tarvel.js'), js);
-  writeFileSync(join(site, 'tarvel.css'), css);
-  for (const name of MODULES) copyFileSync(join(values.modules, name), join(site, name));
-  writeFileSync(
-    join(site, 'index.html'),
-    fill(template, {
-      CSP: policy({ script: "'self'", style: "'self' 'unsafe-inline'", connect: "'self'" }),
-      // The console program's module is fetched while the script loads.
-      STYLE:
-        '<link rel="stylesheet" href="tarvel.css">\n' +
-        '<link rel="preload" href="tarvel.wasm" as="fetch" type="application/wasm" crossorigin>',
-      MODULES: '',
-      SCRIPT: '<script src="tarvel.js"></script>',
-    }),
-  );
-
-  const modules = Object.fromEntries(
-    MODULES.map((name) => [name, readFileSync(join(values.modules, name)).toString('base64')]),
-  );
-  const hash = createHash('sha256').update(js, 'utf8').digest('base64');
-  writeFileSync(
-    join(values.out, 'tarvel.html'),
-    fill(template, {
-      CSP: policy({ script: `'sha256-${hash}'`, style: "'unsafe-inline'" }),
-      STYLE: `<style>${inlinable(css, 'style')}</style>`,
-      MODULES: `<script id="tarvel-modules" type="application/json">${JSON.stringify(modules)}</script>`,
-      SCRIPT: `<script>${inlinable(js, 'script')}</script>`,
-    }),
-  );
-  console.log(`web: ${site}/ and ${join(values.out, 'tarvel.html')}`);
+  const parts = await bundle();
+  const site = await writeSite(values, template, parts);
+  const single = writeSingle(values, template, parts);
+  console.log(`web: ${site}/ and ${single}`);
 }
 
 main().catch((e) => {

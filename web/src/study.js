@@ -2,9 +2,12 @@
 // other three from the diagram's form; the picture shown beside the
 // diagram, tarvel-study.svg and tarvel-study.json offered.  Variants that
 // stop are carried past by running the module again with the stop
-// journalled (runReplayingStops).
-import { runReplayingStops } from './wasi-run.js';
+// journalled.  It runs in the panel's worker: the page stays live, the
+// points done are shown, and «Остановить» ends it at once.  A new study
+// asked for while one is drawn replaces it.
 import { encode } from './cp866.js';
+import { Jobs } from './jobs.js';
+import { say } from './words.js';
 
 function argv(options, vary, texts) {
   // "--" before the inputs, so that a typed text that starts with "-" stays one.
@@ -12,16 +15,20 @@ function argv(options, vary, texts) {
 }
 
 export class StudyPanel {
-  // el: form, name, from, to, count, status, img, actions, svgLink, jsonLink;
-  // inputs(): the four inputs' texts of the diagram's form
+  // el: form, name, from, to, count, stop, status, img, placeholder, full,
+  // actions, svgLink, jsonLink; inputs(): the four inputs' texts of the
+  // diagram's form
   constructor(module, el, inputs) {
     this.module = module;
     this.el = el;
     this.inputs = inputs;
+    this.jobs = new Jobs();
+    this.generation = 0;
     el.form.addEventListener('submit', (e) => {
       e.preventDefault();
       this.draw();
     });
+    el.stop.addEventListener('click', () => this.jobs.stop());
   }
 
   vary() {
@@ -29,36 +36,76 @@ export class StudyPanel {
     return `${name.value}=${from.value.trim()}:${to.value.trim()}:${count.value.trim()}`;
   }
 
+  // One of the command's two runs; null when the study was given up.
+  async runOnce(options, vary, texts, generation, total) {
+    const r = await this.jobs.run(this.module, { args: argv(options, vary, texts) }, {
+      replay: true,
+      onProgress: ({ evaluation }) => {
+        if (generation === this.generation) this.el.status.textContent = say('studyProgress', { done: Math.min(total, (evaluation ?? 0) + 1), total });
+      },
+    });
+    return generation === this.generation ? r : null;
+  }
+
   async draw() {
     const vary = this.vary();
     const texts = this.inputs();
-    this.el.status.textContent = 'Построение…';
-    const picture = await runReplayingStops(this.module, { args: argv(['-o', 'study.svg'], vary, texts) });
+    const total = Number(this.el.count.value.trim()) || 0;
+    this.jobs.stop();
+    const generation = ++this.generation;
+    this.busy(true);
+    this.el.status.textContent = say('studyWaiting');
+    const picture = await this.runOnce(['-o', 'study.svg'], vary, texts, generation, total);
+    if (picture === null) return null;
     const svg = picture.files['study.svg'];
     if (picture.outcome !== 'exit' || picture.status !== 0 || !svg) return this.fail(picture);
-    const figures = await runReplayingStops(this.module, { args: argv(['--json'], vary, texts) });
+    const figures = await this.runOnce(['--json'], vary, texts, generation, total);
+    if (figures === null) return null;
     if (figures.outcome !== 'exit' || figures.status !== 0) return this.fail(figures);
-    this.show(svg, figures.stdout, vary);
+    await this.show(svg, figures.stdout, vary);
     return { svg, json: figures.stdout };
   }
 
-  fail(r) {
-    const message =
-      r.outcome === 'trap' ? `сбой модуля WebAssembly (${r.error?.message ?? r.error})` : new TextDecoder().decode(r.stderr).trim();
-    this.el.status.textContent = `Исследование не построено${r.status === null ? '' : `, код завершения ${r.status}`}: ${message}`;
+  busy(running) {
+    this.el.stop.hidden = !running;
     this.el.actions.hidden = true;
-    this.el.img.removeAttribute('src');
+    document.body.dataset.study = running ? 'running' : 'done';
+  }
+
+  fail(r) {
+    this.busy(false);
+    const { status } = this.el;
+    if (r.outcome === 'stopped') status.textContent = say('studyStopped');
+    else if (r.outcome === 'trap') status.textContent = say('studyFailed', { why: say('moduleFault', { message: r.error }) });
+    else status.textContent = say('studyRefused', { why: say('studyBadRange'), status: r.status });
+    this.el.message.textContent = r.outcome === 'exit' ? firstLine(r.stderr) : '';
+    this.el.message.closest('details').hidden = this.el.message.textContent === '';
     return null;
   }
 
-  show(svg, json, vary) {
-    const { img, svgLink, jsonLink, actions, status } = this.el;
+  async show(svg, json, vary) {
+    const { img, placeholder, full, svgLink, jsonLink, actions, status, message } = this.el;
     for (const link of [svgLink, jsonLink]) if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
     if (img.src.startsWith('blob:')) URL.revokeObjectURL(img.src);
     svgLink.href = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
     jsonLink.href = URL.createObjectURL(new Blob([json], { type: 'application/json' }));
-    img.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-    status.textContent = `Построено: ${vary}.`;
+    await new Promise((resolve) => {
+      img.onload = img.onerror = resolve;
+      img.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+    });
+    img.alt = say('studyAlt', { vary, name: this.el.name.selectedOptions[0]?.textContent ?? '' });
+    img.parentElement.hidden = false;
+    placeholder.hidden = true;
+    full.hidden = false;
+    message.closest('details').hidden = true;
+    status.textContent = say('studyDrawn', { vary });
+    this.busy(false);
     actions.hidden = false;
   }
+}
+
+// The command's own first line of standard error: what it refused (its
+// usage lines after it say nothing more about this study).
+export function firstLine(bytes) {
+  return new TextDecoder().decode(bytes).trim().split('\n')[0] ?? '';
 }

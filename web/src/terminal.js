@@ -23,6 +23,11 @@ const ESCAPE_SEQUENCE = /^\x1b(?:\[[0-9;?]*[ -/]*[@-~]|O.|.)?/s;
 const REVERSE_WRAPAROUND = '\x1b[?45h';
 // A run that has ended takes no more keys: no cursor.
 const HIDE_CURSOR = '\x1b[?25l';
+// The font: this size where 80 columns fit, smaller on a narrower panel
+// (a phone) down to the smallest that stays legible there, below which
+// the panel scrolls sideways instead.
+const FONT_SIZE = 14;
+const LEGIBLE_FONT_SIZE = 10;
 
 export class ConsoleView {
   // hooks: onState(state, lines typed), onFinished(result, view)
@@ -35,15 +40,46 @@ export class ConsoleView {
       cursorBlink: false,
       scrollback: 1000,
       fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace',
-      fontSize: 14,
+      fontSize: FONT_SIZE,
       theme: { background: '#101418', foreground: '#e6e6e6' },
     });
     // Tab is left to the page, so that the keyboard can leave the terminal.
     this.term.attachCustomKeyEventHandler((ev) => ev.key !== 'Tab');
     this.term.open(element);
     this.term.onData((data) => this.type(data));
+    this.element = element;
     this.generation = 0;
     this.times = { steps: [] };
+    // The room is that of the page's column, not of the panel, whose width
+    // follows the terminal's own.
+    this.room = element.closest('main') ?? element.parentElement;
+    this.fit();
+    new ResizeObserver(() => this.fit()).observe(this.room);
+  }
+
+  // The largest font, up to FONT_SIZE, at which the 80 columns fit the
+  // page's width; never below LEGIBLE_FONT_SIZE.
+  fit() {
+    const style = getComputedStyle(this.element);
+    const room = this.room.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 2;
+    const screen = this.term.element?.querySelector('.xterm-screen');
+    const width = screen?.getBoundingClientRect().width ?? 0;
+    if (!(room > 0 && width > 0)) return;
+    const perPixel = width / this.term.options.fontSize;
+    const size = Math.max(LEGIBLE_FONT_SIZE, Math.min(FONT_SIZE, Math.floor((room / perPixel) * 2) / 2));
+    if (size !== this.term.options.fontSize) this.term.options.fontSize = size;
+    this.showColumnOne();
+  }
+
+  // Where the panel scrolls sideways: column 1 in view (the prompts and
+  // the result names start there), unless the cursor would be out of it.
+  showColumnOne() {
+    const box = this.element;
+    const screen = this.term.element?.querySelector('.xterm-screen');
+    if (!screen || box.scrollWidth <= box.clientWidth) return;
+    const cell = screen.getBoundingClientRect().width / COLUMNS;
+    const cursor = (this.term.buffer.active.cursorX + 1) * cell;
+    box.scrollLeft = cursor < box.clientWidth - cell ? 0 : cursor - box.clientWidth + 2 * cell;
   }
 
   focus() {
@@ -62,6 +98,7 @@ export class ConsoleView {
     this.term.reset();
     this.term.options.disableStdin = false;
     this.term.write(REVERSE_WRAPAROUND);
+    this.element.scrollLeft = 0;
     this.setState('running');
     const r = await this.session.start();
     if (generation !== this.generation) return;
@@ -87,12 +124,14 @@ export class ConsoleView {
     await this.write(text);
     if (started !== null) this.times.steps.push(performance.now() - started);
     if (!r.finished) {
+      this.showColumnOne();
       this.setState('waiting');
       return;
     }
     this.queue = '';
     this.term.options.disableStdin = true;
     this.term.write(HIDE_CURSOR);
+    this.element.scrollLeft = 0;
     this.setState(r.outcome === 'trap' ? 'trap' : 'finished');
     this.hooks.onFinished?.(r, this);
   }

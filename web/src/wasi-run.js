@@ -163,11 +163,13 @@ export async function runModule(module, { lines = [], input = null, args = [], e
 // what the native build computes) and goes on to the next stop.  So the
 // module runs until a run ends otherwise, one stop further each time; that
 // last run's output is the command's.  `options` as runModule's (with
-// input or args); the result is runModule's, with `runs`.
+// input or args); the result is runModule's, with `runs`.  `onStop`, if
+// given, hears of each journalled stop: the journal so far (its last line
+// the stop just met) and the runs made.
 const JOURNAL = 'tarvel-stops.journal';
 const JOURNALLED = 75;
 
-export async function runReplayingStops(module, options) {
+export async function runReplayingStops(module, options, onStop = null) {
   let journal = new Uint8Array(0);
   for (let runs = 1; ; runs++) {
     const r = await runModule(module, {
@@ -180,6 +182,7 @@ export async function runReplayingStops(module, options) {
     // per variant and one more.
     if (r.outcome === 'exit' && r.status === JOURNALLED && grown && grown.length > journal.length) {
       journal = grown;
+      onStop?.(journal, runs);
       continue;
     }
     delete r.files[JOURNAL];

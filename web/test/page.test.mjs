@@ -40,6 +40,15 @@ const CASES = [
   { name: 'Cyrillic letters for the weight', lines: ['тысяча'] },
 ];
 
+// What stopped a run, as the page must say it beside the stop's number.
+const STOP_WORDS = {
+  106: 'введённый текст не читается как число',
+  200: 'деление на ноль',
+  201: 'признак посадки вне пределов',
+  205: 'переполнение',
+  207: 'недопустимая операция',
+};
+
 // A module whose start traps at once (unreachable): what the page does
 // when the program's module fails.
 const TRAPPING_MODULE = Buffer.from(
@@ -148,6 +157,8 @@ async function checkRun(page, lines, native) {
 
   const status = await page.textContent('#run-status');
   assert.match(status, new RegExp(`код завершения ${native.status}\\b`));
+  // A stop is told by its number and what stopped it, in the page's words.
+  if (STOP_WORDS[native.status]) assert.ok(status.includes(`остановка ${native.status}: ${STOP_WORDS[native.status]}`), status);
 
   const texts = inputTexts(lines, native.read);
   if (texts.length === 4) await checkDiagram(page, texts);
@@ -165,8 +176,12 @@ async function checkDiagram(page, texts) {
     return;
   }
   await page.waitForSelector(`body[data-diagram="${texts.join(' ')}"]`);
+  // The page says it in its own words, a stop by its number; the program's
+  // own message beside it is its first line, never its usage text.
   const shown = await page.textContent('#diagram-status');
-  assert.ok(shown.includes(`код завершения ${expected.status}: ${expected.message}`), shown);
+  assert.ok(shown.includes(`код завершения ${expected.status}`), shown);
+  if (STOP_WORDS[expected.status]) assert.ok(shown.includes(`остановка ${expected.status}: ${STOP_WORDS[expected.status]}`), shown);
+  assert.equal(await page.textContent('#diagram-message'), expected.message.split('\n')[0]);
   assert.equal(await page.isVisible('#download-json'), false);
 }
 

@@ -31,10 +31,16 @@ export function browserAndServer() {
 }
 
 // A fresh page at `url`, watched: a request beyond the page is refused
-// and noted, and so is every error it logs; `ready(page)` waits until the
-// page is ready for the test.
-export async function openWatched(browser, url, ready) {
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1400, height: 1000 } });
+// and noted, and so is every error it logs and every answer of 400 or
+// more (a missing icon among them); `ready(page)` waits until the page is
+// ready for the test.
+// `screen`: the context's options (viewport, isMobile, hasTouch), the
+// desktop's by default.
+export const DESKTOP = { viewport: { width: 1400, height: 1000 } };
+export const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+
+export async function openWatched(browser, url, ready, screen = DESKTOP) {
+  const context = await browser.newContext({ acceptDownloads: true, ...screen });
   const page = await context.newPage();
   const watch = { strays: [], errors: [] };
   const own = new URL(url);
@@ -52,6 +58,9 @@ export async function openWatched(browser, url, ready) {
     if (m.type() === 'error') watch.errors.push(m.text());
   });
   page.on('pageerror', (e) => watch.errors.push(e.message));
+  page.on('response', (r) => {
+    if (r.status() >= 400) watch.errors.push(`${r.status()} ${r.url()}`);
+  });
   await page.goto(url);
   await ready(page);
   return { page, context, watch };

@@ -1,0 +1,69 @@
+// jobs.js - a panel's worker (worker.js): jobs posted to it one after
+// another, each answered with its result; stop() ends the work at once
+// (the worker is terminated, and the next job gets a fresh one), and every
+// job still open resolves as { outcome: 'stopped' }.
+//
+//   const jobs = new Jobs();
+//   const r = await jobs.run(module, { args }, { replay: true, onProgress });
+//   jobs.stop();
+import { workerUrl } from './loader.js';
+
+const nothing = () => ({ stdout: new Uint8Array(0), stderr: new Uint8Array(0), files: {} });
+const STOPPED = { outcome: 'stopped', status: null, ...nothing() };
+
+export class Jobs {
+  constructor() {
+    this.worker = null;
+    this.open = new Map(); // id -> { resolve, onProgress }
+    this.next = 1;
+  }
+
+  async start() {
+    const worker = new Worker(await workerUrl());
+    worker.onmessage = ({ data }) => this.answer(data);
+    // A worker that could not load or that failed outside a job: every
+    // open job ends as a fault, and the next gets a fresh worker.
+    worker.onerror = (e) => {
+      e.preventDefault();
+      this.end({ outcome: 'trap', status: null, error: e.message || 'the worker failed', ...nothing() });
+    };
+    return worker;
+  }
+
+  answer({ id, progress, result }) {
+    const job = this.open.get(id);
+    if (!job) return;
+    if (progress) {
+      job.onProgress?.(progress);
+      return;
+    }
+    this.open.delete(id);
+    job.resolve(result);
+  }
+
+  // Runs `module` in the worker with runModule's `options` (or, with
+  // replay, runReplayingStops's); resolves with its result.
+  async run(module, options, { replay = false, csv = false, onProgress = null } = {}) {
+    const started = (this.worker ??= this.start());
+    const worker = await started;
+    if (this.worker !== started) return STOPPED; // stopped while it started
+    const id = this.next++;
+    return new Promise((resolve) => {
+      this.open.set(id, { resolve, onProgress });
+      worker.postMessage({ id, module, options, replay, csv });
+    });
+  }
+
+  end(result) {
+    this.worker?.then((w) => w.terminate());
+    this.worker = null;
+    const open = [...this.open.values()];
+    this.open.clear();
+    for (const job of open) job.resolve(result);
+  }
+
+  // Ends every job at once.
+  stop() {
+    this.end(STOPPED);
+  }
+}

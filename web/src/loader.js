@@ -1,0 +1,67 @@
+// loader.js - where the page's parts come from: the modules and the
+// worker's script from beside the page on its own host (the site), or from
+// the page itself when it is the one self-contained file, which holds them
+// gzip-compressed and base64 in one data block (window.tarvelFiles, read
+// once by its small start script).  Nothing is fetched from anywhere else.
+//
+//   const module = await loadModule('tarvel.wasm');   // a WebAssembly.Module
+//   new Worker(workerUrl());
+
+// The single file's parts, or null on the site.
+const inline = () => window.tarvelFiles ?? null;
+
+export function fromBase64(text) {
+  const raw = atob(text);
+  const bytes = new Uint8Array(raw.length);
+  for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+  return bytes;
+}
+
+// The inflated bytes of a gzip member, by the browser's own decompressor,
+// as a stream (a Response over it).
+export function inflate(base64) {
+  const stream = new Blob([fromBase64(base64)]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Response(stream);
+}
+
+// A file beside the page, as bytes.  XMLHttpRequest, not fetch(): in
+// headless Chromium a fetch() started while the terminal is being set up
+// held the main thread for some 40 ms (measured: a third of the way to the
+// first prompt), an XMLHttpRequest there for under 1 ms.
+function download(name) {
+  return new Promise((resolve, reject) => {
+    const xhr = new XMLHttpRequest();
+    xhr.open('GET', name);
+    xhr.responseType = 'arraybuffer';
+    xhr.onload = () => (xhr.status === 200 ? resolve(xhr.response) : reject(new Error(`${name}: ${xhr.status} ${xhr.statusText}`)));
+    xhr.onerror = () => reject(new Error(`${name}: not loaded`));
+    xhr.send();
+  });
+}
+
+export async function loadModule(name) {
+  const files = inline();
+  if (files) return window.tarvelEarly?.[name] ?? WebAssembly.compile(await inflate(files[name]).arrayBuffer());
+  return WebAssembly.compile(await download(name));
+}
+
+let workerBlobUrl = null;
+
+// The worker's script: beside the page, or the single file's own copy as
+// a blob: URL (made once; a page from disk can load a worker no other way).
+export async function workerUrl() {
+  const files = inline();
+  if (!files) return 'tarvel-worker.js';
+  workerBlobUrl ??= URL.createObjectURL(await inflate(files['tarvel-worker.js']).blob().then((b) => new Blob([b], { type: 'text/javascript' })));
+  return workerBlobUrl;
+}
+
+// Whether this is the served site (which may work offline) rather than
+// the one file.
+export const isSite = () => inline() === null;
+
+// A download link for `bytes`, replacing the one it had.
+export function offer(link, bytes, type) {
+  if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+}
