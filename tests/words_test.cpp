@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -54,33 +53,12 @@ TEST(Words, LanguageNames) {
     for (const char* bad : {"", "r", "rus", "de", "ru_RU"}) EXPECT_FALSE(words::parse_lang(bad, lang)) << bad;
 }
 
-// The page's build takes each entry from its line: the whole entry on one
-// line, each text one literal with no escape but \n, \" and \\ (which read
-// the same in JSON), and every entry has both texts.
-TEST(Words, TableIsOneEntryToALineAsThePageReadsIt) {
-    std::ifstream in(std::string(TARVEL_SOURCE_DIR) + "/words/table.inc");
-    ASSERT_TRUE(in);
-    const std::regex entry(R"re(^TARVEL_WORD\(\w+, ("(?:[^"\\]|\\[n"\\])*"), ("(?:[^"\\]|\\[n"\\])*")\)$)re");
-    int entries = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("TARVEL_WORD", 0) != 0) continue;
-        ++entries;
-        std::smatch m;
-        EXPECT_TRUE(std::regex_match(line, m, entry)) << line.substr(0, 80);
-        if (m.size() == 3) {
-            EXPECT_GT(m[1].length(), 2) << line.substr(0, 80);
-            EXPECT_GT(m[2].length(), 2) << line.substr(0, 80);
-        }
-    }
-    EXPECT_GT(entries, 0);
-}
-
 // Both texts of an entry have the same places: a Russian text that forgot
 // one would drop a figure the English one shows.
 TEST(Words, BothLanguagesHaveTheSamePlaces) {
     const std::string all = words::json();
     std::istringstream lines(all);
-    const std::regex place(R"(\{[0-9]\})");
+    const std::regex place(R"(\{[0-9A-Za-z]+\})");
     for (std::string line; std::getline(lines, line);) {
         const std::size_t en = line.find("\"en\": "), ru = line.find(", \"ru\": ");
         if (en == std::string::npos || ru == std::string::npos) continue;

@@ -26,6 +26,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { gzipSync } from 'node:zlib';
 import { iconPng } from './icons.mjs';
+import { wordsPlugin } from './words-table.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const MODULES = ['tarvel.wasm', 'tarvel-diagram.wasm', 'tarvel-table.wasm'];
@@ -50,7 +51,17 @@ function policy({ script, style, connect, worker, img, manifest }) {
 
 // UTF-8 as it is: the page's Russian words escaped would take three times
 // the bytes.
-const COMMON = { bundle: true, minify: true, write: false, charset: 'utf8', legalComments: 'eof', logLevel: 'warning', target: ['es2022'] };
+// The page's words come from the commands' table (words-table.mjs).
+const COMMON = {
+  bundle: true,
+  minify: true,
+  write: false,
+  charset: 'utf8',
+  legalComments: 'eof',
+  logLevel: 'warning',
+  target: ['es2022'],
+  plugins: [wordsPlugin(join(dirname(fileURLToPath(import.meta.url)), '..'))],
+};
 
 async function script(entry, define = {}) {
   const out = await build({ ...COMMON, entryPoints: [join(here, 'src', entry)], format: 'iife', define });

@@ -7,32 +7,26 @@
 // being dragged) the latest is drawn once the running drawing is shown.
 import { encode } from './cp866.js';
 import { Jobs } from './jobs.js';
-import { decimalPointHint } from './run-panel.js';
-import { firstLine } from './study.js';
-import { say, stopWords } from './words.js';
+import { firstLine, said } from './study.js';
+import { say } from './words.js';
 
 // tarvel-diagram's statuses that still come with a picture: a balance
-// found (0) and none existing (1).
-const DRAWN = new Set([0, 1]);
-// Its status for arguments it refuses (a text that is no number among them).
-const USAGE = 2;
-const FIELDS = ['GS', 'SKR', 'PRPOS', 'PO'];
+// found (0), none because the search never ends (1), none because it
+// never overshot (3).
+const DRAWN = new Set([0, 1, 3]);
 
 function argv(options, texts) {
-  // "--" first, so that a typed text that starts with "-" stays an input.
-  return ['tarvel-diagram', ...options, '--', ...texts].map(encode);
+  // Russian messages, as the page's; "--" first, so that a typed text that
+  // starts with "-" stays an input.
+  return ['tarvel-diagram', '--lang', 'ru', ...options, '--', ...texts].map(encode);
 }
 
-// Why a drawing failed, in words: a stop by its number, a refused input
-// by its field (and for a decimal comma, that the program reads a point).
-export function problem(r, texts) {
+// Why a drawing failed, in the command's own words: a refused input
+// named with its reason (a decimal comma: that the program reads a
+// point), a stop with its number and cause.
+export function problem(r) {
   if (r.outcome === 'trap') return say('moduleFault', { message: r.error });
-  if (r.status !== USAGE) return stopWords(r.status);
-  const said = firstLine(r.stderr);
-  const i = FIELDS.findIndex((f) => new RegExp(`\\b${f}\\b`).test(said));
-  if (i < 0) return say('badInput');
-  const refused = say('notNumber', { field: say(`field${FIELDS[i]}`), text: texts[i] });
-  return /\d,\d|^,\d/.test(texts[i]) ? `${refused}. ${decimalPointHint(texts[i])}` : refused;
+  return said(r.stderr) || say('badInput');
 }
 
 // One drawing: { svg, json, status } or { failed (the last run) }.
@@ -41,7 +35,9 @@ export async function drawDiagram(jobs, module, texts) {
   if (picture.outcome !== 'exit' || !DRAWN.has(picture.status) || !picture.files['tarvel.svg']) return { failed: picture };
   const figures = await jobs.run(module, { args: argv(['--json'], texts) });
   if (figures.outcome !== 'exit' || !DRAWN.has(figures.status)) return { failed: figures };
-  return { svg: picture.files['tarvel.svg'], json: figures.stdout, status: picture.status };
+  // Written to standard output, the JSON comes with the reason alone on
+  // standard error when there is no balance.
+  return { svg: picture.files['tarvel.svg'], json: figures.stdout, status: picture.status, reason: said(figures.stderr) };
 }
 
 export class DiagramView {
@@ -84,7 +80,7 @@ export class DiagramView {
   fail(texts, r) {
     const { status, message, actions, img, full } = this.el;
     const inputs = texts.join(' ');
-    const why = problem(r, texts);
+    const why = problem(r);
     status.textContent = r.outcome === 'exit' ? say('diagramRefused', { inputs, why, status: r.status }) : say('diagramTrap', { inputs, why });
     message.textContent = r.outcome === 'exit' ? firstLine(r.stderr) : '';
     message.closest('details').hidden = message.textContent === '';
@@ -116,7 +112,8 @@ export class DiagramView {
     svgLink.href = svgUrl;
     jsonLink.href = jsonUrl;
     actions.hidden = false;
-    status.textContent = say(result.status === 0 ? 'diagramDrawn' : 'diagramNoBalance', { inputs });
+    status.textContent =
+      result.status === 0 ? say('diagramDrawn', { inputs }) : say('diagramNoBalance', { inputs, reason: result.reason });
     document.body.dataset.diagram = inputs;
     this.onDrawn(texts, result.json);
   }

@@ -10,8 +10,9 @@ import { Jobs } from './jobs.js';
 import { say } from './words.js';
 
 function argv(options, vary, texts) {
-  // "--" before the inputs, so that a typed text that starts with "-" stays one.
-  return ['tarvel-diagram', ...options, '--vary', vary, '--', ...texts].map(encode);
+  // Russian messages, as the page's; "--" before the inputs, so that a
+  // typed text that starts with "-" stays one.
+  return ['tarvel-diagram', '--lang', 'ru', ...options, '--vary', vary, '--', ...texts].map(encode);
 }
 
 export class StudyPanel {
@@ -77,7 +78,7 @@ export class StudyPanel {
     const { status } = this.el;
     if (r.outcome === 'stopped') status.textContent = say('studyStopped');
     else if (r.outcome === 'trap') status.textContent = say('studyFailed', { why: say('moduleFault', { message: r.error }) });
-    else status.textContent = say('studyRefused', { why: say('studyBadRange'), status: r.status });
+    else status.textContent = say('studyRefused', { why: said(r.stderr) || say('studyBadRange'), status: r.status });
     this.el.message.textContent = r.outcome === 'exit' ? firstLine(r.stderr) : '';
     this.el.message.closest('details').hidden = this.el.message.textContent === '';
     return null;
@@ -108,4 +109,10 @@ export class StudyPanel {
 // usage lines after it say nothing more about this study).
 export function firstLine(bytes) {
   return new TextDecoder().decode(bytes).trim().split('\n')[0] ?? '';
+}
+
+// That line without the command's name in front: the command's words for
+// what happened, which the page shows as they are.
+export function said(bytes) {
+  return firstLine(bytes).replace(/^tarvel-[a-z]+: /, '');
 }

@@ -61,7 +61,8 @@ export class TablePanel {
   }
 
   async run() {
-    const args = ['tarvel-table', ...(this.el.rows.checked ? ['--rows'] : []), ...(this.el.bom.checked ? ['--bom'] : [])];
+    // Russian reasons, as the page's words; the byte-order mark as asked.
+    const args = ['tarvel-table', '--lang', 'ru', ...(this.el.rows.checked ? ['--rows'] : []), this.el.bom.checked ? '--bom' : '--no-bom'];
     const input = this.input();
     const total = TablePanel.rowsOf(input);
     this.jobs.stop(); // a table still being computed gives way to this one
