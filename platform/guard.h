@@ -25,8 +25,11 @@
 //                   but copies its evidence back and returns its stop, so the
 //                   run goes on exactly as the hosted one goes on after its
 //                   longjmp.  Evaluations must come in the same order in
-//                   every run (one thread).  Without TARVEL_STOP_JOURNAL a
-//                   stop inside a guard aborts the module.
+//                   every run (one thread).  Without TARVEL_STOP_JOURNAL
+//                   the stop cannot come back: guarded()'s `unrecoverable`
+//                   is called instead, with the evidence as the stop left
+//                   it, and must end the process (a single run tells its
+//                   stop and ends); without one the module aborts.
 // CMake picks the form (guard_jump.cpp or guard_journal.cpp).
 //
 //   struct Seen { int step; } seen{};          // evidence
@@ -42,9 +45,14 @@
 
 namespace platform {
 
+// Where a stop cannot come back to its guard: called with the guard's
+// context and the stop's number; it must end the process.
+using Unrecoverable = void (*)(void* context, std::uint16_t number);
+
 // Runs body(context); returns 0 when it returns, or the number that a
 // leave_guard() inside it gave (never 0).
-std::uint16_t guarded(void (*body)(void*), void* context, void* evidence, std::size_t size);
+std::uint16_t guarded(void (*body)(void*), void* context, void* evidence, std::size_t size,
+                      Unrecoverable unrecoverable = nullptr);
 
 // Ends the body of the innermost guarded() on this thread with `number`
 // (not 0).  Outside a guard it aborts: a stop there has nowhere to go.

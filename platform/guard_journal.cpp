@@ -31,6 +31,8 @@ struct Journal {
     std::size_t evaluation = 0;
     void* evidence = nullptr;
     std::size_t size = 0;
+    void* context = nullptr;
+    Unrecoverable unrecoverable = nullptr;
     bool inside = false;
 };
 Journal g_journal;
@@ -95,12 +97,15 @@ std::string journal_line(std::size_t k, std::uint16_t number, const void* eviden
 
 } // namespace
 
-std::uint16_t guarded(void (*body)(void*), void* context, void* evidence, std::size_t size) {
+std::uint16_t guarded(void (*body)(void*), void* context, void* evidence, std::size_t size,
+                      Unrecoverable unrecoverable) {
     if (!g_journal.loaded) load();
     const std::size_t k = g_journal.evaluation++;
     if (const std::uint16_t number = replayed(k, evidence, size); number != 0) return number;
     g_journal.evidence = evidence;
     g_journal.size = size;
+    g_journal.context = context;
+    g_journal.unrecoverable = unrecoverable;
     g_journal.inside = true;
     body(context);
     g_journal.inside = false;
@@ -108,7 +113,11 @@ std::uint16_t guarded(void (*body)(void*), void* context, void* evidence, std::s
 }
 
 void leave_guard(std::uint16_t number) {
-    if (!g_journal.inside || number == 0 || g_journal.path.empty()) std::abort();
+    if (!g_journal.inside || number == 0) std::abort();
+    if (g_journal.path.empty()) {
+        if (g_journal.unrecoverable != nullptr) g_journal.unrecoverable(g_journal.context, number);
+        std::abort(); // nowhere to go, and nothing that tells it
+    }
     const std::string lines =
         g_journal.lines + journal_line(g_journal.evaluation - 1, number, g_journal.evidence, g_journal.size);
     std::string failed;

@@ -20,7 +20,7 @@ thread_local std::uint16_t t_number = 0;
 
 } // namespace
 
-std::uint16_t guarded(void (*body)(void*), void* context, void*, std::size_t) {
+std::uint16_t guarded(void (*body)(void*), void* context, void*, std::size_t, Unrecoverable) {
     std::jmp_buf here;
     t_guard = &here;
     if (setjmp(here) != 0) {

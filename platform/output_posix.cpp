@@ -61,6 +61,14 @@ IoFault missing_fault(const std::string& name) {
     return dir.empty() || ::stat(dir.c_str(), &st) == 0 ? IoFault::NoSuchFile : IoFault::NoSuchDirectory;
 }
 
+bool not_a_link(int e) {
+    return e == EINVAL || e == ENOENT || e == ENOTSUP || e == ENOSYS
+#if defined(EOPNOTSUPP) && EOPNOTSUPP != ENOTSUP
+           || e == EOPNOTSUPP
+#endif
+        ;
+}
+
 // The file that `name` stands for, symbolic links followed one by one
 // (realpath would refuse a dangling link, whose file is to be made): a
 // relative link counts from the directory the link is in.
@@ -70,8 +78,9 @@ IoFault follow_links(const std::string& name, std::string& resolved) {
     for (int hops = 0; hops < kMaxLinks; ++hops) {
         const ssize_t n = ::readlink(resolved.c_str(), to.data(), to.size());
         // EINVAL: not a link; ENOENT: nothing there, which the temporary's
-        // making tells apart from a missing directory.
-        if (n < 0) return errno == EINVAL || errno == ENOENT ? IoFault::None : fault_from_errno(errno);
+        // making tells apart from a missing directory; ENOTSUP, ENOSYS: a
+        // file system without links (a page's WASI in memory), so none.
+        if (n < 0) return not_a_link(errno) ? IoFault::None : fault_from_errno(errno);
         if (n == 0) return IoFault::NoSuchFile;
         if (static_cast<std::size_t>(n) == to.size()) return IoFault::NameTooLong;
         const std::string_view link(to.data(), static_cast<std::size_t>(n));

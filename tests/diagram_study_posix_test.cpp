@@ -107,6 +107,7 @@ TEST(DiagramStudy, BadVaryIsUsage) {
         {"po=0:5", "not NAME=FROM:TO:N"},
         {"po=1e400:2:3", "FROM '1e400' is not a number within the double range"},
         {"po=1:1e400:3", "TO '1e400' is not a number within the double range"},
+        {"po=0,5:5:3", "FROM '0,5' has a decimal comma: the program reads a decimal point (0.5)"},
     };
     for (const auto& c : cases) {
         const diagram_test::Run r = diagram_test::run({"--vary", c.arg, "1000", "15", "1", "2"});

@@ -160,9 +160,12 @@ Cause point_cause(std::uint16_t number, const model::CalcState& st) {
 // The hooks and the stop handler of one run: they learn the step as
 // calculate enters it, keep the result line when the balance is found, and
 // on a stop note its cause and leave the guard.
+void stopped(Outcome& o, std::uint16_t number, const Trace& t);
+
 class Steps final : public model::CalcHooks, public textio::StopHandler {
 public:
-    Steps(model::CalcState& st, Outcome& o, model::SearchRecord* record) : st_(st), o_(o), record_(record) {}
+    Steps(model::CalcState& st, Outcome& o, model::SearchRecord* record, Ending ending)
+        : st_(st), o_(o), record_(record), ending_(ending) {}
 
     void entering(model::Step step) override { trace.step = step; }
     void balanced(const model::CalcState& st) override {
@@ -181,12 +184,21 @@ public:
         s.o_.search = model::calculate(s.st_, s, s.record_);
     }
 
+    // The stop could not come back: the caller's ending tells it.
+    static void unrecoverable(void* self, std::uint16_t number) {
+        auto& s = *static_cast<Steps*>(self);
+        if (s.ending_ == nullptr) return;
+        stopped(s.o_, number, s.trace);
+        s.ending_(s.o_);
+    }
+
     Trace trace{model::Step::Parameters, Cause::None, false, 0, 0, 0, 0, 0, 0, 0, 0};
 
 private:
     model::CalcState& st_;
     Outcome& o_;
     model::SearchRecord* record_;
+    Ending ending_;
 };
 
 Course course_of(const model::BalanceOutcome& search) {
@@ -235,12 +247,13 @@ bool read(const Texts& texts, Outcome& o) {
     return all;
 }
 
-Outcome run(const Texts& texts, model::SearchRecord* record) {
+Outcome run(const Texts& texts, model::SearchRecord* record, Ending ending) {
     Outcome o;
     if (!read(texts, o)) return o;
-    Steps steps(o.st, o, record);
+    Steps steps(o.st, o, record, ending);
     textio::set_stop_handler(&steps);
-    const std::uint16_t number = platform::guarded(&Steps::body, &steps, &steps.trace, sizeof steps.trace);
+    const std::uint16_t number =
+        platform::guarded(&Steps::body, &steps, &steps.trace, sizeof steps.trace, &Steps::unrecoverable);
     textio::set_stop_handler(nullptr);
     if (number != 0) {
         stopped(o, number, steps.trace);

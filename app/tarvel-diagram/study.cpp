@@ -52,11 +52,20 @@ double series_value(double from, double to, int i, int count) {
     return std::lerp(from, to, static_cast<double>(i) / static_cast<double>(count - 1));
 }
 
+// Why FROM or TO (`which`) is refused: a decimal comma is told as such.
+std::string end_refused(const cli::Voice& v, Word which, const std::string& text) {
+    std::string pointed = text;
+    for (char& ch : pointed)
+        if (ch == ',') ch = '.';
+    double ignored = 0;
+    const bool comma = pointed != text && read_end(pointed, ignored);
+    return words::fill(comma ? Word::VaryEndDecimalComma : Word::VaryEndNotNumber, v.lang,
+                       {words::text(which, v.lang), textio::quoted(text), textio::number_text(pointed)});
+}
+
 bool ends(const cli::Voice& v, const Command& c, double& from, double& to, std::string& message) {
-    if (!read_end(c.vary.from, from))
-        return message = words::fill(Word::VaryEndNotNumber, v.lang, {words::text(Word::VaryFrom, v.lang), textio::quoted(c.vary.from)}), false;
-    if (!read_end(c.vary.to, to))
-        return message = words::fill(Word::VaryEndNotNumber, v.lang, {words::text(Word::VaryTo, v.lang), textio::quoted(c.vary.to)}), false;
+    if (!read_end(c.vary.from, from)) return message = end_refused(v, Word::VaryFrom, c.vary.from), false;
+    if (!read_end(c.vary.to, to)) return message = end_refused(v, Word::VaryTo, c.vary.to), false;
     return true;
 }
 
