@@ -136,6 +136,7 @@ Summary compute(Input& in, Output& out, const Options& options) {
                                                  : Summary::Kind::BadHeader;
         return s;
     }
+    s.separator = h.separator;
     csv::Record skipped;
     reader.next(skipped); // the header, read again by next() with its separator
     if (!out.write(header_line(h, options))) return s.kind = Summary::Kind::WriteFailed, s;

@@ -101,6 +101,7 @@ struct Summary {
     std::uint64_t rows = 0;      // rows written, the header not counted
     std::uint64_t by_course[5] = {}; // rows of each variant::Course (refused records counted as Refused)
     std::string_view encoding;   // the input's: "UTF-8", "Windows-1251", ... (table/detail/reader.h)
+    char separator = ',';        // the header's, and the output's
     unsigned workers = 0;        // threads that computed rows
 };
 

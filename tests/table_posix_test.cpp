@@ -4,6 +4,9 @@
 // aarch64 suites, the cross-built command's table against this build's.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -475,6 +478,123 @@ TEST(TableCommand, SameBytesOnOneThreadAndOnMany) {
     EXPECT_EQ(rows_of(one.out).size(), 20000u);
     EXPECT_TRUE(one.out == many.out) << "8 threads differ from one";
     EXPECT_TRUE(one.out == every_core.out) << "every core differs from one";
+}
+
+// ---------------------------------------------------------------------------
+// What a spreadsheet writes, and the reader's language
+// ---------------------------------------------------------------------------
+
+// "Вариант 1" in the encodings a spreadsheet saves a CSV in; every one
+// comes out as the same UTF-8.
+std::string cp1251_word() { return "\xC2\xE0\xF0\xE8\xE0\xED\xF2 1"; } // В а р и а н т, code page 1251
+std::string utf16le(const std::string& ascii_and_cyrillic_utf8) {
+    std::string out = "\xFF\xFE"; // the byte-order mark
+    for (std::size_t i = 0; i < ascii_and_cyrillic_utf8.size(); ++i) {
+        unsigned c = static_cast<unsigned char>(ascii_and_cyrillic_utf8[i]);
+        if (c >= 0xC0) c = ((c & 0x1F) << 6) | (static_cast<unsigned char>(ascii_and_cyrillic_utf8[++i]) & 0x3F);
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+TEST(TableCsv, EverySpreadsheetEncodingComesOutAsUtf8) {
+    const std::string utf8 = "name;gs;skr;prpos;po\r\nВариант 1;1000;15;1;2\r\n";
+    const std::string cp1251 = "name;gs;skr;prpos;po\r\n" + cp1251_word() + ";1000;15;1;2\r\n";
+    const struct {
+        std::string in;
+        const char* encoding;
+    } cases[] = {
+        {utf8, "UTF-8"},
+        {"\xEF\xBB\xBF" + utf8, "UTF-8 with a byte-order mark"},
+        {cp1251, "Windows-1251"},
+        {utf16le(utf8), "UTF-16LE"},
+    };
+    for (const auto& c : cases) {
+        const diagram_test::Run r = table(c.in, {"-o", "out.csv"});
+        ASSERT_EQ(r.status, 0) << c.encoding << ": " << r.err;
+        const std::vector<Cells> rows = rows_of(r.svg, ';');
+        ASSERT_EQ(rows.size(), 1u) << c.encoding;
+        EXPECT_EQ(rows[0].at("name"), "Вариант 1") << c.encoding;
+        EXPECT_EQ(rows[0].at("Pymax"), "821") << c.encoding;
+        EXPECT_NE(r.err.find(std::string("the input read as ") + c.encoding), std::string::npos) << r.err;
+    }
+}
+
+TEST(TableCsv, ReasonsInTheReadersLanguage) {
+    const std::string in = "gs,skr,prpos,po\n1000,15,1,0\n5000,15,1,2\n1 000,15,1,2\n";
+    diagram_test::Command russian = table_built_here();
+    russian.env = {"LANG=ru_RU.UTF-8"};
+    for (const diagram_test::Run& r : {table(in, {}, russian), table(in, {"--lang", "ru"})}) {
+        const std::vector<Cells> rows = rows_of(r.out);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0].at("status"), "stop 200") << "tokens stay English";
+        EXPECT_NE(rows[0].at("reason").find("деление на ноль: давление в пневматике PO равно 0"), std::string::npos);
+        EXPECT_NE(rows[1].at("reason").find("927 кг — нагрузка в этой точке, а не баланс"), std::string::npos);
+        EXPECT_NE(rows[2].at("reason").find("вес GS '1 000' — больше, чем одно число"), std::string::npos);
+    }
+}
+
+// A standard input closed at the start, and an output path through a file:
+// reasons, not numbers.
+TEST(TableCommand, ReadAndWriteFaultsAreToldInWords) {
+    const diagram_test::Run through = table("gs,skr,prpos,po\n1000,15,1,2\n", {"-o", "in.csv/x.csv"});
+    EXPECT_EQ(through.status, 74);
+    EXPECT_NE(through.err.find("cannot write in.csv/x.csv: a part of the path is a file, not a directory"),
+              std::string::npos) << through.err;
+    const std::string dir = e2e::make_temp_dir();
+    const std::string err_path = dir + "/err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open("/dev/null", O_WRONLY), err = open(err_path.c_str(), O_WRONLY | O_CREAT, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        close(0);
+        execl(TARVEL_TABLE_EXE, TARVEL_TABLE_EXE, "--lang", "en", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(e2e::read_file(err_path), "tarvel-table: cannot read standard input: it is closed\n");
+    e2e::remove_tree(dir);
+}
+
+// Two million rows stream through in flat memory: under an address space
+// of 160 MB (where holding the table whole once aborted) the whole table
+// comes out, and the process's peak stays far below its size.
+TEST(TableCommand, TwoMillionRowsInBoundedMemory) {
+    const std::string dir = e2e::make_temp_dir();
+    {
+        std::ofstream in(dir + "/class.csv", std::ios::binary);
+        in << "gs,skr,prpos,po\n";
+        for (int i = 0; i < 2000000; ++i) in << 200 + i % 1500 << ',' << 10 + i % 20 << ',' << i % 2 << ",2\n";
+    }
+    int pipe_out[2];
+    ASSERT_EQ(pipe(pipe_out), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit space{160L << 20, 160L << 20};
+        setrlimit(RLIMIT_AS, &space);
+        dup2(pipe_out[1], 1);
+        close(pipe_out[0]);
+        execl(TARVEL_TABLE_EXE, TARVEL_TABLE_EXE, "--no-bom", (dir + "/class.csv").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipe_out[1]);
+    std::uint64_t lines = 0;
+    char buf[1 << 16];
+    for (ssize_t n; (n = read(pipe_out[0], buf, sizeof buf)) > 0;)
+        lines += static_cast<std::uint64_t>(std::count(buf, buf + n, '\n'));
+    close(pipe_out[0]);
+    int status = 0;
+    rusage used{};
+    wait4(pid, &status, 0, &used);
+    e2e::remove_tree(dir);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(lines, 2000001u) << "the header and every row";
+    EXPECT_LT(used.ru_maxrss, 96L * 1024) << "peak kB";
 }
 
 // From the Windows and aarch64 suites: the cross-built tarvel-table gives

@@ -33,6 +33,16 @@ export function lineBytes(text) {
   return out;
 }
 
+// The number text a prompt takes from a typed line: the byte classes of
+// the program's reader (the end mark 0x1A ends it; the other bytes up to
+// 0x20 are blanks).
+export function promptNumberText(line) {
+  const start = line.search(/[^\x00-\x19\x1b-\x20]/);
+  if (start < 0 || line[start] === '\x1a') return '';
+  const end = line.slice(start).search(/[\x00-\x20]/);
+  return [...(end < 0 ? line.slice(start) : line.slice(start, start + end))].slice(0, 255).join('');
+}
+
 export class ConsoleSession {
   constructor(module) {
     this.module = module;
@@ -80,9 +90,12 @@ export class ConsoleSession {
     };
   }
 
-  // The four input lines as the prompts took them: the lines typed, less
-  // those that hold only blanks (a prompt passes over them).
+  // The four numbers as the prompts took them: of each line typed (less
+  // those that hold only blanks, which a prompt passes over) the number
+  // text a prompt reads - blanks skipped, then up to the next blank, at
+  // most 255 characters - so that the diagram's run is the console's
+  // ("1000 15" was read as 1000, the rest of the line passed over).
   inputTexts() {
-    return this.texts.filter((t) => /[^\x00-\x20]/.test(t)).slice(0, 4);
+    return this.texts.filter((t) => /[^\x00-\x20]/.test(t)).slice(0, 4).map(promptNumberText);
   }
 }

@@ -114,17 +114,20 @@ export async function consoleRun(lines) {
   return { screen, stdout, status: ended.status, report, read };
 }
 
+// The companion commands run in Russian, as the page runs them.
+const RU = ['--lang', 'ru'];
+
 // tarvel-diagram's figures for the four input texts: { status, json
 // (bytes), message (its standard error, as text) }.
 export function diagramJson(texts) {
-  const r = spawnSync(TARVEL_DIAGRAM, ['--json', '--', ...texts], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const r = spawnSync(TARVEL_DIAGRAM, [...RU, '--json', '--', ...texts], { stdio: ['ignore', 'pipe', 'pipe'] });
   return { status: r.status, json: r.stdout, message: r.stderr.toString('utf8').trim() };
 }
 
 // tarvel-diagram's picture for the four input texts, as the file it writes.
 export function diagramSvg(texts) {
   const dir = mkdtempSync(join(tmpdir(), 'tarvel-page-svg-'));
-  spawnSync(TARVEL_DIAGRAM, ['-o', 'tarvel.svg', '--', ...texts], { cwd: dir, stdio: 'ignore' });
+  spawnSync(TARVEL_DIAGRAM, [...RU, '-o', 'tarvel.svg', '--', ...texts], { cwd: dir, stdio: 'ignore' });
   const svg = readFileSync(join(dir, 'tarvel.svg'));
   rmSync(dir, { recursive: true, force: true });
   return svg;
@@ -132,19 +135,21 @@ export function diagramSvg(texts) {
 
 export const TARVEL_TABLE = join(BUILD, 'tarvel-table');
 
-// tarvel-table on `input` (bytes) with `args`: { status, out (bytes),
-// message (standard error, as text) }.
+// tarvel-table on `input` (bytes) with `args` (without the byte-order mark
+// unless --bom is among them, as the page's box asks): { status, out
+// (bytes), message (standard error, as text) }.
 export function tableRun(input, args = []) {
-  const r = spawnSync(TARVEL_TABLE, args, { input, stdio: ['pipe', 'pipe', 'pipe'] });
+  const bom = args.includes('--bom') ? [] : ['--no-bom'];
+  const r = spawnSync(TARVEL_TABLE, [...RU, ...bom, ...args], { input, stdio: ['pipe', 'pipe', 'pipe'] });
   return { status: r.status, out: r.stdout, message: r.stderr.toString('utf8').trim() };
 }
 
 // tarvel-diagram's study: its JSON and its picture for `vary`
 // (NAME=FROM:TO:N) and the four input texts.
 export function studyFiles(vary, texts) {
-  const json = spawnSync(TARVEL_DIAGRAM, ['--json', '--vary', vary, '--', ...texts], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const json = spawnSync(TARVEL_DIAGRAM, [...RU, '--json', '--vary', vary, '--', ...texts], { stdio: ['ignore', 'pipe', 'pipe'] });
   const dir = mkdtempSync(join(tmpdir(), 'tarvel-page-study-'));
-  spawnSync(TARVEL_DIAGRAM, ['-o', 'study.svg', '--vary', vary, '--', ...texts], { cwd: dir, stdio: 'ignore' });
+  spawnSync(TARVEL_DIAGRAM, [...RU, '-o', 'study.svg', '--vary', vary, '--', ...texts], { cwd: dir, stdio: 'ignore' });
   const svg = readFileSync(join(dir, 'study.svg'));
   rmSync(dir, { recursive: true, force: true });
   return { status: json.status, json: json.stdout, svg };

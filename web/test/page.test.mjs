@@ -131,9 +131,15 @@ async function download(page, selector) {
   return { name: file.suggestedFilename(), bytes: readFileSync(await file.path()) };
 }
 
-// The four inputs the prompts took: the lines read, less the blank ones.
+// The four inputs the prompts took: the lines read, less the blank ones,
+// each its first number as a prompt takes it (up to a blank, at most 255
+// characters).
 function inputTexts(lines, read) {
-  return lines.slice(0, read).filter((l) => /[^ ]/.test(l)).slice(0, 4);
+  return lines
+    .slice(0, read)
+    .filter((l) => /[^ ]/.test(l))
+    .slice(0, 4)
+    .map((l) => l.trim().split(' ')[0].slice(0, 255));
 }
 
 async function diagramOf(page, texts) {
@@ -168,7 +174,7 @@ async function checkRun(page, lines, native) {
 // tarvel-diagram, or where it draws none, its message.
 async function checkDiagram(page, texts) {
   const expected = diagramJson(texts);
-  if (expected.status === 0 || expected.status === 1) {
+  if (expected.status === 0 || expected.status === 1 || expected.status === 3) {
     assert.ok((await diagramOf(page, texts)).equals(expected.json), 'the diagram figures');
     const svg = await download(page, '#download-svg');
     assert.equal(svg.name, 'tarvel.svg');
@@ -178,9 +184,10 @@ async function checkDiagram(page, texts) {
   await page.waitForSelector(`body[data-diagram="${texts.join(' ')}"]`);
   // The page says it in its own words, a stop by its number; the program's
   // own message beside it is its first line, never its usage text.
+  // The page tells it in the command's own words, with its status.
   const shown = await page.textContent('#diagram-status');
   assert.ok(shown.includes(`код завершения ${expected.status}`), shown);
-  if (STOP_WORDS[expected.status]) assert.ok(shown.includes(`остановка ${expected.status}: ${STOP_WORDS[expected.status]}`), shown);
+  assert.ok(shown.includes(expected.message.split('\n')[0].replace('tarvel-diagram: ', '')), shown);
   assert.equal(await page.textContent('#diagram-message'), expected.message.split('\n')[0]);
   assert.equal(await page.isVisible('#download-json'), false);
 }

@@ -81,13 +81,16 @@ for (const [where, url] of [
 describe('the table panel', () => {
   it('takes an opened file as its bytes, in any encoding', async () => {
     const { page, context, watch } = await open(shared.siteUrl);
-    // A name in Windows-1251, which is no UTF-8: the table passes it on as it is.
+    // A name in Windows-1251 (a Russian spreadsheet's CSV): the command reads
+    // it as that, and the download, as the command's output, holds it as UTF-8.
     const bytes = Buffer.concat([Buffer.from('gs;skr;prpos;po;name\r\n1000;15;1;2;'), Buffer.from([0xc8, 0xe2, 0xe0]), Buffer.from('\r\n')]);
     await page.setInputFiles('#table-file', { name: 'class.csv', mimeType: 'text/csv', buffer: bytes });
     await page.waitForFunction(() => /class\.csv/.test(document.getElementById('table-status').textContent));
     await page.click('#table-run');
     await page.waitForFunction(() => !/^Расчёт/.test(document.getElementById('table-status').textContent));
-    assert.ok((await download(page, '#download-table')).bytes.equals(tableRun(bytes).out));
+    const got = (await download(page, '#download-table')).bytes;
+    assert.ok(got.equals(tableRun(bytes, ['--bom']).out), 'the byte-order mark is asked for by default');
+    assert.ok(got.toString('utf8').includes(';Ива;converged;'), got.toString('utf8'));
     assertClean(watch);
     await context.close();
   });
@@ -116,7 +119,7 @@ describe('the table panel', () => {
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'download-table');
     const got = await download(page, '#download-table', () => page.keyboard.press('Enter'));
-    assert.ok(got.bytes.equals(tableRun(Buffer.from(SEMICOLON_TABLE)).out));
+    assert.ok(got.bytes.equals(tableRun(Buffer.from(SEMICOLON_TABLE), ['--bom']).out));
     assertClean(watch);
     await context.close();
   });

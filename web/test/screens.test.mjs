@@ -88,7 +88,7 @@ for (const [size, screen] of SCREENS) {
         return { values: box.dataset.values, text: box.textContent, font: parseFloat(getComputedStyle(box.querySelector('dd')).fontSize) };
       });
       assert.equal(summary.values, '821 0.069 0.493 2304 278');
-      assert.ok(summary.text.includes('баланс найден'), summary.text);
+      assert.ok(summary.text.includes('баланс работ найден'), summary.text);
       assert.ok(summary.font >= 12, `summary font ${summary.font} px`);
       const report = await page.$$eval('#report-view tbody tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent).join(' ')));
       assert.equal(report.length, 10);
@@ -177,17 +177,17 @@ describe('the class table panel', () => {
     const rows = await page.$$eval('#table-view tbody tr', (trs) => trs.map((tr) => tr.querySelector('.status').className + ' | ' + tr.querySelector('.status').textContent));
     assert.equal(rows.length, 5);
     for (const [i, [kind, words]] of [
-      ['outcome-converged', 'converged баланс найден'],
-      ['outcome-endless', 'endless баланс не найден'],
+      ['outcome-converged', 'converged баланс работ найден'],
+      ['outcome-endless', 'endless баланс работ не найден'],
       ['outcome-stop', 'stop 200 остановка 200: деление на ноль'],
       ['outcome-refused', 'refused вход не принят'],
-      ['outcome-no-overshoot', 'no-overshoot без перехода'],
+      ['outcome-no-overshoot', 'no-overshoot баланса нет: перебега нет до 0.70 м'],
     ].entries()) {
       assert.ok(rows[i].includes(kind) && rows[i].includes(words), rows[i]);
     }
     assert.equal(await page.$eval('#table-view th', (th) => getComputedStyle(th).position), 'sticky');
-    // The reason stands on its row.
-    assert.match(await page.$eval('#table-view tbody tr:nth-child(3)', (tr) => tr.textContent), /division by zero/);
+    // The reason stands on its row, in the page's language.
+    assert.match(await page.$eval('#table-view tbody tr:nth-child(3)', (tr) => tr.textContent), /деление на ноль/);
     // gs by value, by Enter on its header: 30, 1000, 1000, 3000, then the letters.
     await page.focus('#table-view th:nth-child(2) button');
     await page.keyboard.press('Enter');
@@ -273,7 +273,8 @@ describe('the console', () => {
     await page.fill('#po-text', '2,5');
     await page.waitForSelector('body[data-diagram="1000 15 1 2,5"]');
     const diagram = await page.textContent('#diagram-status');
-    assert.ok(diagram.includes('Программа читает десятичную точку: пишите 2.5, а не 2,5.'), diagram);
+    // The diagram tells it in the command's own words.
+    assert.ok(diagram.includes('программа читает десятичную точку (2.5)'), diagram);
     assert.ok(!/usage/.test(diagram), diagram);
     assertClean(watch);
     await context.close();
