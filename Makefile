@@ -60,7 +60,7 @@ MAKEFLAGS += --no-print-directory
 # Every target runs its steps in order; the builds and ctest run in
 # parallel themselves.
 .NOTPARALLEL:
-.PHONY: help all build build-tests build-windows build-arm64 build-wasm run test test-linux test-unit test-windows \
+.PHONY: help all build build-tests run-diagram run-table build-windows build-arm64 build-wasm run test test-linux test-unit test-windows \
   test-arm64 test-wasm test-web web serve web-screenshot test-sanitize fuzz bench bench-web install package package-windows \
   diagram-example clean
 
@@ -75,8 +75,25 @@ help: ## list the targets
 	@echo '  PREFIX, DESTDIR    where make install installs (default: /usr/local, no DESTDIR)'
 	@echo '  BUILD, BUILD_TESTS, BUILD_WIN, ...  the build directories (build/, build-tests/, build-win/, ...)'
 
-run: build ## build the commands (no tests) and start tarvel in the current directory
+# make run builds tarvel alone, so that its first prompt comes as soon as
+# that one program is built; the other commands when they are asked for.
+run: ## build tarvel alone (no tests) and start it in the current directory
+	@$(DEPS) run
+	$(call configure,release,$(BUILD),)
+	@cmake --build $(BUILD) -j $(JOBS) --target tarvel
 	@$(BUILD)/tarvel
+
+run-diagram: ## build tarvel-diagram alone and run it with ARGS (make run-diagram ARGS="1000 15 1 2")
+	@$(DEPS) run
+	$(call configure,release,$(BUILD),)
+	@cmake --build $(BUILD) -j $(JOBS) --target tarvel-diagram
+	$(BUILD)/tarvel-diagram $(ARGS)
+
+run-table: ## build tarvel-table alone and run it with ARGS (make run-table ARGS="-o answers.csv class.csv")
+	@$(DEPS) run
+	$(call configure,release,$(BUILD),)
+	@cmake --build $(BUILD) -j $(JOBS) --target tarvel-table
+	$(BUILD)/tarvel-table $(ARGS)
 
 build: ## build tarvel, tarvel-diagram and tarvel-table alone into build/ (needs only a compiler, CMake and make)
 	@$(DEPS) run

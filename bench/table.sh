@@ -10,7 +10,10 @@
 #   on one thread    tarvel-table --threads 1
 #   on every core    tarvel-table (one thread per core)
 # and the two outputs must be the same bytes.  The floor runs the model
-# alone over the same inputs on one thread.  Each figure is the best of
+# alone over the same inputs on one thread.  Then a table of BIG_ROWS
+# (default 2,000,000) on every core, its wall time and the process's peak
+# memory (GNU time): the table streams, so the peak must stay within
+# 96 MB whatever the rows.  Each figure is the best of
 # TRIES runs (default 3) of wall time.  The target: the whole table on
 # every core in under 3 s.  The exit status is 1 if it is missed, 2 if the
 # outputs differ.
@@ -20,6 +23,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 case $build in /*) ;; *) build=$root/$build ;; esac
 rows=${ROWS:-1000000}
+big_rows=${BIG_ROWS:-2000000}
 tries=${TRIES:-3}
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -29,7 +33,8 @@ cmake --build "$build" -j "$jobs" --target tarvel-table table_floor >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # A fixed linear congruential sequence: the same table on every machine.
-awk -v n="$rows" 'BEGIN {
+make_table() {
+awk -v n="$1" 'BEGIN {
   s = 12345; print "gs,skr,prpos,po"
   for (i = 0; i < n; i++) {
     s = (s * 1103515245 + 12345) % 2147483648; gs = 60 + s % 1941
@@ -38,7 +43,9 @@ awk -v n="$rows" 'BEGIN {
     s = (s * 1103515245 + 12345) % 2147483648; po = 0.5 + (s % 46) / 10
     printf "%d,%.1f,%d,%.1f\n", gs, skr, prpos, po
   }
-}' >"$work/class.csv"
+}'
+}
+make_table "$rows" >"$work/class.csv"
 
 # best_seconds COMMAND...: the shortest wall time of TRIES runs.
 best_seconds() {
@@ -63,7 +70,12 @@ for _ in $(seq 2 "$tries"); do
   floor=$(awk -v a="$floor" -v b="$f" 'BEGIN { print b < a ? b : a }')
 done
 
-awk -v n="$rows" -v one="$one" -v every="$every" -v floor="$floor" -v cores="$jobs" '
+make_table "$big_rows" >"$work/big.csv"
+/usr/bin/time -f '%e %M' -o "$work/big.time" "$build/tarvel-table" -o "$work/big.out" "$work/big.csv" 2>/dev/null
+read -r big_seconds big_kb <"$work/big.time"
+
+awk -v n="$rows" -v one="$one" -v every="$every" -v floor="$floor" -v cores="$jobs" \
+    -v big="$big_rows" -v big_s="$big_seconds" -v big_kb="$big_kb" '
 BEGIN {
   printf "class table (%d rows, %d cores), best of the runs\n", n, cores
   printf "%-34s %9s %14s\n", "", "seconds", "rows/s"
@@ -72,5 +84,7 @@ BEGIN {
   printf "%-34s %9.3f %14.0f  (target under 3 s) %s\n", "tarvel-table, every core", every, n / every,
     every < 3 ? "ok" : "MISSED"
   print "outputs on one thread and on every core: the same bytes"
-  exit every < 3 ? 0 : 1
+  printf "%-34s %9.3f %14.0f  peak %.1f MB (target at most 96) %s\n", sprintf("tarvel-table, %d rows", big), big_s,
+    big / big_s, big_kb / 1024, big_kb <= 96 * 1024 ? "ok" : "MISSED"
+  exit every < 3 && big_kb <= 96 * 1024 ? 0 : 1
 }'

@@ -64,7 +64,10 @@ std::vector<std::vector<std::string>> table_rows(const char* lang) {
     std::size_t at = r.out.find("\r\n") + 2;
     for (std::size_t end; (end = r.out.find("\r\n", at)) != std::string::npos; at = end + 2) {
         std::vector<std::string> cells(1);
-        for (char c : r.out.substr(at, end - at)) c == '\t' ? cells.emplace_back() : cells.back().push_back(c);
+        for (char c : r.out.substr(at, end - at)) {
+            if (c == '\t') cells.emplace_back();
+            else cells.back().push_back(c);
+        }
         rows.push_back(cells);
     }
     return rows;
@@ -83,14 +86,18 @@ TEST(Outcomes, EveryFrontEndTellsTheSameOutcomeInBothLanguages) {
         EXPECT_EQ(ru.status, o.diagram_status);
         EXPECT_NE(en.err.find(o.en), std::string::npos) << en.err;
         EXPECT_NE(ru.err.find(o.ru), std::string::npos) << ru.err;
-        if (o.diagram_status == 0) EXPECT_EQ(en.err, "");
+        if (o.diagram_status == 0) {
+            EXPECT_EQ(en.err, "");
+        }
         // The class table: its status token and its reason.
         EXPECT_EQ(en_rows[i][4], o.course);
         EXPECT_EQ(ru_rows[i][4], o.course) << "the token is the same in every language";
         EXPECT_NE(en_rows[i][5].find(o.en), std::string::npos) << en_rows[i][5];
         EXPECT_NE(ru_rows[i][5].find(o.ru), std::string::npos) << ru_rows[i][5];
         // The same reason as the diagram's message.
-        if (o.diagram_status != 0) EXPECT_NE(en.err.find(en_rows[i][5]), std::string::npos) << en.err;
+        if (o.diagram_status != 0) {
+            EXPECT_NE(en.err.find(en_rows[i][5]), std::string::npos) << en.err;
+        }
     }
 }
 
@@ -110,7 +117,8 @@ TEST(Outcomes, TheStudysPointIsTheSameOutcome) {
             continue;
         }
         ASSERT_EQ(r.status, 0) << r.err;
-        const json& p = json::parse(r.out)["points"][0];
+        const json study = json::parse(r.out);
+        const json& p = study["points"][0];
         const std::string course =
             p["course"] == "stop" ? "stop " + std::to_string(p["stop"].get<int>()) : p["course"].get<std::string>();
         EXPECT_EQ(course, o.course);
