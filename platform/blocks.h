@@ -59,4 +59,9 @@ BlockRun run_blocks(BlockJob& job, unsigned threads, std::size_t slots);
 // not to be had).
 unsigned processor_count();
 
+// Whether run_blocks can have workers at all (false under WebAssembly,
+// where every block is computed on the calling thread between its fill and
+// its drain).
+bool threads_available();
+
 } // namespace platform

@@ -16,4 +16,6 @@ BlockRun run_blocks(BlockJob& job, unsigned, std::size_t) {
 
 unsigned processor_count() { return 1; }
 
+bool threads_available() { return false; }
+
 } // namespace platform

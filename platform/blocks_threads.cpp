@@ -156,4 +156,6 @@ unsigned processor_count() {
     return n == 0 ? 1 : n;
 }
 
+bool threads_available() { return true; }
+
 } // namespace platform

@@ -38,10 +38,31 @@
 //   // its stop handler left it just before leave_guard(205)
 //
 // Guards do not nest: a body runs no guarded() of its own.
+//
+// Going on from where a stop came (WebAssembly).  A run again from the
+// start after each stop costs every earlier evaluation once more: a table
+// of many stopping rows would cost the square of their number.  A caller
+// that streams its work out as it goes (the class table on standard
+// output) marks, before its next evaluations, where it stands in its own
+// terms (mark_resume_point: a text without a line end, "1742" for the
+// records read so far).  A stop then journals that mark, and the journal
+// keeps only what follows it.  The next run asks resume_point() first: true
+// with the mark, the evaluations counted on from there, so the caller picks
+// its work up at the mark (its output before the mark is the runs before's,
+// which the launcher keeps) and the stopped evaluation comes back from the
+// journal as ever.  Each stop then costs one run of constant work.
+// Hosted systems stop no run: mark_resume_point does nothing and
+// resume_point() is always false.
+//   run 1: mark "0", 1, 2 ... mark "57", evaluation 57 stops
+//          -> journal "@ 57 57\n57 200 <hex>\n", exit 75
+//   run 2: resume_point() -> true, "57": reads on from record 57, whose
+//          evaluation comes back as stop 200, and goes on
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -60,5 +81,12 @@ std::uint16_t guarded(void (*body)(void*), void* context, void* evidence, std::s
 
 // The exit status of a WebAssembly run that ended at a stop it journalled.
 inline constexpr int kJournalledStatus = 75;
+
+// Where the caller stands before its next evaluations (above).
+void mark_resume_point(std::string_view mark);
+
+// The mark of the stop that the run before journalled, if this run is to
+// go on from it (above).
+bool resume_point(std::string& mark);
 
 } // namespace platform

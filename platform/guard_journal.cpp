@@ -4,7 +4,11 @@
 //
 // Journal: one line per stopped evaluation, in order,
 //   "<evaluation> <stop number> <evidence as hex>\n"
-// where <evaluation> counts the guarded() calls of the process from 0.
+// where <evaluation> counts the guarded() calls of the process from 0;
+// where the caller marks its resume points, the journal begins with the
+// last mark before its lines,
+//   "@ <evaluation at the mark> <mark>\n",
+// and holds only the lines from that mark on.
 // The file is read whole at the first guarded() and replaced whole at a
 // stop (write_whole_file), so a run that dies half-way leaves the journal
 // as it was.
@@ -34,6 +38,10 @@ struct Journal {
     void* context = nullptr;
     Unrecoverable unrecoverable = nullptr;
     bool inside = false;
+    bool marking = false;          // the caller marks its resume points
+    std::string mark;              // the last one
+    std::size_t mark_evaluation = 0;
+    std::size_t mark_lines = 0;    // where the lines from the mark on start
 };
 Journal g_journal;
 
@@ -45,6 +53,21 @@ std::string read_whole(const char* path) {
     for (ReadResult r; (r = read(opened.handle, buf, sizeof buf)).bytes > 0 && r.error == 0;) text.append(buf, r.bytes);
     close(opened.handle);
     return text;
+}
+
+// The mark line at the journal's head, if any: its evaluation and mark,
+// the lines after it left in `lines`.
+bool take_mark(std::string& lines, std::size_t& evaluation, std::string& mark) {
+    if (lines.rfind("@ ", 0) != 0) return false;
+    const std::size_t end = lines.find('\n');
+    if (end == std::string::npos) std::abort();
+    std::size_t at = 2;
+    evaluation = 0;
+    while (at < end && lines[at] >= '0' && lines[at] <= '9') evaluation = evaluation * 10 + static_cast<std::size_t>(lines[at++] - '0');
+    if (at >= end || lines[at] != ' ') std::abort();
+    mark = lines.substr(at + 1, end - at - 1);
+    lines.erase(0, end + 1);
+    return true;
 }
 
 void load() {
@@ -97,6 +120,23 @@ std::string journal_line(std::size_t k, std::uint16_t number, const void* eviden
 
 } // namespace
 
+void mark_resume_point(std::string_view mark) {
+    if (!g_journal.loaded) load();
+    g_journal.marking = true;
+    g_journal.mark.assign(mark);
+    g_journal.mark_evaluation = g_journal.evaluation;
+    g_journal.mark_lines = g_journal.next;
+}
+
+bool resume_point(std::string& mark) {
+    if (!g_journal.loaded) load();
+    std::size_t evaluation = 0;
+    if (!take_mark(g_journal.lines, evaluation, mark)) return false;
+    g_journal.evaluation = evaluation;
+    g_journal.next = 0;
+    return true;
+}
+
 std::uint16_t guarded(void (*body)(void*), void* context, void* evidence, std::size_t size,
                       Unrecoverable unrecoverable) {
     if (!g_journal.loaded) load();
@@ -118,8 +158,12 @@ void leave_guard(std::uint16_t number) {
         if (g_journal.unrecoverable != nullptr) g_journal.unrecoverable(g_journal.context, number);
         std::abort(); // nowhere to go, and nothing that tells it
     }
-    const std::string lines =
-        g_journal.lines + journal_line(g_journal.evaluation - 1, number, g_journal.evidence, g_journal.size);
+    // Marked: only the mark and the lines from it on are needed again.
+    const std::string before = g_journal.marking
+                                   ? "@ " + std::to_string(g_journal.mark_evaluation) + " " + g_journal.mark + "\n" +
+                                         g_journal.lines.substr(g_journal.mark_lines)
+                                   : g_journal.lines;
+    const std::string lines = before + journal_line(g_journal.evaluation - 1, number, g_journal.evidence, g_journal.size);
     std::string failed;
     // A journal that cannot be written cannot go on: the run fails as a
     // trap, which the caller tells from a journalled stop.

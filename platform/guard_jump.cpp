@@ -38,4 +38,8 @@ void leave_guard(std::uint16_t number) {
     std::longjmp(*t_guard, 1);
 }
 
+// A hosted run goes on past every stop in the process: nothing to resume.
+void mark_resume_point(std::string_view) {}
+bool resume_point(std::string&) { return false; }
+
 } // namespace platform

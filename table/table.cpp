@@ -5,9 +5,11 @@
 #include "table/table.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/blocks.h"
+#include "platform/guard.h"
 #include "table/detail/csv.h"
 #include "table/detail/header.h"
 #include "table/detail/reader.h"
@@ -27,8 +29,12 @@ constexpr std::string_view kLineEnd = "\r\n";
 // that the ring of blocks in flight stays small.  A block also ends once
 // its records hold kBlockBytes of text, so that long records (up to the
 // reader's 1 MiB each) cannot make one large.
+// Without threads (WebAssembly) a block is one record: a stop ends the
+// module there, and a resumed run then begins with the stopped row, the
+// rows before it written out already.
 constexpr std::size_t kBlockRows = 1024;
 constexpr std::size_t kBlockBytes = 1 << 20;
+std::size_t block_rows() { return platform::threads_available() ? kBlockRows : 1; }
 
 class InputSource final : public csv::Source {
 public:
@@ -66,12 +72,14 @@ public:
     bool fill(std::size_t slot) override {
         Block& b = blocks_[slot];
         b.count = 0;
+        if (options_.resumable) platform::mark_resume_point(std::to_string(read_));
         std::size_t bytes = 0;
-        while (b.count < kBlockRows && bytes < kBlockBytes) {
+        while (b.count < rows_ && bytes < kBlockBytes) {
             if (b.records.size() == b.count) b.records.emplace_back();
             if (!reader_.next(b.records[b.count])) break;
             bytes += text_bytes(b.records[b.count++]);
         }
+        read_ += b.count;
         b.encoding = csv::encoding_name(reader_.encoding());
         return b.count > 0;
     }
@@ -98,7 +106,16 @@ public:
     std::uint64_t by_course[5] = {};
     bool write_failed = false;
 
+    // Passes the first `records` rows, which the runs before wrote.
+    void skip(std::uint64_t records) {
+        csv::Record r;
+        for (; read_ < records && reader_.next(r); ++read_) {
+        }
+    }
+
 private:
+    std::size_t rows_ = block_rows();
+    std::uint64_t read_ = 0; // records read after the header
     csv::Reader& reader_;
     const header::Header& h_;
     Output& out_;
@@ -139,9 +156,12 @@ Summary compute(Input& in, Output& out, const Options& options) {
     s.separator = h.separator;
     csv::Record skipped;
     reader.next(skipped); // the header, read again by next() with its separator
-    if (!out.write(header_line(h, options))) return s.kind = Summary::Kind::WriteFailed, s;
+    std::string mark;
+    const bool resumed = options.resumable && platform::resume_point(mark);
+    if (!resumed && !out.write(header_line(h, options))) return s.kind = Summary::Kind::WriteFailed, s;
     const unsigned threads = thread_count(options);
     Job job(reader, h, out, options, 2 * static_cast<std::size_t>(threads) + 2);
+    if (resumed) job.skip(std::strtoull(mark.c_str(), nullptr, 10));
     const platform::BlockRun run = platform::run_blocks(job, threads, 2 * static_cast<std::size_t>(threads) + 2);
     s.workers = run.workers;
     s.rows = job.rows;

@@ -63,6 +63,11 @@ struct Options {
     bool rows = false;    // add the report's result line and the ten table rows
     bool bom = true;      // begin the output with the UTF-8 byte-order mark
     unsigned threads = 0; // threads to use; 0: one per processor
+    // The output is a stream that whoever runs the command keeps across
+    // runs (standard output under a launcher that runs a WebAssembly module
+    // again after each stop, platform/guard.h): a run after a stop then
+    // goes on from the row where it came instead of from the start.
+    bool resumable = false;
 };
 
 // Where the table's bytes come from: a file, a pipe, a string.

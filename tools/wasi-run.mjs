@@ -19,14 +19,14 @@
 //
 // With --replay-stops first, the module is tarvel-table or tarvel-diagram
 // (the study), whose variants end the module at a stop and journal it
-// (table/table.h): the module runs again on the same input, with the
-// journal, until a run ends otherwise; that run's output and status are
-// this process's.  Its standard input is read whole first (each run reads
+// (platform/guard.h): the module runs again on the same input, with the
+// journal, until a run ends otherwise; what every run wrote, in order, and
+// the last run's status are this process's.  Its standard input is read whole first (each run reads
 // it again), the journal lives in a directory of its own, /.stops to the
 // module, and the runs' output goes through files.
 //
 //   node tools/wasi-run.mjs --replay-stops build-web/tarvel-table.wasm < class.csv
-import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
+import { closeSync, existsSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { setFlagsFromString } from 'node:v8';
@@ -105,7 +105,9 @@ function runOnce(extra) {
 }
 
 // Runs until a run ends other than at a journalled stop (status 75 with the
-// journal grown); every journalled run gets one stop further.
+// journal changed); every journalled run gets one stop further.  What each
+// run wrote is kept, in order: a run that goes on from the stop before
+// (platform/guard.h, resume_point) writes only what follows it.
 function replayingStops() {
   const JOURNALLED = 75;
   // Each instance holds a memory whose address space V8 reserves whole;
@@ -119,7 +121,8 @@ function replayingStops() {
     writeFileSync(join(dir, 'stdin'), readFileSync(0));
     const journal = join(dir, 'journal');
     const env = { ...process.env, TARVEL_STOP_JOURNAL: '/.stops/journal' };
-    for (let size = 0; ; ) {
+    const kept = { stdout: [], stderr: [] };
+    for (let last = Buffer.alloc(0); ; ) {
       collect();
       const fds = ['stdin', 'stdout', 'stderr'].map((name, k) => openSync(join(dir, name), k === 0 ? 'r' : 'w'));
       let status;
@@ -128,13 +131,14 @@ function replayingStops() {
       } finally {
         fds.forEach((fd) => closeSync(fd));
       }
-      const grown = statSync(journal, { throwIfNoEntry: false })?.size ?? 0;
-      if (status === JOURNALLED && grown > size) {
-        size = grown;
+      for (const name of ['stdout', 'stderr']) kept[name].push(readFileSync(join(dir, name)));
+      const now = existsSync(journal) ? readFileSync(journal) : Buffer.alloc(0);
+      if (status === JOURNALLED && !now.equals(last)) {
+        last = now;
         continue;
       }
-      writeSync(1, readFileSync(join(dir, 'stdout')));
-      writeSync(2, readFileSync(join(dir, 'stderr')));
+      writeSync(1, Buffer.concat(kept.stdout));
+      writeSync(2, Buffer.concat(kept.stderr));
       return status;
     }
   } finally {

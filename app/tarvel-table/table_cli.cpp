@@ -129,6 +129,9 @@ int compute(const cli::Voice& v, const Command& c) {
     FileOutput out(target);
     ::table::Options options = c.options;
     options.lang = v.lang;
+    // On standard output the rows are out as they come, and a launcher
+    // that runs the module again after a stop keeps them: go on from there.
+    options.resumable = where == "-";
     const ::table::Summary s = ::table::compute(in, out, options);
     platform::close_input(h);
     return finish(v, c, s, in, out, target);

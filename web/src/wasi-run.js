@@ -161,31 +161,50 @@ export async function runModule(module, { lines = [], input = null, args = [], e
 // names, with exit status 75.  Run again on the same input with that
 // journal, the module takes that variant's outcome from its line (exactly
 // what the native build computes) and goes on to the next stop.  So the
-// module runs until a run ends otherwise, one stop further each time; that
-// last run's output is the command's.  `options` as runModule's (with
+// module runs until a run ends otherwise, one stop further each time.  The
+// table on standard output goes on from the row where the stop came
+// (platform/guard.h, resume_point), so each run writes only what follows
+// the run before's: the command's output is every run's, in order.  `options` as runModule's (with
 // input or args); the result is runModule's, with `runs`.  `onStop`, if
 // given, hears of each journalled stop: the journal so far (its last line
 // the stop just met) and the runs made.
 const JOURNAL = 'tarvel-stops.journal';
 const JOURNALLED = 75;
 
+function joined(parts) {
+  const all = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  let at = 0;
+  for (const p of parts) all.set(p, at), (at += p.length);
+  return all;
+}
+
+function same(a, b) {
+  return a.length === b.length && a.every((x, i) => x === b[i]);
+}
+
 export async function runReplayingStops(module, options, onStop = null) {
   let journal = new Uint8Array(0);
+  const stdout = [];
+  const stderr = [];
   for (let runs = 1; ; runs++) {
     const r = await runModule(module, {
       ...options,
       env: [`TARVEL_STOP_JOURNAL=${JOURNAL}`],
       files: { ...options.files, [JOURNAL]: journal },
     });
-    const grown = r.files[JOURNAL];
-    // Each journalled run adds a line, so this ends after at most one run
-    // per variant and one more.
-    if (r.outcome === 'exit' && r.status === JOURNALLED && grown && grown.length > journal.length) {
-      journal = grown;
+    stdout.push(r.stdout);
+    stderr.push(r.stderr);
+    const now = r.files[JOURNAL];
+    // Each journalled run journals a stop further on, so this ends after
+    // at most one run per variant and one more.
+    if (r.outcome === 'exit' && r.status === JOURNALLED && now && !same(now, journal)) {
+      journal = now;
       onStop?.(journal, runs);
       continue;
     }
     delete r.files[JOURNAL];
+    r.stdout = joined(stdout);
+    r.stderr = joined(stderr);
     r.runs = runs;
     return r;
   }
