@@ -1,6 +1,7 @@
 // The words table's own form, read from the source tree as the page's
 // build reads it (the build does not need it, so a module without the
-// tree at hand, such as a WebAssembly one, leaves this out).
+// tree at hand, such as a WebAssembly one, leaves this out; it is a check
+// of the source, so one platform is enough).
 #include <gtest/gtest.h>
 
 #include <filesystem>
