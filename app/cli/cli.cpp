@@ -7,6 +7,7 @@
 #include "platform/output.h"
 #include "platform/platform.h"
 #include "textio/quote.h"
+#include "textio/stop.h"
 
 namespace app::cli {
 namespace {
@@ -89,6 +90,56 @@ Taken take_common(const Voice& v, const std::vector<std::string>& args, std::siz
 std::string unknown_option(const Voice& v, std::string_view arg) {
     return words::fill(numeric_start(arg) ? Word::UnknownOptionNotNumber : Word::UnknownOption, v.lang,
                        {textio::quoted(arg)});
+}
+
+Kind parse_arguments(const Voice& v, const std::vector<std::string>& args, Common& c, Arguments& own,
+                     std::string& message) {
+    c.lang = v.lang;
+    bool options_end = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (options_end || a.empty() || a[0] != '-' || own.dash_operand(a)) {
+            if (!own.operand(a, message)) return Kind::Usage;
+            continue;
+        }
+        if (a == "--") {
+            options_end = true;
+            continue;
+        }
+        Taken taken = take_common(v, args, i, c, message);
+        if (taken == Taken::No) taken = own.option(args, i, message);
+        switch (taken) {
+        case Taken::Yes: continue;
+        case Taken::Help: return Kind::Help;
+        case Taken::Version: return Kind::Version;
+        case Taken::Usage: return Kind::Usage;
+        case Taken::No: break;
+        }
+        message = unknown_option(v, a);
+        return Kind::Usage;
+    }
+    return own.complete(message) ? Kind::Work : Kind::Usage;
+}
+
+void start(const Entry&) {
+    platform::init();
+    platform::show_utf8(); // the messages and results are UTF-8, not code page 866
+    textio::fp_init();
+}
+
+int answer(const Voice& v, const Entry& e, Kind kind, std::string_view message) {
+    switch (kind) {
+    case Kind::Help:
+        show(std::string(words::text(Word::UsagePrefix, v.lang)) + std::string(e.usage_line) + "\n\n" +
+             std::string(words::text(e.help, v.lang)));
+        return 0;
+    case Kind::Version:
+        show(std::string(e.command) + " " + std::string(e.version) + "\n");
+        return 0;
+    case Kind::Usage: return usage_error(v, message, e.usage_line);
+    case Kind::Work: break;
+    }
+    return 0;
 }
 
 int usage_error(const Voice& v, std::string_view message, std::string_view usage_line) {

@@ -76,6 +76,63 @@ enum class Taken { No, Yes, Help, Version, Usage };
 //   {"--lang", "de"} -> Usage: the option --lang takes ru or en
 Taken take_common(const Voice& v, const std::vector<std::string>& args, std::size_t& i, Common& c, std::string& error);
 
+// What a command is asked to do.
+enum class Kind : unsigned char { Work, Help, Version, Usage };
+
+// A command's own arguments, as parse_arguments hands them over.
+class Arguments {
+public:
+    // Whether args[i], which begins with "-", is an operand all the same
+    // (tarvel-diagram's negative numbers); "-" alone always is.
+    virtual bool dash_operand(const std::string& arg) { return arg == "-"; }
+    // An operand (an argument that is no option, or any after "--"); false
+    // with `error` set when there is no room for it.
+    virtual bool operand(const std::string& arg, std::string& error) = 0;
+    // args[i] if it is one of the command's own options (i then at the
+    // last word taken): Yes, No (not one of them) or Usage with `error`.
+    virtual Taken option(const std::vector<std::string>& args, std::size_t& i, std::string& error) = 0;
+    // After the last argument: false with `error` set when something is
+    // missing (the four inputs, say).
+    virtual bool complete(std::string& error) { return (void)error, true; }
+
+protected:
+    ~Arguments() = default;
+};
+
+// Goes through `args` once: operands, "--", the common options into `c`,
+// the command's own through `own`.  Work, Help, Version, or Usage with
+// `message` set (naming the argument at fault, in v's language).
+//   {"-o", "x.svg", "1000", ...} -> Work, c.output "x.svg"; the rest to own
+//   {"-q"}                       -> Usage: unknown option '-q'
+//   {"--help", "-q"}             -> Help (what follows is not looked at)
+Kind parse_arguments(const Voice& v, const std::vector<std::string>& args, Common& c, Arguments& own,
+                     std::string& message);
+
+// What every command does first and for help, version and usage: the
+// process set up (platform::init, UTF-8 messages, the floating-point
+// environment), the language chosen, out of memory told in words; then
+// `parse(voice)`, which returns the command's parsed arguments (with
+// `kind`, `common` and `message` members), and, when they ask for work,
+// `work(voice, command)`, whose status is the command's.
+struct Entry {
+    std::string_view command;    // "tarvel-diagram"
+    std::string_view usage_line; // "tarvel-diagram [-o FILE] ... GS SKR PRPOS PO"
+    std::string_view version;    // the project's
+    words::Word help;            // what --help shows after the usage line
+};
+void start(const Entry& e);
+int answer(const Voice& v, const Entry& e, Kind kind, std::string_view message);
+
+template <class Parse, class Work>
+int run(const Entry& e, const std::vector<std::string>& args, Parse parse, Work work) {
+    start(e);
+    const auto c = parse(voice_for(e.command, args));
+    const Voice v{e.command, c.common.lang};
+    on_out_of_memory(v);
+    if (c.kind != Kind::Work) return answer(v, e, c.kind, c.message);
+    return work(v, c);
+}
+
 // "unknown option 'ARG'" in v's language.
 std::string unknown_option(const Voice& v, std::string_view arg);
 

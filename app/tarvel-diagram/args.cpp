@@ -47,53 +47,45 @@ std::string parse_vary(const cli::Voice& voice, const std::string& arg, Command:
     return {};
 }
 
-// The options of this command alone; false with c.message set when one is
-// malformed, true when taken; `known` false when args[i] is none of them.
-bool take_own(const cli::Voice& v, const std::vector<std::string>& args, std::size_t& i, Command& c, bool& known) {
-    known = true;
-    if (args[i] == "--json") return c.json = true, true;
-    if (args[i] != "--vary") return known = false, true;
-    if (!c.vary.name.empty()) return c.message = words::fill(Word::OptionTwice, v.lang, {"--vary"}), false;
-    if (i + 1 == args.size()) return c.message = words::text(Word::VaryNeeded, v.lang), false;
-    c.message = parse_vary(v, args[++i], c.vary);
-    return c.message.empty();
-}
+// This command's own arguments: the four inputs (a negative number among
+// them), --json and --vary.
+class Own final : public cli::Arguments {
+public:
+    Own(const cli::Voice& v, Command& c) : v_(v), c_(c) {}
+
+    bool dash_operand(const std::string& arg) override { return arg == "-" || reads_as_number(arg); }
+
+    bool operand(const std::string& arg, std::string&) override {
+        c_.inputs.push_back(arg);
+        return true;
+    }
+
+    cli::Taken option(const std::vector<std::string>& args, std::size_t& i, std::string& error) override {
+        if (args[i] == "--json") return c_.json = true, cli::Taken::Yes;
+        if (args[i] != "--vary") return cli::Taken::No;
+        if (!c_.vary.name.empty()) return error = words::fill(Word::OptionTwice, v_.lang, {"--vary"}), cli::Taken::Usage;
+        if (i + 1 == args.size()) return error = words::text(Word::VaryNeeded, v_.lang), cli::Taken::Usage;
+        error = parse_vary(v_, args[++i], c_.vary);
+        return error.empty() ? cli::Taken::Yes : cli::Taken::Usage;
+    }
+
+    bool complete(std::string& error) override {
+        if (c_.inputs.size() == kInputs) return true;
+        error = words::fill(Word::FourInputs, v_.lang, {std::to_string(c_.inputs.size())});
+        return false;
+    }
+
+private:
+    const cli::Voice& v_;
+    Command& c_;
+};
 
 } // namespace
 
 Command parse_command(const cli::Voice& v, const std::vector<std::string>& args) {
     Command c;
-    c.common.lang = v.lang;
-    auto usage = [&](std::string message) {
-        c.kind = Command::Kind::Usage;
-        c.message = std::move(message);
-        return c;
-    };
-    bool options_end = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (options_end || a.empty() || a[0] != '-' || a == "-" || reads_as_number(a)) {
-            c.inputs.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            options_end = true;
-            continue;
-        }
-        std::string error;
-        switch (cli::take_common(v, args, i, c.common, error)) {
-        case cli::Taken::Yes: continue;
-        case cli::Taken::Help: c.kind = Command::Kind::Help; return c;
-        case cli::Taken::Version: c.kind = Command::Kind::Version; return c;
-        case cli::Taken::Usage: return usage(error);
-        case cli::Taken::No: break;
-        }
-        bool known = false;
-        if (!take_own(v, args, i, c, known)) return usage(c.message);
-        if (!known) return usage(cli::unknown_option(v, a));
-    }
-    if (c.inputs.size() != kInputs)
-        return usage(words::fill(Word::FourInputs, v.lang, {std::to_string(c.inputs.size())}));
+    Own own(v, c);
+    c.kind = cli::parse_arguments(v, args, c.common, own, c.message);
     return c;
 }
 

@@ -50,7 +50,7 @@ inline constexpr int kVaryMax = 10000;
 
 // What the command line asks for.
 struct Command {
-    enum class Kind : std::uint8_t { Draw, Help, Version, Usage } kind = Kind::Draw;
+    cli::Kind kind = cli::Kind::Work; // Work: draw
     bool json = false;
     cli::Common common;              // -o, --lang
     std::vector<std::string> inputs; // GS, SKR, PRPOS, PO as given
@@ -63,8 +63,8 @@ struct Command {
 };
 
 // Options and inputs, without reading the inputs' numbers.
-//   {"-o", "x.svg", "1000", "15", "1", "2"}  -> Draw, output x.svg
-//   {"--json", "--", "-5", "15", "1", "2"}   -> Draw, json, inputs -5 15 1 2
+//   {"-o", "x.svg", "1000", "15", "1", "2"}  -> Work, output x.svg
+//   {"--json", "--", "-5", "15", "1", "2"}   -> Work, json, inputs -5 15 1 2
 //   {"1000", "15", "1"}                      -> Usage: "4 inputs ..., 3 given"
 //   {"-q", ...}                              -> Usage: unknown option '-q'
 //   {"-1,5", "15", "1", "2"}                 -> Usage: unknown option '-1,5' (nor is it a number ...)

@@ -6,7 +6,6 @@
 #include "diagram/diagram.h"
 #include "platform/platform.h"
 #include "platform/stop_numbers.h"
-#include "textio/stop.h"
 #include "variant/variant.h"
 
 #ifndef TARVEL_VERSION
@@ -83,27 +82,8 @@ int draw(const cli::Voice& v, const Command& c) {
 } // namespace
 
 int run(const std::vector<std::string>& args) {
-    platform::init();
-    platform::show_utf8(); // the messages are UTF-8, not code page 866
-    textio::fp_init();
-    const cli::Voice parsing = cli::voice_for(kCommand, args);
-    const Command c = parse_command(parsing, args);
-    const cli::Voice v{kCommand, c.common.lang};
-    cli::on_out_of_memory(v);
-    switch (c.kind) {
-    case Command::Kind::Help:
-        cli::show(std::string(words::text(Word::UsagePrefix, v.lang)) + std::string(kUsageLine) + "\n\n" +
-                  std::string(words::text(Word::DiagramHelp, v.lang)));
-        return 0;
-    case Command::Kind::Version:
-        cli::show(std::string(kCommand) + " " TARVEL_VERSION "\n");
-        return 0;
-    case Command::Kind::Usage:
-        return cli::usage_error(v, c.message, kUsageLine);
-    case Command::Kind::Draw:
-        break;
-    }
-    return draw(v, c);
+    const cli::Entry entry{kCommand, kUsageLine, TARVEL_VERSION, Word::DiagramHelp};
+    return cli::run(entry, args, [&](const cli::Voice& v) { return parse_command(v, args); }, draw);
 }
 
 } // namespace app::tarvel_diagram

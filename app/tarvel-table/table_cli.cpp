@@ -137,80 +137,49 @@ int compute(const cli::Voice& v, const Command& c) {
     return finish(v, c, s, in, out, target);
 }
 
-// This command's own options; false with c.message set when one is
-// malformed; `known` false when args[i] is none of them.
-bool take_own(const cli::Voice& v, const std::vector<std::string>& args, std::size_t& i, Command& c, bool& known) {
-    known = true;
-    const std::string& a = args[i];
-    if (a == "--rows") return c.options.rows = true, true;
-    if (a == "--bom") return c.options.bom = true, true; // the default; kept for scripts that ask for it
-    if (a == "--no-bom") return c.options.bom = false, true;
-    if (a != "--threads") return known = false, true;
-    if (i + 1 == args.size() || !parse_threads(args[i + 1], c.options.threads))
-        return c.message = words::text(Word::ThreadsNeeded, v.lang), false;
-    ++i;
-    return true;
-}
+// This command's own arguments: the input table and its options.
+class Own final : public cli::Arguments {
+public:
+    Own(const cli::Voice& v, Command& c) : v_(v), c_(c) {}
+
+    bool operand(const std::string& arg, std::string& error) override {
+        if (have_input_)
+            return error = words::fill(Word::OneInputTable, v_.lang, {quoted(c_.input), quoted(arg)}), false;
+        c_.input = arg;
+        have_input_ = true;
+        return true;
+    }
+
+    cli::Taken option(const std::vector<std::string>& args, std::size_t& i, std::string& error) override {
+        const std::string& a = args[i];
+        if (a == "--rows") return c_.options.rows = true, cli::Taken::Yes;
+        if (a == "--bom") return c_.options.bom = true, cli::Taken::Yes; // the default; kept for scripts that ask
+        if (a == "--no-bom") return c_.options.bom = false, cli::Taken::Yes;
+        if (a != "--threads") return cli::Taken::No;
+        if (i + 1 == args.size() || !parse_threads(args[i + 1], c_.options.threads))
+            return error = words::text(Word::ThreadsNeeded, v_.lang), cli::Taken::Usage;
+        ++i;
+        return cli::Taken::Yes;
+    }
+
+private:
+    const cli::Voice& v_;
+    Command& c_;
+    bool have_input_ = false;
+};
 
 } // namespace
 
 Command parse_command(const cli::Voice& v, const std::vector<std::string>& args) {
     Command c;
-    c.common.lang = v.lang;
-    auto usage = [&](std::string message) {
-        c.kind = Command::Kind::Usage;
-        c.message = std::move(message);
-        return c;
-    };
-    bool options_end = false, have_input = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (options_end || a.empty() || a[0] != '-' || a == "-") {
-            if (have_input) return usage(words::fill(Word::OneInputTable, v.lang, {quoted(c.input), quoted(a)}));
-            c.input = a;
-            have_input = true;
-            continue;
-        }
-        if (a == "--") {
-            options_end = true;
-            continue;
-        }
-        std::string error;
-        switch (cli::take_common(v, args, i, c.common, error)) {
-        case cli::Taken::Yes: continue;
-        case cli::Taken::Help: c.kind = Command::Kind::Help; return c;
-        case cli::Taken::Version: c.kind = Command::Kind::Version; return c;
-        case cli::Taken::Usage: return usage(error);
-        case cli::Taken::No: break;
-        }
-        bool known = false;
-        if (!take_own(v, args, i, c, known)) return usage(c.message);
-        if (!known) return usage(cli::unknown_option(v, a));
-    }
+    Own own(v, c);
+    c.kind = cli::parse_arguments(v, args, c.common, own, c.message);
     return c;
 }
 
 int run(const std::vector<std::string>& args) {
-    platform::init();
-    platform::show_utf8(); // the table's bytes are UTF-8, not code page 866
-    const cli::Voice parsing = cli::voice_for(kCommand, args);
-    const Command c = parse_command(parsing, args);
-    const cli::Voice v{kCommand, c.common.lang};
-    cli::on_out_of_memory(v);
-    switch (c.kind) {
-    case Command::Kind::Help:
-        cli::show(std::string(words::text(Word::UsagePrefix, v.lang)) + std::string(kUsageLine) + "\n\n" +
-                  std::string(words::text(Word::TableHelp, v.lang)));
-        return 0;
-    case Command::Kind::Version:
-        cli::show(std::string(kCommand) + " " TARVEL_VERSION "\n");
-        return 0;
-    case Command::Kind::Usage:
-        return cli::usage_error(v, c.message, kUsageLine);
-    case Command::Kind::Compute:
-        break;
-    }
-    return compute(v, c);
+    const cli::Entry entry{kCommand, kUsageLine, TARVEL_VERSION, Word::TableHelp};
+    return cli::run(entry, args, [&](const cli::Voice& v) { return parse_command(v, args); }, compute);
 }
 
 } // namespace app::table_cli

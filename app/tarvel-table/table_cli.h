@@ -23,15 +23,15 @@
 namespace app::table_cli {
 
 struct Command {
-    enum class Kind : std::uint8_t { Compute, Help, Version, Usage } kind = Kind::Compute;
+    cli::Kind kind = cli::Kind::Work; // Work: compute the table
     std::string input;   // empty or "-": standard input
     cli::Common common;  // -o (empty: standard output), --lang
     ::table::Options options;
     std::string message; // Usage: what is wrong
 };
 
-//   {"-o", "out.csv", "class.csv"}   -> Compute, output out.csv, input class.csv
-//   {"--rows", "--threads", "1"}     -> Compute from standard input, rows, one thread
+//   {"-o", "out.csv", "class.csv"}   -> Work, output out.csv, input class.csv
+//   {"--rows", "--threads", "1"}     -> Work from standard input, rows, one thread
 //   {"a.csv", "b.csv"}               -> Usage: one input table at most
 Command parse_command(const cli::Voice& v, const std::vector<std::string>& args);
 
