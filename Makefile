@@ -38,6 +38,9 @@ DESTDIR ?=
 
 DEPS := bash $(SRC)/tools/install-deps
 
+# The commands the project ships, as cmake/commands.cmake lists them.
+COMMANDS := $(shell sed -n 's/^set(TARVEL_COMMANDS \(.*\))$$/\1/p' $(SRC)/cmake/commands.cmake)
+
 # $(call configure,PRESET,DIR,OPTIONS): configures DIR from PRESET with
 # OPTIONS and CMAKE_ARGS, unless it was configured so already.  The stamp
 # holds what the last configure was given, so that other options (a new
@@ -95,10 +98,10 @@ run-table: ## build tarvel-table alone and run it with ARGS (make run-table ARGS
 	@cmake --build $(BUILD) -j $(JOBS) --target tarvel-table
 	$(BUILD)/tarvel-table $(ARGS)
 
-build: ## build tarvel, tarvel-diagram and tarvel-table alone into build/ (needs only a compiler, CMake and make)
+build: ## build the commands (cmake/commands.cmake) alone into build/ (needs only a compiler, CMake and make)
 	@$(DEPS) run
 	$(call configure,release,$(BUILD),)
-	cmake --build $(BUILD) -j $(JOBS) --target tarvel tarvel-diagram tarvel-table
+	cmake --build $(BUILD) -j $(JOBS) --target $(COMMANDS)
 
 build-tests: ## build the commands and the Linux test programs into build-tests/ (assertions on)
 	@$(DEPS) run test diagram
@@ -130,7 +133,7 @@ build-arm64: ## cross-build the aarch64 tarvel, tarvel-diagram (static) and the 
 build-wasm: ## build tarvel.wasm and tarvel-diagram.wasm (WebAssembly, WASI) into build-web/
 	@$(DEPS) run wasm
 	$(call configure,wasm,$(BUILD_WEB),-DTARVEL_HOST_BUILD_DIR=$(BUILD_TESTS))
-	cmake --build $(BUILD_WEB) -j $(JOBS) --target tarvel tarvel-diagram tarvel-table
+	cmake --build $(BUILD_WEB) -j $(JOBS) --target $(COMMANDS)
 
 test-wasm: build-tests ## build the WebAssembly modules and their tests, run them under Node with the Linux whole-run suites
 	@$(DEPS) run wasm
@@ -221,10 +224,11 @@ fuzz: ## run each libFuzzer harness for FUZZ_SECONDS (45) from its seed corpus
 # a million rows on one thread and on every core, the same bytes, beside
 # the model alone in a loop; then the page's timings.  Not a test: nothing
 # here is timed by `make test`.
-bench: ## measure a typical run against the floor of starting a process, tarvel-table's rows per second and the page's timings (not a test)
+bench: ## measure a typical run against the floor of starting a process, tarvel-table's rows per second and memory, make run's first prompt and the page's timings (not a test)
 	@$(DEPS) run bench
 	bash $(SRC)/bench/run.sh $(BUILD_BENCH)
 	bash $(SRC)/bench/table.sh $(BUILD_BENCH)
+	bash $(SRC)/bench/first-prompt.sh
 	@$(MAKE) --no-print-directory bench-web
 
 # The README's picture of the page, taken again in headless Chromium.

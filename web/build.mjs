@@ -29,7 +29,9 @@ import { iconPng } from './icons.mjs';
 import { wordsPlugin } from './words-table.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const MODULES = ['tarvel.wasm', 'tarvel-diagram.wasm', 'tarvel-table.wasm'];
+// The modules: one per command the project ships (cmake/commands.cmake).
+const COMMANDS = /^set\(TARVEL_COMMANDS (.*)\)$/m.exec(readFileSync(join(here, '..', 'cmake', 'commands.cmake'), 'utf8'))[1].split(' ');
+const MODULES = COMMANDS.map((c) => `${c}.wasm`);
 const ICONS = [192, 512];
 
 // Both pages: nothing by default; the modules compiled from bytes the page
