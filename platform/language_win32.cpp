@@ -1,10 +1,7 @@
 // language_win32.cpp - the language of messages on Windows: the same
 // variables as on POSIX where one is set (a shell that sets them means
 // them), otherwise the user's interface language.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 #include <string>
 #include <vector>

@@ -93,6 +93,17 @@ struct Output {
     Output& operator=(const Output&) = delete;
     ~Output();
 
+    // Back to a fresh Output (the platform layer's, once its temporary is
+    // closed and no longer guarded).
+    void clear() {
+        handle = kInvalidHandle;
+        target.clear();
+        temporary.clear();
+        fault = IoFault::None;
+        standard = in_place = false;
+        guard = -1;
+    }
+
     Handle handle = kInvalidHandle; // the temporary, or standard output
     std::string target;             // the file that takes the bytes: links followed
     std::string temporary;          // beside it; empty for standard output

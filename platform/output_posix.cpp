@@ -172,20 +172,11 @@ IoFault copy_into(int from, const std::string& target) {
     return fault;
 }
 
-// The Output as a fresh one, its temporary (if any) no longer guarded.
-void forget(Output& out) {
-    output_system::release_guard(out.guard);
-    out.handle = kInvalidHandle;
-    out.target.clear();
-    out.temporary.clear();
-    out.fault = IoFault::None;
-    out.standard = out.in_place = false;
-    out.guard = -1;
-}
-
-// The Output as a fresh one (an open that failed, a commit), and `fault`.
+// The Output as a fresh one, its temporary (if any) no longer guarded,
+// and `fault` (an open that failed, a commit).
 IoFault finished(Output& out, IoFault fault) {
-    forget(out);
+    output_system::release_guard(out.guard);
+    out.clear();
     return fault;
 }
 
@@ -238,7 +229,7 @@ IoFault commit_output(Output& out) {
 void abandon_output(Output& out) {
     if (out.handle != kInvalidHandle && !out.standard) ::close(static_cast<int>(out.handle));
     if (!out.temporary.empty()) ::unlink(out.temporary.c_str());
-    forget(out);
+    finished(out, IoFault::None);
 }
 
 IoFault open_input(const std::string& name, Handle& h) {

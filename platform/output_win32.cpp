@@ -5,13 +5,7 @@
 // and an Output keeps its names as UTF-8 of those, which loses nothing.  A
 // name too long for the plain calls gets the "\\?\" form, so a target of
 // 255 characters in a deep directory works.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 #include <atomic>
 #include <cstring>
@@ -302,20 +296,11 @@ IoFault put_in_place(const Output& out) {
     return IoFault::None;
 }
 
-// The Output as a fresh one, its temporary (if any) no longer guarded.
-void forget(Output& out) {
-    release(out.guard);
-    out.handle = kInvalidHandle;
-    out.target.clear();
-    out.temporary.clear();
-    out.fault = IoFault::None;
-    out.standard = out.in_place = false;
-    out.guard = -1;
-}
-
-// The Output as a fresh one (an open that failed, a commit), and `fault`.
+// The Output as a fresh one, its temporary (if any) no longer guarded,
+// and `fault` (an open that failed, a commit).
 IoFault finished(Output& out, IoFault fault) {
-    forget(out);
+    release(out.guard);
+    out.clear();
     return fault;
 }
 
@@ -362,7 +347,7 @@ void remove_open_temporaries() { delete_armed(); }
 void abandon_output(Output& out) {
     if (out.handle != kInvalidHandle && !out.standard) CloseHandle(to_native(out.handle));
     if (!out.temporary.empty()) DeleteFileW(native(out.temporary).c_str());
-    forget(out);
+    finished(out, IoFault::None);
 }
 
 IoFault open_input(const std::string& name, Handle& h) {

@@ -5,13 +5,7 @@
 // one ReadFile per refill, one WriteFile per write-out - or, when standard
 // output is a console, one WriteConsoleW of the same block as UTF-16, so
 // the Russian texts read right whatever the console's code page.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 #include <string>
 

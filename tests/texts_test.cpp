@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "app/tarvel/texts.h"
+#include "report/texts.h"
 #include "textio/cp866.h"
 
 namespace {
@@ -53,7 +53,7 @@ TEST(Cp866, PressurePromptKeepsItsLatinLetters) {
         " \xA2 \xAF\xAD\xA5\xA2\xAC\xA0\xE2\xA8\xAA\xA5"    // в пневматике
         ", kg/cm2   po="sv;
     EXPECT_EQ(expected.size(), 45u);
-    EXPECT_EQ(app::tarvel::kPromptPressure, expected);
+    EXPECT_EQ(report::kPromptPressure, expected);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // page, in Russian and in English, from one table (table.inc).
 //
 // The console program's screen and report are not here: they are code page
-// 866 bytes fixed to the byte (app/tarvel/texts.h, report/texts.h).  What is
+// 866 bytes fixed to the byte (report/texts.h).  What is
 // here is UTF-8: the reasons of the class table, the messages of
 // tarvel-diagram and tarvel-table, the words of a run's outcome and the
 // page's own words.  Machine tokens (the CSV status column, JSON keys) are

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/tarvel/texts.h"
 #include "extended/extended.h"
 #include "model/model.h"
 #include "platform/platform.h"
