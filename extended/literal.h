@@ -45,23 +45,35 @@ constexpr int exponent_at(const char* s, std::size_t n, std::size_t i) {
     return neg ? -e : e;
 }
 
-// 0x<hex digits>[.<hex digits>]p<exponent>: exact if the digits fit in 64 bits.
-constexpr Soft hexadecimal(const char* s, std::size_t n) {
-    std::uint64_t h = 0;
-    int shift = 0;
+// The digits of `base` from s[i] up to the exponent's letter (`letter` in
+// either case) or the end, digit separators passed over: each(digit,
+// after_point) for every one.  Returns where the digits end.
+template <class Each>
+constexpr std::size_t scan_digits(const char* s, std::size_t n, std::size_t i, char letter, int base, Each each) {
+    const char upper = static_cast<char>(letter - 'a' + 'A');
     bool point = false;
-    std::size_t i = 2;
-    for (; i < n && s[i] != 'p' && s[i] != 'P'; ++i) {
+    for (; i < n && s[i] != letter && s[i] != upper; ++i) {
         if (s[i] == '\'') continue;
         if (s[i] == '.') {
             point = true;
             continue;
         }
-        const int d = digit_of(s[i], 16);
-        if (d < 0 || (h >> 60) != 0) not_a_supported_literal();
+        const int d = digit_of(s[i], base);
+        if (d < 0) not_a_supported_literal();
+        each(d, point);
+    }
+    return i;
+}
+
+// 0x<hex digits>[.<hex digits>]p<exponent>: exact if the digits fit in 64 bits.
+constexpr Soft hexadecimal(const char* s, std::size_t n) {
+    std::uint64_t h = 0;
+    int shift = 0;
+    const std::size_t i = scan_digits(s, n, 2, 'p', 16, [&](int d, bool point) {
+        if ((h >> 60) != 0) not_a_supported_literal();
         h = h * 16 + static_cast<std::uint64_t>(d);
         if (point) shift -= 4;
-    }
+    });
     return Soft::round(false, h, exponent_at(s, n, i) + shift);
 }
 
@@ -72,21 +84,12 @@ constexpr Soft decimal(const char* s, std::size_t n) {
     std::uint64_t d = 0;
     int digits = 0;
     int k = 0;
-    bool point = false;
-    std::size_t i = 0;
-    for (; i < n && s[i] != 'e' && s[i] != 'E'; ++i) {
-        if (s[i] == '\'') continue;
-        if (s[i] == '.') {
-            point = true;
-            continue;
-        }
-        const int v = digit_of(s[i], 10);
-        if (v < 0) not_a_supported_literal();
+    const std::size_t i = scan_digits(s, n, 0, 'e', 10, [&](int v, bool point) {
         if (d != 0 || v != 0) ++digits;
         if (digits > 19) not_a_supported_literal();
         d = d * 10 + static_cast<std::uint64_t>(v);
         if (point) --k;
-    }
+    });
     k += exponent_at(s, n, i);
     if (d == 0) return Soft::zero(false);
     if (k > 19 || k < -38) not_a_supported_literal();

@@ -2,6 +2,7 @@
 // Linux and (through wasi-libc) for WASI; the steps the two do differently
 // are in output_system.h.
 #include "platform/output.h"
+#include "platform/output_standard.h"
 #include "platform/output_system.h"
 
 #include <cerrno>
@@ -192,11 +193,7 @@ IoFault close_temporary(Output& out) {
 
 IoFault open_output(const std::string& target, Output& out) {
     abandon_output(out);
-    if (target == "-") {
-        out.handle = std_handle(Std::Output);
-        out.standard = out.handle != kInvalidHandle;
-        return out.standard ? IoFault::None : IoFault::InvalidHandle;
-    }
+    if (target == "-") return open_standard_output(out);
     if (const IoFault f = follow_links(target, out.target); f != IoFault::None) return finished(out, f);
     struct stat st;
     bool exists = false;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/output.h"
+#include "platform/output_standard.h"
 
 namespace platform {
 namespace {
@@ -308,11 +309,7 @@ IoFault finished(Output& out, IoFault fault) {
 
 IoFault open_output(const std::string& target, Output& out) {
     abandon_output(out);
-    if (target == "-") {
-        out.handle = std_handle(Std::Output);
-        out.standard = out.handle != kInvalidHandle;
-        return out.standard ? IoFault::None : IoFault::InvalidHandle;
-    }
+    if (target == "-") return open_standard_output(out);
     const std::wstring name = widen(target, CP_ACP);
     out.target = utf8(name);
     if (const IoFault f = inspect_target(name, out); f != IoFault::None) return finished(out, f);

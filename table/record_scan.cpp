@@ -44,16 +44,23 @@ void new_cell(Record& out, Scan& s) {
 
 // Each step handles the byte at s.at (< text.size()) or a run from it;
 // true when it is the record's line end (s.at left on it).
-bool step_field_start(std::string_view text, const ByteClasses& c, Scan& s, Record& out) {
-    switch (kind_of(c, text[s.at])) {
-    case kQuote:
-        s.lex = Lex::Quoted, s.quote_at = s.at, s.quote_line = s.line, s.after_cr = false;
-        ++s.at;
-        return false;
+
+// A byte that is no quote where a field begins or a closed quote was: a
+// separator starts the next cell, a line end ends the record, anything
+// else is the cell's text as it stands.
+bool step_unquoted_start(char byte, const ByteClasses& c, Scan& s, Record& out) {
+    switch (kind_of(c, byte)) {
     case kSeparator: new_cell(out, s); return false;
     case kLineEnd: return true;
     default: s.lex = Lex::Unquoted; return false;
     }
+}
+
+bool step_field_start(std::string_view text, const ByteClasses& c, Scan& s, Record& out) {
+    if (kind_of(c, text[s.at]) != kQuote) return step_unquoted_start(text[s.at], c, s, out);
+    s.lex = Lex::Quoted, s.quote_at = s.at, s.quote_line = s.line, s.after_cr = false;
+    ++s.at;
+    return false;
 }
 
 bool step_unquoted(std::string_view text, const ByteClasses& c, Scan& s, Record& out) {
@@ -92,16 +99,11 @@ bool step_quoted(std::string_view text, const ByteClasses& c, Scan& s, Record& o
 // "" is a quote in the cell; anything else closes the field, the text up
 // to the separator appended as it stands.
 bool step_quote_seen(std::string_view text, const ByteClasses& c, Scan& s, Record& out) {
-    switch (kind_of(c, text[s.at])) {
-    case kQuote:
-        cell(out, s) += '"';
-        s.lex = Lex::Quoted, s.after_cr = false;
-        ++s.at;
-        return false;
-    case kSeparator: new_cell(out, s); return false;
-    case kLineEnd: return true;
-    default: s.lex = Lex::Unquoted; return false;
-    }
+    if (kind_of(c, text[s.at]) != kQuote) return step_unquoted_start(text[s.at], c, s, out);
+    cell(out, s) += '"';
+    s.lex = Lex::Quoted, s.after_cr = false;
+    ++s.at;
+    return false;
 }
 
 bool step(std::string_view text, const ByteClasses& c, Scan& s, Record& out) {

@@ -37,25 +37,15 @@ import subprocess
 import sys
 import tempfile
 
+from typed_numbers import typed
+
 TIMEOUT = 60
 
 
 def number_text(rng, low_exp, high_exp):
     """A positive number of magnitude 10^low_exp .. 10^high_exp, written in
     one of the forms people type."""
-    v = 10 ** rng.uniform(low_exp, high_exp)
-    form = rng.randrange(6)
-    if form == 0:
-        return "%d" % max(1, round(v))
-    if form == 1:
-        return "%.*f" % (rng.randrange(1, 8), v)
-    if form == 2:
-        return "%.3e" % v
-    if form == 3:
-        return "%.4g" % v
-    if form == 4:
-        return repr(v)
-    return "%.17g" % v
+    return typed(rng, 10 ** rng.uniform(low_exp, high_exp), least_whole=1)
 
 
 def random_speed_inputs(rng, count):

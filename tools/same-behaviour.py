@@ -24,6 +24,8 @@ import subprocess
 import sys
 import tempfile
 
+from typed_numbers import typed
+
 TIMEOUT = 20
 
 
@@ -94,17 +96,7 @@ def fixed_cases():
 
 
 def random_number(rng, low, high):
-    v = rng.uniform(low, high)
-    form = rng.randrange(5)
-    if form == 0:
-        return "%d" % round(v)
-    if form == 1:
-        return "%.*f" % (rng.randrange(1, 8), v)
-    if form == 2:
-        return "%.3e" % v
-    if form == 3:
-        return repr(v)
-    return "%.17g" % v
+    return typed(rng, rng.uniform(low, high), ("whole", "fixed", "exponent", "shortest", "full"))
 
 
 def random_cases(count, seed):

@@ -20,6 +20,7 @@
 // the one file at most 600 KB, no main-thread gap over 250 ms; the exit
 // status is 1 if one is missed.  Not a test: the timings depend on the
 // machine and its load.
+import { longestGap } from './frame-gaps.mjs';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -113,23 +114,12 @@ async function tableRate(browser, url, kind, rows) {
   const row = kind === 'converged' ? '1000,15,1,2\n' : '1000,15,1,0\n';
   const { page, context } = await fresh(browser, url, (p) => p.waitForFunction(() => window.tarvelTable));
   await page.fill('#table-input', `gs,skr,prpos,po\n${row.repeat(rows)}`);
-  await page.evaluate(() => {
-    window.gaps = { last: performance.now(), max: 0, on: true };
-    const tick = (t) => {
-      window.gaps.max = Math.max(window.gaps.max, t - window.gaps.last);
-      window.gaps.last = t;
-      if (window.gaps.on) requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
-  });
   const started = Date.now();
-  await page.click('#table-run');
-  await page.waitForSelector('body[data-table="done"]', { timeout: 600000 });
-  const seconds = (Date.now() - started) / 1000;
-  const gap = await page.evaluate(() => {
-    window.gaps.on = false;
-    return window.gaps.max;
+  const gap = await longestGap(page, async () => {
+    await page.click('#table-run');
+    await page.waitForSelector('body[data-table="done"]', { timeout: 600000 });
   });
+  const seconds = (Date.now() - started) / 1000;
   await context.close();
   console.log(`  ${String(rows).padStart(5)} ${kind.padEnd(9)} rows  ${(rows / seconds).toFixed(0).padStart(7)} rows/s (${seconds.toFixed(2)} s), longest main-thread gap ${ms(gap)}`);
   return gap <= GOALS.gapMs;

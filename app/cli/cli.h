@@ -108,6 +108,16 @@ protected:
 Kind parse_arguments(const Voice& v, const std::vector<std::string>& args, Common& c, Arguments& own,
                      std::string& message);
 
+// A command's parsed arguments: `Own` (a cli::Arguments made from the
+// voice and the command) takes its own, parse_arguments the rest.
+template <class Command, class Own>
+Command parsed(const Voice& v, const std::vector<std::string>& args) {
+    Command c;
+    Own own(v, c);
+    c.kind = parse_arguments(v, args, c.common, own, c.message);
+    return c;
+}
+
 // What every command does first and for help, version and usage: the
 // process set up (platform::init, UTF-8 messages, the floating-point
 // environment), the language chosen, out of memory told in words; then

@@ -83,10 +83,7 @@ private:
 } // namespace
 
 Command parse_command(const cli::Voice& v, const std::vector<std::string>& args) {
-    Command c;
-    Own own(v, c);
-    c.kind = cli::parse_arguments(v, args, c.common, own, c.message);
-    return c;
+    return cli::parsed<Command, Own>(v, args);
 }
 
 } // namespace app::tarvel_diagram

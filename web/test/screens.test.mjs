@@ -6,6 +6,7 @@
 // stop, and axe-core's count of serious faults.  Expected figures are the
 // typical run's (1000 kg, 15 m², flag 1, 2 kg/cm²): a result line of 821,
 // 0.069, 0.493, 2304, 278 and a report table from 0.049 / 118 up.
+import { longestGap } from '../frame-gaps.mjs';
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -40,24 +41,6 @@ function columnOne(page) {
   });
 }
 
-// The longest gap between two animation frames of the main thread while
-// `work` runs.
-async function longestGap(page, work) {
-  await page.evaluate(() => {
-    window.probe = { last: performance.now(), max: 0, on: true };
-    const tick = (t) => {
-      window.probe.max = Math.max(window.probe.max, t - window.probe.last);
-      window.probe.last = t;
-      if (window.probe.on) requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
-  });
-  await work();
-  return page.evaluate(() => {
-    window.probe.on = false;
-    return Math.max(window.probe.max, performance.now() - window.probe.last);
-  });
-}
 
 for (const [size, screen] of SCREENS) {
   describe(`the page on a ${size}`, () => {
