@@ -231,10 +231,7 @@ void abandon_output(Output& out) {
 
 IoFault open_input(const std::string& name, Handle& h) {
     h = kInvalidHandle;
-    if (name.empty() || name == "-") {
-        h = std_handle(Std::Input);
-        return h == kInvalidHandle ? IoFault::InvalidHandle : IoFault::None;
-    }
+    if (IoFault f; standard_input(name, h, f)) return f;
     int fd;
     do fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);

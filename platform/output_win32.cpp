@@ -349,10 +349,7 @@ void abandon_output(Output& out) {
 
 IoFault open_input(const std::string& name, Handle& h) {
     h = kInvalidHandle;
-    if (name.empty() || name == "-") {
-        h = std_handle(Std::Input);
-        return h == kInvalidHandle ? IoFault::InvalidHandle : IoFault::None;
-    }
+    if (IoFault f; standard_input(name, h, f)) return f;
     const std::wstring wide = widen(name, CP_ACP);
     HANDLE f = CreateFileW(long_form(wide).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
