@@ -149,6 +149,27 @@ void check_text(std::string_view text) {
     }
 }
 
+// What a read should give for the text `skip` found: its error and value;
+// false when the real read would stop the run at once (an overflow).
+bool expected_read(bool real, const fuzz::Skip& skip, std::string_view text, std::uint16_t& error, Extended& value) {
+    error = 0;
+    value = 0;
+    if (skip.kind != fuzz::Skip::Text) {
+        if (real && skip.kind != fuzz::Skip::EndedAfterBlanks) error = kRejected; // no text where a real must stand
+        return true;
+    }
+    if (!real) {
+        const textio::IntegerConversion c = textio::convert_integer_text(text);
+        error = c.error, value = c.value;
+        return true;
+    }
+    std::uint16_t fault = 0;
+    const textio::RealConversion c = convert(text, fault);
+    if (c.error == kOverflow) return false;
+    error = c.error, value = c.value;
+    return true;
+}
+
 // The dialogue's reads over the input as typed lines.
 void check_dialogue(std::string_view bytes) {
     if (bytes.size() > fuzz::PipeInput::kMaxBytes) return;
@@ -161,21 +182,7 @@ void check_dialogue(std::string_view bytes) {
         const std::string_view text = bytes.substr(skip.begin, skip.end - skip.begin);
         std::uint16_t expected_error = 0;
         Extended expected_value = 0;
-        if (skip.kind == fuzz::Skip::Text) {
-            std::uint16_t fault = 0;
-            if (real) {
-                textio::RealConversion c = convert(text, fault);
-                if (c.error == kOverflow) return; // the real read would stop the run here
-                expected_error = c.error;
-                expected_value = c.value;
-            } else {
-                textio::IntegerConversion c = textio::convert_integer_text(text);
-                expected_error = c.error;
-                expected_value = c.value;
-            }
-        } else if (real && skip.kind != fuzz::Skip::EndedAfterBlanks) {
-            expected_error = kRejected; // no text where a real must stand
-        }
+        if (!expected_read(real, skip, text, expected_error, expected_value)) return; // the run stops here
 
         textio::fp_clear();
         const Extended got = real ? textio::read_real(in.channel, kSite) : Extended(textio::read_integer(in.channel));
