@@ -61,8 +61,8 @@ best_seconds() {
   echo "$best"
 }
 
-one=$(best_seconds "$build/tarvel-table" --threads 1 -o "$work/one.csv" "$work/class.csv")
-every=$(best_seconds "$build/tarvel-table" -o "$work/every.csv" "$work/class.csv")
+one=$(best_seconds "$build/tarvel-table" --threads 1 -o "$work/one.csv" "$work/class.csv" 2>/dev/null)
+every=$(best_seconds "$build/tarvel-table" -o "$work/every.csv" "$work/class.csv" 2>/dev/null)
 cmp -s "$work/one.csv" "$work/every.csv" || { echo "table: the output on every core differs from one thread's" >&2; exit 2; }
 floor=$("$build/table_floor" "$work/class.csv" | awk '{ print $3 }')
 for _ in $(seq 2 "$tries"); do
