@@ -19,7 +19,8 @@ for c in "${commands[@]}"; do
   expected+=("$prefix/bin/$c" "$prefix/share/man/man1/$c.1.gz")
 done
 expected+=("$prefix/share/doc/tarvel/LICENSE" "$prefix/share/doc/tarvel/README.md"
-  "$prefix/share/doc/tarvel/docs/tarvel-diagram-1000-15-1-2.svg" "$prefix/share/doc/tarvel/docs/web-page.png")
+  "$prefix/share/doc/tarvel/docs/tarvel-diagram-1000-15-1-2.svg" "$prefix/share/doc/tarvel/docs/web-page.png"
+  "$prefix/share/doc/tarvel/docs/model.md")
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f | sed 's|^\.||' | sort) >&2 ||
   fail "the installed files are not exactly the expected ones"
 
