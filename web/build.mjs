@@ -25,6 +25,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { gzipSync } from 'node:zlib';
+import { marked } from 'marked';
 import { iconPng } from './icons.mjs';
 import { wordsPlugin } from './words-table.mjs';
 
@@ -81,7 +82,18 @@ async function bundle() {
 }
 
 function fill(template, parts) {
-  return template.replace(/@(CSP|HEAD|TOP|BODY)@/g, (_, key) => parts[key] ?? '');
+  return template.replace(/@(CSP|HEAD|TOP|BODY|MODEL)@/g, (_, key) => parts[key] ?? '');
+}
+
+// docs/model.md, the model a student can follow by hand, as HTML for the
+// page's fold; its links and pictures in the source tree lead nowhere from
+// a page, so a link is left as its text and a picture as its description
+// (the page draws the diagram itself, beside).
+function modelHtml() {
+  const html = marked.parse(readFileSync(join(here, '..', 'docs', 'model.md'), 'utf8'));
+  return html
+    .replace(/<a href="(?![a-z]+:)[^"]*">([\s\S]*?)<\/a>/g, '$1')
+    .replace(/<img src="(?![a-z]+:)[^"]*" alt="([^"]*)"[^>]*>/g, '<em>$1</em>');
 }
 
 // Text placed inside a <script> or <style> element must not close it.
@@ -137,6 +149,7 @@ async function writeSite(values, template, parts) {
         '<link rel="manifest" href="manifest.webmanifest">\n' +
         '<link rel="preload" href="tarvel.wasm" as="fetch" type="application/wasm" crossorigin>',
       BODY: '<script src="tarvel.js"></script>',
+      MODEL: modelHtml(),
     }),
   );
   const files = ['index.html', 'tarvel.js', 'tarvel-worker.js', 'tarvel.css', 'manifest.webmanifest', ...ICONS.map((n) => `icon-${n}.png`), ...MODULES];
@@ -150,6 +163,8 @@ function writeSingle(values, template, parts) {
   const files = {
     'tarvel.js': packed(Buffer.from(parts.js)),
     'tarvel-worker.js': packed(Buffer.from(parts.worker)),
+    // The model's text, inflated when its fold is first opened (main.js).
+    'model.html': packed(Buffer.from(modelHtml())),
     ...Object.fromEntries(MODULES.map((name) => [name, packed(readFileSync(join(values.modules, name)))])),
   };
   const hash = createHash('sha256').update(parts.boot, 'utf8').digest('base64');

@@ -21,6 +21,11 @@ export function readWordsTable(root) {
   return table;
 }
 
+// The entries the page says: its own (PageXxx), and the commands' verdicts
+// and faults that it tells outcomes with; the rest (the commands' help and
+// messages) would only weigh on the page.
+const PAGE_SAYS = /^(Page|Verdict|Fault)/;
+
 // An esbuild plugin that gives `import TABLE from 'tarvel:words'` the
 // table, so that the page's words and the commands' are the same entries.
 export function wordsPlugin(root) {
@@ -29,7 +34,7 @@ export function wordsPlugin(root) {
     setup(b) {
       b.onResolve({ filter: /^tarvel:words$/ }, () => ({ path: 'words', namespace: 'tarvel-words' }));
       b.onLoad({ filter: /.*/, namespace: 'tarvel-words' }, () => ({
-        contents: JSON.stringify(readWordsTable(root)),
+        contents: JSON.stringify(Object.fromEntries(Object.entries(readWordsTable(root)).filter(([id]) => PAGE_SAYS.test(id)))),
         loader: 'json',
       }));
     },

@@ -22,11 +22,13 @@ const elements = (prefix, names) => Object.fromEntries(names.map((n) => [n, $(`$
 const times = { firstPrompt: null };
 window.tarvelTimes = times;
 
-// The outcome of a console run as the class table names it; a balance
-// found is told more closely once the diagram of the same inputs is drawn.
+// The outcome of a console run as the class table names it.  Status 0 is
+// a run that ended, a balance or the no-overshoot course alike (the
+// console tells them apart by no status): the variant's own verdict comes
+// with the diagram of the same inputs, which refineOutcome shows.
 function outcomeToken(r) {
   if (r.outcome === 'trap') return null;
-  if (r.status === 0) return 'converged';
+  if (r.status === 0) return 'pending';
   return r.status === 1 ? 'endless' : `stop ${r.status}`;
 }
 
@@ -54,13 +56,13 @@ function finishRun(r, view, page) {
   }
 }
 
-// The diagram's figures name the course of a balance found: converged, or
-// ended without an overshoot.
+// The diagram's figures name the course of a run that ended: converged (a
+// balance), or without an overshoot (no balance).
 function refineOutcome(page, texts, json) {
   const run = page.lastRun;
-  if (!run || run.token !== 'converged' || run.texts !== texts.join('\n')) return;
+  if (!run || run.token !== 'pending' || run.texts !== texts.join('\n')) return;
   const course = /"course":\s*"([a-z-]+)"/.exec(new TextDecoder().decode(json))?.[1];
-  if (course && course !== run.token) showSummary($('run-summary'), run.screen, outcomeWords(course));
+  if (course) showSummary($('run-summary'), run.screen, outcomeWords(course));
 }
 
 function resetRunPanel(page) {

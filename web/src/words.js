@@ -48,10 +48,13 @@ const FAULTS = { 200: 'FaultDivisionByZero', 205: 'FaultOverflow', 207: 'FaultIn
 export function outcomeWords(token) {
   const stop = /^stop (\d+)$/.exec(token);
   if (stop) {
+    // The arithmetic faults in the commands' words; the console's other
+    // stops (a typed text, a flag, a write) in the page's.
     const fault = FAULTS[stop[1]];
-    return word('VerdictStop', [stop[1], fault ? word(fault) : word('FaultOther', [stop[1]])]);
+    return fault ? word('VerdictStop', [stop[1], word(fault)]) : stopWords(Number(stop[1]));
   }
   const id = { converged: 'VerdictBalance', 'no-overshoot': 'VerdictNoOvershoot', endless: 'VerdictEndless' }[token];
   if (id) return word(id);
+  if (token === 'pending') return say('outcomePending');
   return token === 'refused' ? say('outcomeRefused') : say('outcomeUnknown', { token });
 }

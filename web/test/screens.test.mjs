@@ -66,6 +66,9 @@ for (const [size, screen] of SCREENS) {
       await page.goto(shared.siteUrl);
       await page.waitForSelector('body[data-state="waiting"]');
       await typeRun(page, TYPICAL);
+      // The verdict comes with the diagram of the same inputs (the
+      // variant's own decision: a balance, or no overshoot).
+      await page.waitForFunction(() => document.getElementById('run-summary').textContent.includes('баланс работ найден'));
       const summary = await page.evaluate(() => {
         const box = document.getElementById('run-summary');
         return { values: box.dataset.values, text: box.textContent, font: parseFloat(getComputedStyle(box.querySelector('dd')).fontSize) };
@@ -242,6 +245,23 @@ describe('the console', () => {
       return Array.from({ length: b.length }, (_, i) => b.getLine(i).translateToString(true)).filter((l) => l !== '');
     });
     assert.deepEqual(shown, first);
+    assertClean(watch);
+    await context.close();
+  });
+
+  // 5000 kg never overshoots: the console ends with status 0 and shows
+  // 927 kg, which is no balance.  The page says so, in the commands' words,
+  // and never that a balance was found.
+  it('tells a run without an overshoot as no balance', async () => {
+    const { page, context, watch } = await open(shared.fileUrl);
+    await typeRun(page, ['5000', '15', '1', '2', '']);
+    await page.waitForFunction(() => document.getElementById('run-summary').textContent.includes('перебега нет'));
+    const said = await page.evaluate(() => document.getElementById('run-status').textContent + document.getElementById('run-summary').textContent);
+    assert.ok(said.includes('баланса нет: перебега нет до 0.70 м'), said);
+    assert.ok(!said.includes('баланс работ найден'), said);
+    await page.waitForSelector('body[data-diagram="5000 15 1 2"]');
+    const diagram = await page.textContent('#diagram-status');
+    assert.ok(diagram.includes('баланса нет: стойка поглощает меньше нормируемой работы вплоть до 0.70 м'), diagram);
     assertClean(watch);
     await context.close();
   });
