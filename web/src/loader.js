@@ -56,6 +56,13 @@ export async function workerUrl() {
   return workerBlobUrl;
 }
 
+// The model's text for its fold: the site has it in the page already; the
+// one file holds it packed (a third of its size) and gives it up here.
+export async function modelText() {
+  const files = inline();
+  return files ? inflate(files['model.html']).text() : null;
+}
+
 // Whether this is the served site (which may work offline) rather than
 // the one file.
 export const isSite = () => inline() === null;

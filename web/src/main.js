@@ -7,7 +7,7 @@
 // early as it can be; the others are fetched and compiled after it.
 import { DiagramView } from './diagram.js';
 import { formTexts, setForm, wireForm } from './form.js';
-import { isSite, loadModule, offer } from './loader.js';
+import { isSite, loadModule, modelText, offer } from './loader.js';
 import { decode } from './cp866.js';
 import { runStatus, showReport, showSummary } from './run-panel.js';
 import { StudyPanel } from './study.js';
@@ -142,6 +142,18 @@ function startTable(module) {
   window.tarvelTable = new TablePanel(module, el);
 }
 
+// The model's fold is filled the first time it opens, in the one file
+// (the site's page carries the text itself).
+function wireModel() {
+  const fold = $('model');
+  const text = fold.querySelector('.model-text');
+  fold.addEventListener('toggle', async () => {
+    if (!fold.open || text.childElementCount > 0) return;
+    const html = await modelText();
+    if (html !== null) text.innerHTML = html;
+  });
+}
+
 // The served site keeps its files for a visit without a network; the one
 // file has everything inside already and registers nothing.
 function keepOffline() {
@@ -160,6 +172,7 @@ async function start(loading, run, statusId, failedKey) {
 }
 
 async function main() {
+  wireModel();
   const consoleModule = loadModule('tarvel.wasm');
   const page = { diagram: null, lastRun: null };
   const view = consoleView(page);

@@ -270,6 +270,18 @@ for (const [where, url] of [
       await context.close();
     });
 
+    it('the model for the student: its fold opens on the model, heading and worked example', async () => {
+      const { page, context, watch } = await open(url());
+      await page.click('#model-title');
+      await page.waitForSelector('#model .model-text h1');
+      const heading = await page.textContent('#model .model-text h1');
+      assert.equal(heading, 'Модель нагрузки на основную стойку шасси: расчёт вручную');
+      assert.ok((await page.textContent('#model .model-text')).includes('Anorm'));
+      assert.equal(await page.locator('#model .model-text a, #model .model-text img').count(), 0);
+      assertClean(watch);
+      await context.close();
+    });
+
     it('reaches a screen reader: the terminal text in its accessibility tree, Russian page texts', async () => {
       const { page, context, watch } = await open(url());
       assert.equal(await page.getAttribute('html', 'lang'), 'ru');
