@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "kit/kit.h"
 #include "platform/output.h"
 #include "platform/platform.h"
 #include "textio/quote.h"
@@ -22,7 +23,9 @@ using words::Word;
 
 constexpr std::string_view kCommand = "tarvel-table";
 constexpr std::string_view kUsageLine =
-    "tarvel-table [-o FILE] [--rows] [--bom | --no-bom] [--threads N] [--lang ru|en] [FILE]";
+    "tarvel-table [-o FILE] [--rows] [--bom | --no-bom] [--threads N] [--lang ru|en] [FILE]\n"
+    "       tarvel-table --generate N [--seed S] [-o FILE]\n"
+    "       tarvel-table --gift | --sheets | --check [-o FILE] [FILE]";
 
 // Rows are independent, so any number of threads gives the same bytes; a
 // bound keeps a mistyped number from asking for millions of them.
@@ -137,11 +140,57 @@ int compute(const cli::Voice& v, const Command& c) {
     return finish(v, c, s, in, out, target);
 }
 
+// What the parse has seen that only the whole command line can judge.
+struct Seen {
+    std::string verb;       // the option that named the verb ("--gift")
+    std::string table_only; // the first option of the class table alone
+    std::string bom;        // the first of --bom, --no-bom
+};
+
+bool parse_count(std::string_view text, unsigned& n) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() && n >= 1 && n <= kit::kMaxVariants;
+}
+
+bool parse_seed(std::string_view text, std::uint64_t& seed) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), seed);
+    return !text.empty() && text[0] != '-' && r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+// A verb's option: false with c.message set when a second verb is named or
+// its number is malformed.
+bool take_verb(const cli::Voice& v, const std::vector<std::string>& args, std::size_t& i, Command& c, Seen& seen,
+               Command::Verb verb) {
+    const std::string& a = args[i];
+    if (!seen.verb.empty()) return c.message = words::fill(Word::KitVerbsTogether, v.lang, {seen.verb, a}), false;
+    seen.verb = a;
+    c.verb = verb;
+    if (verb != Command::Verb::Generate) return true;
+    if (i + 1 == args.size() || !parse_count(args[i + 1], c.variants))
+        return c.message = words::text(Word::KitGenerateCount, v.lang), false;
+    ++i;
+    return true;
+}
+
 // This command's own options; false with c.message set when one is
 // malformed; `known` false when args[i] is none of them.
-bool take_own(const cli::Voice& v, const std::vector<std::string>& args, std::size_t& i, Command& c, bool& known) {
+bool take_own(const cli::Voice& v, const std::vector<std::string>& args, std::size_t& i, Command& c, Seen& seen,
+              bool& known) {
     known = true;
     const std::string& a = args[i];
+    if (a == "--generate") return take_verb(v, args, i, c, seen, Command::Verb::Generate);
+    if (a == "--gift") return take_verb(v, args, i, c, seen, Command::Verb::Gift);
+    if (a == "--sheets") return take_verb(v, args, i, c, seen, Command::Verb::Sheets);
+    if (a == "--check") return take_verb(v, args, i, c, seen, Command::Verb::Check);
+    if (a == "--seed") {
+        if (i + 1 == args.size() || !parse_seed(args[i + 1], c.seed))
+            return c.message = words::text(Word::KitSeedNeeded, v.lang), false;
+        c.seeded = true;
+        ++i;
+        return true;
+    }
+    if ((a == "--rows" || a == "--threads") && seen.table_only.empty()) seen.table_only = a;
+    if ((a == "--bom" || a == "--no-bom") && seen.bom.empty()) seen.bom = a;
     if (a == "--rows") return c.options.rows = true, true;
     if (a == "--bom") return c.options.bom = true, true; // the default; kept for scripts that ask for it
     if (a == "--no-bom") return c.options.bom = false, true;
@@ -150,6 +199,18 @@ bool take_own(const cli::Voice& v, const std::vector<std::string>& args, std::si
         return c.message = words::text(Word::ThreadsNeeded, v.lang), false;
     ++i;
     return true;
+}
+
+// What the options given say together; empty when they agree.
+std::string disagreement(const cli::Voice& v, const Command& c, const Seen& seen, bool have_input) {
+    using Verb = Command::Verb;
+    if (c.seeded && c.verb != Verb::Generate) return std::string(words::text(Word::KitSeedAlone, v.lang));
+    if (c.verb != Verb::Table && !seen.table_only.empty())
+        return words::fill(Word::KitOptionNotWith, v.lang, {seen.table_only, seen.verb});
+    if ((c.verb == Verb::Gift || c.verb == Verb::Sheets) && !seen.bom.empty())
+        return words::fill(Word::KitOptionNotWith, v.lang, {seen.bom, seen.verb});
+    if (c.verb == Verb::Generate && have_input) return words::fill(Word::KitGenerateNoInput, v.lang, {quoted(c.input)});
+    return {};
 }
 
 } // namespace
@@ -163,6 +224,7 @@ Command parse_command(const cli::Voice& v, const std::vector<std::string>& args)
         return c;
     };
     bool options_end = false, have_input = false;
+    Seen seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (options_end || a.empty() || a[0] != '-' || a == "-") {
@@ -184,9 +246,10 @@ Command parse_command(const cli::Voice& v, const std::vector<std::string>& args)
         case cli::Taken::No: break;
         }
         bool known = false;
-        if (!take_own(v, args, i, c, known)) return usage(c.message);
+        if (!take_own(v, args, i, c, seen, known)) return usage(c.message);
         if (!known) return usage(cli::unknown_option(v, a));
     }
+    if (std::string why = disagreement(v, c, seen, have_input); !why.empty()) return usage(why);
     return c;
 }
 
@@ -210,7 +273,7 @@ int run(const std::vector<std::string>& args) {
     case Command::Kind::Compute:
         break;
     }
-    return compute(v, c);
+    return c.verb == Command::Verb::Table ? compute(v, c) : run_verb(v, c);
 }
 
 } // namespace app::table_cli
