@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "textio/stop.h"
 #include "variant/variant.h"
 
 namespace kit {
@@ -106,6 +107,7 @@ void append_row(std::string& out, unsigned number, const Inputs& in, words::Lang
 } // namespace
 
 std::string generate(unsigned n, std::uint64_t seed, words::Lang lang, bool bom) {
+    textio::fp_init();
     Stream s(seed);
     std::string out = bom ? "\xEF\xBB\xBF" : "";
     out += "student,gs,skr,prpos,po\r\n";

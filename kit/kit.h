@@ -9,6 +9,9 @@
 // and po in any order and case), the student's name from a column
 // "student" (any case) or "студент", else "Variant N" for the N-th row.
 // Each returns its output whole; the command writes it whole or not at all.
+// Each sets up the floating-point environment of the calling thread, on
+// which it runs its variants one after another (in the same order on every
+// run, as a WebAssembly run that a stop ends and replays needs).
 //
 // The answers are the screen's: Pymax is A as the result line shows it (0
 // decimals, kg), ymax is YMAX (3 decimals, m).  An answer is right within

@@ -3,6 +3,7 @@
 
 #include "textio/field.h"
 #include "textio/quote.h"
+#include "textio/stop.h"
 
 namespace kit::rows {
 namespace {
@@ -30,6 +31,7 @@ Shown shown(const variant::Outcome& o) {
 }
 
 table::Summary::Kind Reader::open(std::string& message) {
+    textio::fp_init();
     const table::Summary::Kind kind = variants_.open(lang_, message);
     if (kind != table::Summary::Kind::Done) return kind;
     student_ = variants_.column("student");

@@ -40,7 +40,8 @@ inline constexpr std::string_view kPymaxTolerance = "0.5", kYmaxTolerance = "0.0
 class Reader {
 public:
     Reader(table::Input& in, words::Lang lang) : variants_(in), lang_(lang) {}
-    // The header: Done, or the table's fault with `message`.
+    // The header: Done, or the table's fault with `message`.  Sets up the
+    // floating-point environment that the variants run in.
     table::Summary::Kind open(std::string& message);
     bool next(Row& row);
     const table::Variants& variants() const { return variants_; }
