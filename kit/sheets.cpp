@@ -5,7 +5,8 @@
 // little below the page's printable height and cuts what would overflow,
 // and breaks the page after it, so a long name cannot spill a sheet onto
 // a second page.  A4 is 297 mm high; with margins of 18 mm, 261 mm are
-// printable, and a sheet takes 250.
+// printable, and a sheet takes 250.  A row of the key shows two lines of a
+// name at most, so that a key of 40 rows keeps to one page.
 #include <string>
 
 #include "kit/detail/rows.h"
@@ -33,7 +34,8 @@ constexpr std::string_view kStyle =
     ".key table { border-collapse: collapse; width: 100%; font-size: 10pt; }\n"
     ".key th, .key td { border: 1px solid #000; padding: 0.8mm 2mm; text-align: right; }\n"
     ".key th:first-child, .key td:first-child { text-align: left; overflow-wrap: anywhere; }\n"
-    ".key tr { break-inside: avoid; }\n";
+    ".key tr { break-inside: avoid; }\n"
+    ".key .name { max-height: 2.6em; overflow: hidden; }\n";
 
 // The text as HTML character data or an attribute's value.
 std::string html(std::string_view text) {
@@ -94,7 +96,7 @@ std::string key_head(words::Lang lang) {
 
 void append_key_row(std::string& key, const rows::Row& row) {
     const rows::Shown s = rows::shown(row.outcome);
-    key += "<tr><td>" + html(row.student) + "</td>";
+    key += "<tr><td><div class=\"name\">" + html(row.student) + "</div></td>";
     for (const std::string* v : {&s.pymax, &s.ymax, &s.dpn, &s.ar, &s.apn}) key += "<td>" + html(*v) + "</td>";
     key += "</tr>\n";
 }

@@ -1,5 +1,6 @@
 // unchosen_posix.cpp - a number nobody chose, on Linux and WASI: the
-// system's entropy, else the clock.
+// system's entropy, else the clock in nanoseconds (WASI has no process id
+// to mix in).
 #include <time.h>
 #include <unistd.h>
 
@@ -12,8 +13,7 @@ std::uint64_t unchosen_number() {
     if (::getentropy(&n, sizeof n) == 0) return n;
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
-    return (static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec)) ^
-           (static_cast<std::uint64_t>(getpid()) << 40);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
 }
 
 } // namespace platform

@@ -26,7 +26,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { gzipSync } from 'node:zlib';
 import { iconPng } from './icons.mjs';
-import { wordsPlugin } from './words-table.mjs';
+import { readWordsTable, wordsPlugin } from './words-table.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const MODULES = ['tarvel.wasm', 'tarvel-diagram.wasm', 'tarvel-table.wasm'];
@@ -78,8 +78,21 @@ async function bundle() {
   };
 }
 
+// The page's own words in its markup, @word:Name@ for the table's PageName,
+// filled in here as HTML text, so that the page needs no script to show them.
+const WORDS = readWordsTable(join(here, '..'));
+const html = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+
+function pageWord(name) {
+  const entry = WORDS[`Page${name}`];
+  if (!entry) throw new Error(`index.html names @word:${name}@, which words/table.inc has not (Page${name})`);
+  return html(entry.ru);
+}
+
 function fill(template, parts) {
-  return template.replace(/@(CSP|HEAD|TOP|BODY)@/g, (_, key) => parts[key] ?? '');
+  return template
+    .replace(/@word:(\w+)@/g, (_, name) => pageWord(name))
+    .replace(/@(CSP|HEAD|TOP|BODY)@/g, (_, key) => parts[key] ?? '');
 }
 
 // Text placed inside a <script> or <style> element must not close it.
