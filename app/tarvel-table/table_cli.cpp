@@ -263,7 +263,8 @@ int run(const std::vector<std::string>& args) {
     switch (c.kind) {
     case Command::Kind::Help:
         cli::show(std::string(words::text(Word::UsagePrefix, v.lang)) + std::string(kUsageLine) + "\n\n" +
-                  std::string(words::text(Word::TableHelp, v.lang)));
+                  std::string(words::text(Word::TableHelp, v.lang)) + "\n" +
+                  std::string(words::text(Word::KitHelp, v.lang)));
         return 0;
     case Command::Kind::Version:
         cli::show(std::string(kCommand) + " " TARVEL_VERSION "\n");
