@@ -37,9 +37,11 @@ inline constexpr unsigned kMaxVariants = 10000;
 
 // N variants (1 <= n <= kMaxVariants) drawn from `seed`, as a CSV in UTF-8
 // (a byte-order mark first when `bom`), CR LF line ends:
-//   student,gs,skr,prpos,po
-//   Вариант 1,2418,23.5,0,4.05
-//   ...
+//   generate(3, 7, Lang::Ru, false) ->
+//     student,gs,skr,prpos,po
+//     Вариант 1,405,24.2,0,1.19
+//     Вариант 2,458,24.2,1,4.3
+//     Вариант 3,296,27.2,1,1.83
 // Inputs of a light aircraft, written as a student types them: gs a whole
 // number of kg from 150 to 5700, skr in m² from 4 to 80 with at most one
 // decimal, the wing loading gs/skr from 10 to 300 kg/m², po in kg/cm² from

@@ -72,8 +72,8 @@ TEST(KitCommand, ADrawnSeedIsToldAndMakesTheSameSetAgain) {
     EXPECT_EQ(other.out.rfind("student,gs,skr,prpos,po\r\n", 0), 0u);
 }
 
-// A balance (the figures' own example: 821 kg, 0.493 m), and every way a
-// row can have none: no overshoot, the endless search, a stop, an input
+// A balance (tarvel's result line for 1000 15 1 2 shows 821 kg and
+// 0.493 m), and every way a row can have none: no overshoot, the endless search, a stop, an input
 // refused, a record without its cells.
 const std::string kMixed =
     "student,gs,skr,prpos,po\n"
@@ -125,14 +125,15 @@ TEST(KitCommand, SheetsForTheBalancesThenTheKey) {
     EXPECT_NE(html.find("<h1>&lt;b&gt;Ivanov &amp; Co&lt;/b&gt;</h1>"), std::string::npos) << "a name as text";
     EXPECT_NE(html.find("<h1>Variant 3</h1>"), std::string::npos) << "no name: the row's number";
     EXPECT_NE(html.find("<td>0.5 kg/cm²</td>"), std::string::npos) << "the pressure as the program reads it";
-    // The key: the figures' own rows for 1000 15 1 2 and 600 12 1 0.5.
+    // The key: tarvel's result lines for 1000 15 1 2 and 600 12 1 0.5.
     EXPECT_NE(html.find("<td>821</td><td>0.493</td><td>0.069</td><td>2304</td><td>278</td>"), std::string::npos);
     EXPECT_NE(html.find("<td>652</td><td>0.340</td><td>0.072</td><td>1193</td><td>76</td>"), std::string::npos);
     EXPECT_EQ(run({"--sheets", "in.csv"}, {{"in.csv", "gs,skr,prpos,po\n30,15,1,2\n"}}).status, 1);
 }
 
-// Answers planted about the figures' own 821 kg and 0.493 m (1000 15 1 2)
-// and 652 kg, 0.340 m (600 12 1 0.5): each verdict and its reason.
+// Answers planted about tarvel's result lines, 821 kg and 0.493 m for
+// 1000 15 1 2, 652 kg and 0.340 m for 600 12 1 0.5: each verdict and its
+// reason.
 TEST(KitCommand, CheckMarksPlantedAnswersExactly) {
     struct Case {
         const char *inputs, *pymax, *ymax, *verdict, *reason;
