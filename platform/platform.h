@@ -180,4 +180,12 @@ bool messages_in_russian();
 //   environment("TARVEL_STOP_JOURNAL") -> "stops.txt" or nullptr
 const char* environment(const char* name);
 
+// A number that nobody chose, for a seed drawn when none is given (the
+// course kit's variants): the system's entropy (getentropy on Linux and
+// WASI; a system that has none to give, the clock), or on Windows the
+// clocks mixed with the process id.  Not for secrets: two calls in one
+// process may give the same number where only the clock is there.
+//   unchosen_number() -> 0x9e3779b97f4a7c15, another number on the next run
+std::uint64_t unchosen_number();
+
 } // namespace platform

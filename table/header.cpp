@@ -55,4 +55,11 @@ Found read(csv::Reader& reader, words::Lang lang, Header& h, std::string& messag
     return Found::Bad;
 }
 
+std::size_t find(const Header& h, std::string_view lower) {
+    for (std::size_t j = 0; j < h.names.size(); ++j) {
+        if (lowered_and_trimmed(h.names[j]) == lower) return j;
+    }
+    return h.names.size();
+}
+
 } // namespace table::header

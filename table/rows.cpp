@@ -12,7 +12,16 @@ using words::Word;
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// What keeps the record from being run at all, in `lang`; empty if nothing.
+// The record's cells as read, as many as the header names.
+void append_given(std::string& text, const csv::Record& r, const header::Header& h) {
+    for (std::size_t j = 0; j < h.names.size(); ++j) {
+        if (j > 0) text += h.separator;
+        if (j < r.cells.size()) csv::append_cell(text, r.cells[j], h.separator);
+    }
+}
+
+} // namespace
+
 std::string record_fault(const csv::Record& r, const header::Header& h, words::Lang lang, std::string_view encoding) {
     const std::string line = std::to_string(r.line);
     switch (r.fault) {
@@ -31,23 +40,11 @@ std::string record_fault(const csv::Record& r, const header::Header& h, words::L
     return {};
 }
 
-// A cell of an input column as the variant is to read it: with ';'
-// between cells, a decimal comma is a point.
 std::string input_text(const std::string& cell, char separator) {
     std::string text = cell;
     if (separator == ';') std::replace(text.begin(), text.end(), ',', '.');
     return text;
 }
-
-// The record's cells as read, as many as the header names.
-void append_given(std::string& text, const csv::Record& r, const header::Header& h) {
-    for (std::size_t j = 0; j < h.names.size(); ++j) {
-        if (j > 0) text += h.separator;
-        if (j < r.cells.size()) csv::append_cell(text, r.cells[j], h.separator);
-    }
-}
-
-} // namespace
 
 variant::Course append_row(std::string& text, const csv::Record& r, const header::Header& h, const Options& o,
                            std::string_view encoding) {

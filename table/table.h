@@ -49,10 +49,13 @@
 // threads and written in order (platform/blocks.h).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "words/words.h"
 
@@ -113,5 +116,67 @@ struct Summary {
 // Computes the whole table.  Sets up the floating-point environment on
 // every thread it runs the model on.
 Summary compute(Input& in, Output& out, const Options& options);
+
+// ---------------------------------------------------------------------------
+// A table of variants read record by record, for the commands that take
+// its rows as variants but write something else (tarvel-table's --gift,
+// --sheets and --check): the same reader, the same header rules and the
+// same four input texts that compute() runs, so a row means the same
+// variant to every one of them.
+//
+//   Variants v(in);
+//   v.open(lang, message)          // Done, or NoHeader / BadHeader / ReadFailed
+//   v.column("student")            // where it stands, or kNoColumn
+//   for (VariantRecord r; v.next(r, lang);) variant::run({r.input[0], ...})
+// For "student;gs;skr;prpos;po\r\nИванов;1000,5;15;1;2\r\n" the one record
+// is line 2, cells {"Иванов", "1000,5", "15", "1", "2"}, input {"1000.5",
+// "15", "1", "2"} (';' reads a decimal comma as a point), fault empty; a
+// record "Петров;1000" is line 3, fault "line 3: the row has no cell for
+// the column skr".
+// ---------------------------------------------------------------------------
+
+inline constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
+struct VariantRecord {
+    std::uint64_t line = 0;             // the physical line it begins on, from 1
+    std::vector<std::string> cells;     // UTF-8, as read
+    std::array<std::string, 4> input;   // gs, skr, prpos, po as the variant reads them
+    std::string fault;                  // why it cannot be run at all (compute()'s reason), or empty
+};
+
+class Variants {
+public:
+    explicit Variants(Input& in);
+    ~Variants();
+    Variants(const Variants&) = delete;
+    Variants& operator=(const Variants&) = delete;
+
+    // Reads the header: Done, or what compute() would end with instead
+    // (`message` set, in `lang`, for NoHeader and BadHeader).
+    Summary::Kind open(words::Lang lang, std::string& message);
+    // The header's separator and names, as read.
+    char separator() const;
+    const std::vector<std::string>& names() const;
+    // Where the column `name` (ASCII, lower case) stands, its name matched
+    // in any ASCII case with blanks around it ignored; the first of two;
+    // kNoColumn when the header has none.
+    //   header "Student, GS,skr,prpos,po": column("student") -> 0
+    std::size_t column(std::string_view name) const;
+    // The next record; false at the end of the input.
+    bool next(VariantRecord& r, words::Lang lang);
+    // The input's encoding as far as it was read (final at the end), and
+    // whether it could not be read to its end.
+    std::string_view encoding() const;
+    bool read_failed() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// Appends `value` as one CSV cell, as compute() writes its cells: in quotes,
+// with quotes doubled, when it holds the separator, a quote, CR or LF.
+//   append_cell(out, "Кузнецов, Илья", ',') -> "\"Кузнецов, Илья\""
+void append_cell(std::string& out, std::string_view value, char separator);
 
 } // namespace table

@@ -5,7 +5,7 @@
 //
 //   app/tarvel -> report -> model -> textio -> platform
 //   app/tarvel-diagram -> app/cli, diagram -> variant -> model
-//   app/tarvel-table -> app/cli, table -> variant -> model
+//   app/tarvel-table -> app/cli, kit -> table -> variant -> model
 //   words (the texts of the companion commands) below variant, diagram,
 //   table and app/cli; it needs nothing; extended below textio
 #include <gtest/gtest.h>
@@ -34,9 +34,10 @@ const std::map<std::string, std::vector<std::string>> kMayInclude = {
     {"diagram", {"diagram", "variant", "words", "model", "textio", "platform", "extended"}},
     {"app/tarvel", {"app/tarvel", "report", "model", "textio", "platform", "extended"}},
     {"table", {"table", "variant", "words", "model", "textio", "platform", "extended"}},
+    {"kit", {"kit", "table", "variant", "words", "model", "textio", "platform", "extended"}},
     {"app/cli", {"app/cli", "words", "textio", "platform", "extended"}},
     {"app/tarvel-diagram", {"app/tarvel-diagram", "app/cli", "diagram", "variant", "words", "model", "textio", "platform", "extended"}},
-    {"app/tarvel-table", {"app/tarvel-table", "app/cli", "table", "variant", "words", "model", "textio", "platform", "extended"}},
+    {"app/tarvel-table", {"app/tarvel-table", "app/cli", "kit", "table", "variant", "words", "model", "textio", "platform", "extended"}},
 };
 
 // Headers of the operating system, which only platform/ may include.
@@ -108,6 +109,9 @@ TEST(Layering, WrongIncludesAreFound) {
         {"app/cli/a.cpp", "#include \"variant/variant.h\"\n", 1}, // the shared layer runs nothing
         {"app/tarvel-table/a.cpp", "#include \"table/table.h\"\n", 0},
         {"app/tarvel-table/a.cpp", "#include \"table/detail/csv.h\"\n", 1}, // around table's header
+        {"kit/a.cpp", "#include \"table/table.h\"\n#include \"kit/detail/rows.h\"\n", 0},
+        {"kit/a.cpp", "#include \"table/detail/reader.h\"\n", 1},  // the reader only through table.h
+        {"table/a.cpp", "#include \"kit/kit.h\"\n", 1},            // the table knows no kit
         {"model/a.cpp", "#include \"textio/detail/copy.h\"\n", 1},  // around textio's headers
         {"textio/a.cpp", "#include \"textio/detail/copy.h\"\n", 0}, // its own detail
         {"app/tarvel/a.cpp", "#include \"app/tarvel-diagram/command.h\"\n", 1}, // another command

@@ -27,7 +27,7 @@ import { parseArgs } from 'node:util';
 import { gzipSync } from 'node:zlib';
 import { marked } from 'marked';
 import { iconPng } from './icons.mjs';
-import { wordsPlugin } from './words-table.mjs';
+import { readWordsTable, wordsPlugin } from './words-table.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 // The modules: one per command the project ships (cmake/commands.cmake).
@@ -81,8 +81,21 @@ async function bundle() {
   };
 }
 
+// The page's own words in its markup, @word:Name@ for the table's PageName,
+// filled in here as HTML text, so that the page needs no script to show them.
+const WORDS = readWordsTable(join(here, '..'));
+const html = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+
+function pageWord(name) {
+  const entry = WORDS[`Page${name}`];
+  if (!entry) throw new Error(`index.html names @word:${name}@, which words/table.inc has not (Page${name})`);
+  return html(entry.ru);
+}
+
 function fill(template, parts) {
-  return template.replace(/@(CSP|HEAD|TOP|BODY|MODEL)@/g, (_, key) => parts[key] ?? '');
+  return template
+    .replace(/@word:(\w+)@/g, (_, name) => pageWord(name))
+    .replace(/@(CSP|HEAD|TOP|BODY|MODEL)@/g, (_, key) => parts[key] ?? '');
 }
 
 // docs/model.md, the model a student can follow by hand, as HTML for the
@@ -90,8 +103,8 @@ function fill(template, parts) {
 // a page, so a link is left as its text and a picture as its description
 // (the page draws the diagram itself, beside).
 function modelHtml() {
-  const html = marked.parse(readFileSync(join(here, '..', 'docs', 'model.md'), 'utf8'));
-  return html
+  const rendered = marked.parse(readFileSync(join(here, '..', 'docs', 'model.md'), 'utf8'));
+  return rendered
     .replace(/<a href="(?![a-z]+:)[^"]*">([\s\S]*?)<\/a>/g, '$1')
     .replace(/<img src="(?![a-z]+:)[^"]*" alt="([^"]*)"[^>]*>/g, '<em>$1</em>');
 }

@@ -2,17 +2,14 @@
 #include "words/words.h"
 
 #include <array>
-#include <cassert>
 
 namespace words {
 namespace {
 
-struct Entry {
-    std::string_view id, en, ru;
-};
-
-constexpr Entry kTable[] = {
-#define TARVEL_WORD(id, en, ru) {#id, en, ru},
+// Every entry, for json() alone: a program that does not dump the table
+// links only the entries it names.
+constexpr const Word* kTable[] = {
+#define TARVEL_WORD(id, en, ru) &Word::id,
 #include "words/table.inc"
 #undef TARVEL_WORD
 };
@@ -50,13 +47,7 @@ void append_json_string(std::string& out, std::string_view s) {
 
 } // namespace
 
-std::string_view text(Word w, Lang lang) {
-    const auto i = static_cast<std::size_t>(w);
-    assert(i < std::size(kTable));
-    return lang == Lang::Ru ? kTable[i].ru : kTable[i].en;
-}
-
-std::string fill(Word w, Lang lang, std::initializer_list<std::string_view> args) {
+std::string fill(const Word& w, Lang lang, std::initializer_list<std::string_view> args) {
     const std::string_view t = text(w, lang);
     std::string out;
     out.reserve(t.size() + 32);
@@ -77,7 +68,7 @@ std::string fill(Word w, Lang lang, std::initializer_list<std::string_view> args
     return out;
 }
 
-std::string count(long long n, Word noun, Lang lang) {
+std::string count(long long n, const Word& noun, Lang lang) {
     const unsigned long long magnitude = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
     const std::size_t index = lang == Lang::Ru ? russian_form(magnitude) : (magnitude == 1 ? 0 : 1);
     return std::to_string(n) + " " + std::string(form(text(noun, lang), index));
@@ -99,11 +90,11 @@ std::string json() {
     std::string out = "{";
     for (std::size_t i = 0; i < std::size(kTable); ++i) {
         out += i == 0 ? "\n" : ",\n";
-        append_json_string(out, kTable[i].id);
+        append_json_string(out, kTable[i]->name);
         out += ": {\"en\": ";
-        append_json_string(out, kTable[i].en);
+        append_json_string(out, kTable[i]->en);
         out += ", \"ru\": ";
-        append_json_string(out, kTable[i].ru);
+        append_json_string(out, kTable[i]->ru);
         out += '}';
     }
     return out + "\n}\n";

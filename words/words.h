@@ -31,20 +31,28 @@ namespace words {
 
 enum class Lang : std::uint8_t { En, Ru };
 
-enum class Word : std::uint16_t {
-#define TARVEL_WORD(id, en, ru) id,
+// One entry of the table: Word::Wrote, Word::InputGS, ...  Each entry is
+// a constant of its own, so a program holds only the words it says (the
+// linker drops the others: the table is some 40 KB, and a WebAssembly
+// module of the page is downloaded whole).
+struct Word {
+    std::string_view name, en, ru;
+#define TARVEL_WORD(id, english, russian) static const Word id;
 #include "words/table.inc"
 #undef TARVEL_WORD
 };
+#define TARVEL_WORD(id, english, russian) inline constexpr Word Word::id{#id, english, russian};
+#include "words/table.inc"
+#undef TARVEL_WORD
 
 // The text of `w` in `lang`, with its places unfilled.
-std::string_view text(Word w, Lang lang);
+constexpr std::string_view text(const Word& w, Lang lang) { return lang == Lang::Ru ? w.ru : w.en; }
 
 // The text with its places {0}, {1}, ... filled from `args` in order.
-std::string fill(Word w, Lang lang, std::initializer_list<std::string_view> args);
+std::string fill(const Word& w, Lang lang, std::initializer_list<std::string_view> args);
 
 // "N noun" with the noun's plural form for N (rules above).
-std::string count(long long n, Word noun, Lang lang);
+std::string count(long long n, const Word& noun, Lang lang);
 
 // The language named by a --lang argument: "ru" or "en" (any case);
 // false for any other text.

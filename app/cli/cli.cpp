@@ -129,10 +129,13 @@ void start(const Entry&) {
 
 int answer(const Voice& v, const Entry& e, Kind kind, std::string_view message) {
     switch (kind) {
-    case Kind::Help:
-        show(std::string(words::text(Word::UsagePrefix, v.lang)) + std::string(e.usage_line) + "\n\n" +
-             std::string(words::text(e.help, v.lang)));
+    case Kind::Help: {
+        std::string help(words::text(Word::UsagePrefix, v.lang));
+        help.append(e.usage_line).append("\n\n").append(words::text(e.help, v.lang));
+        if (e.more) help.append("\n").append(words::text(*e.more, v.lang));
+        show(help);
         return 0;
+    }
     case Kind::Version:
         show(std::string(e.command) + " " + std::string(e.version) + "\n");
         return 0;

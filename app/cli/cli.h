@@ -128,7 +128,8 @@ struct Entry {
     std::string_view command;    // "tarvel-diagram"
     std::string_view usage_line; // "tarvel-diagram [-o FILE] ... GS SKR PRPOS PO"
     std::string_view version;    // the project's
-    words::Word help;            // what --help shows after the usage line
+    const words::Word& help;     // what --help shows after the usage line
+    const words::Word* more = nullptr; // and after it, when there is more
 };
 void start(const Entry& e);
 int answer(const Voice& v, const Entry& e, Kind kind, std::string_view message);

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/tarvel-table/files.h"
+#include "kit/kit.h"
 #include "platform/output.h"
 #include "platform/platform.h"
 #include "textio/quote.h"
@@ -22,7 +24,9 @@ using words::Word;
 
 constexpr std::string_view kCommand = "tarvel-table";
 constexpr std::string_view kUsageLine =
-    "tarvel-table [-o FILE] [--rows] [--bom | --no-bom] [--threads N] [--lang ru|en] [FILE]";
+    "tarvel-table [-o FILE] [--rows] [--bom | --no-bom] [--threads N] [--lang ru|en] [FILE]\n"
+    "       tarvel-table --generate N [--seed S] [-o FILE]\n"
+    "       tarvel-table --gift | --sheets | --check [-o FILE] [FILE]";
 
 // Rows are independent, so any number of threads gives the same bytes; a
 // bound keeps a mistyped number from asking for millions of them.
@@ -31,41 +35,6 @@ constexpr unsigned kMaxThreads = 1024;
 bool parse_threads(std::string_view text, unsigned& n) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && n >= 1 && n <= kMaxThreads;
-}
-
-// The table's input: a file or standard input, read through the platform.
-class FileInput final : public ::table::Input {
-public:
-    explicit FileInput(platform::Handle h) : h_(h) {}
-    Got read(char* buffer, std::size_t capacity) override {
-        std::size_t got = 0;
-        fault = platform::read_input(h_, buffer, capacity, got);
-        return {got, fault != platform::IoFault::None};
-    }
-    platform::IoFault fault = platform::IoFault::None;
-
-private:
-    platform::Handle h_;
-};
-
-// The table's output: written as it comes, into a temporary beside the
-// target that takes its place only when the table is whole (or standard
-// output).
-class FileOutput final : public ::table::Output {
-public:
-    explicit FileOutput(platform::Output& out) : out_(out) {}
-    bool write(std::string_view bytes) override {
-        fault = platform::write_output(out_, bytes.data(), bytes.size());
-        return fault == platform::IoFault::None;
-    }
-    platform::IoFault fault = platform::IoFault::None;
-
-private:
-    platform::Output& out_;
-};
-
-std::string input_name(const cli::Voice& v, const Command& c) {
-    return c.input.empty() || c.input == "-" ? std::string(words::text(Word::StandardInput, v.lang)) : c.input;
 }
 
 std::string count(std::uint64_t n) { return std::to_string(n); }
@@ -107,12 +76,12 @@ int finish(const cli::Voice& v, const Command& c, const ::table::Summary& s, Fil
     }
     // Written into a file, the table is out of sight: say where it went
     // and how its rows ended.
-    if (!c.common.output.empty() && c.common.output != "-")
+    if (into_file(c))
         cli::say(v, words::fill(Word::WroteTable, v.lang, {c.common.output, summary_line(v, s)}));
     return 0;
 }
 
-int compute(const cli::Voice& v, const Command& c) {
+int compute_table(const cli::Voice& v, const Command& c) {
     platform::Handle h = platform::kInvalidHandle;
     if (const platform::IoFault f = platform::open_input(c.input, h); f != platform::IoFault::None) {
         cli::say(v, words::fill(Word::CannotRead, v.lang, {input_name(v, c), cli::io_reason(f, v.lang)}));
@@ -137,7 +106,18 @@ int compute(const cli::Voice& v, const Command& c) {
     return finish(v, c, s, in, out, target);
 }
 
-// This command's own arguments: the input table and its options.
+bool parse_count(std::string_view text, unsigned& n) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() && n >= 1 && n <= kit::kMaxVariants;
+}
+
+bool parse_seed(std::string_view text, std::uint64_t& seed) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), seed);
+    return !text.empty() && text[0] != '-' && r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+// This command's own arguments: the input table, the table's options and
+// the kit's verbs, and what only the whole command line can judge.
 class Own final : public cli::Arguments {
 public:
     Own(const cli::Voice& v, Command& c) : v_(v), c_(c) {}
@@ -152,6 +132,13 @@ public:
 
     cli::Taken option(const std::vector<std::string>& args, std::size_t& i, std::string& error) override {
         const std::string& a = args[i];
+        if (a == "--generate") return verb(args, i, Command::Verb::Generate, error);
+        if (a == "--gift") return verb(args, i, Command::Verb::Gift, error);
+        if (a == "--sheets") return verb(args, i, Command::Verb::Sheets, error);
+        if (a == "--check") return verb(args, i, Command::Verb::Check, error);
+        if (a == "--seed") return seed(args, i, error);
+        if ((a == "--rows" || a == "--threads") && table_only_.empty()) table_only_ = a;
+        if ((a == "--bom" || a == "--no-bom") && bom_.empty()) bom_ = a;
         if (a == "--rows") return c_.options.rows = true, cli::Taken::Yes;
         if (a == "--bom") return c_.options.bom = true, cli::Taken::Yes; // the default; kept for scripts that ask
         if (a == "--no-bom") return c_.options.bom = false, cli::Taken::Yes;
@@ -162,11 +149,51 @@ public:
         return cli::Taken::Yes;
     }
 
+    // What the options given say together.
+    bool complete(std::string& error) override {
+        using Verb = Command::Verb;
+        if (c_.seeded && c_.verb != Verb::Generate) error = words::text(Word::KitSeedAlone, v_.lang);
+        else if (c_.verb != Verb::Table && !table_only_.empty())
+            error = words::fill(Word::KitOptionNotWith, v_.lang, {table_only_, verb_});
+        else if ((c_.verb == Verb::Gift || c_.verb == Verb::Sheets) && !bom_.empty())
+            error = words::fill(Word::KitOptionNotWith, v_.lang, {bom_, verb_});
+        else if (c_.verb == Verb::Generate && have_input_)
+            error = words::fill(Word::KitGenerateNoInput, v_.lang, {quoted(c_.input)});
+        return error.empty();
+    }
+
 private:
+    // A verb's option: one verb a run, and --generate's number.
+    cli::Taken verb(const std::vector<std::string>& args, std::size_t& i, Command::Verb verb, std::string& error) {
+        if (!verb_.empty()) return error = words::fill(Word::KitVerbsTogether, v_.lang, {verb_, args[i]}), cli::Taken::Usage;
+        verb_ = args[i];
+        c_.verb = verb;
+        if (verb != Command::Verb::Generate) return cli::Taken::Yes;
+        if (i + 1 == args.size() || !parse_count(args[i + 1], c_.variants))
+            return error = words::text(Word::KitGenerateCount, v_.lang), cli::Taken::Usage;
+        ++i;
+        return cli::Taken::Yes;
+    }
+
+    cli::Taken seed(const std::vector<std::string>& args, std::size_t& i, std::string& error) {
+        if (i + 1 == args.size() || !parse_seed(args[i + 1], c_.seed))
+            return error = words::text(Word::KitSeedNeeded, v_.lang), cli::Taken::Usage;
+        c_.seeded = true;
+        ++i;
+        return cli::Taken::Yes;
+    }
+
     const cli::Voice& v_;
     Command& c_;
     bool have_input_ = false;
+    std::string verb_;       // the option that named the verb ("--gift")
+    std::string table_only_; // the first option of the class table alone
+    std::string bom_;        // the first of --bom, --no-bom
 };
+
+int compute(const cli::Voice& v, const Command& c) {
+    return c.verb == Command::Verb::Table ? compute_table(v, c) : run_verb(v, c);
+}
 
 } // namespace
 
@@ -175,7 +202,7 @@ Command parse_command(const cli::Voice& v, const std::vector<std::string>& args)
 }
 
 int run(const std::vector<std::string>& args) {
-    const cli::Entry entry{kCommand, kUsageLine, TARVEL_VERSION, Word::TableHelp};
+    const cli::Entry entry{kCommand, kUsageLine, TARVEL_VERSION, Word::TableHelp, &Word::KitHelp};
     return cli::run(entry, args, [&](const cli::Voice& v) { return parse_command(v, args); }, compute);
 }
 

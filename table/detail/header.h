@@ -32,4 +32,10 @@ enum class Found : unsigned char { Header, Empty, Bad };
 //   "gs,skr,po"                -> Bad: the header has no column prpos (...)
 Found read(csv::Reader& reader, words::Lang lang, Header& h, std::string& message);
 
+// Where the column named `lower` (ASCII, lower case) stands in h.names,
+// matched as the input columns are (any ASCII case, blanks around the name
+// ignored); the first of two; h.names.size() when there is none.
+//   names {"student", " Pymax "}: find(h, "pymax") -> 1
+std::size_t find(const Header& h, std::string_view lower);
+
 } // namespace table::header

@@ -17,6 +17,14 @@ namespace table::row {
 // the ten table rows too).
 std::vector<std::string> column_names(bool rows);
 
+// What keeps the record from being run at all, in `lang` (its line, and
+// `encoding` where its bytes do not fit the input's text); empty if nothing.
+std::string record_fault(const csv::Record& r, const header::Header& h, words::Lang lang, std::string_view encoding);
+
+// A cell of an input column as the variant is to read it: with ';'
+// between cells, a decimal comma is a point ("1000,5" -> "1000.5").
+std::string input_text(const std::string& cell, char separator);
+
 // Appends the row of `record` (line end included) and returns its
 // variant's course; a record that cannot be read or does not fit the
 // header is Refused with its line in the reason (`encoding` names the

@@ -1,0 +1,96 @@
+// kit_cli.cpp - tarvel-table's verbs: the course kit's outputs (kit/kit.h)
+// made whole, then written whole, and what the teacher is told on
+// standard error.  Everything is said after the last variant has run, so
+// that a WebAssembly run that a stop ends and runs again (platform/guard.h)
+// says each line once.
+#include <string>
+
+#include "app/tarvel-table/files.h"
+#include "app/tarvel-table/table_cli.h"
+#include "kit/kit.h"
+#include "platform/platform.h"
+#include "textio/quote.h"
+
+namespace app::table_cli {
+namespace {
+
+using words::Word;
+
+int generate(const cli::Voice& v, const Command& c) {
+    const std::uint64_t seed = c.seeded ? c.seed : kit::drawn_seed(platform::unchosen_number());
+    const std::string seed_text = std::to_string(seed);
+    if (const int status = cli::deliver(v, c.common.output, kit::generate(c.variants, seed, v.lang, c.options.bom)))
+        return status;
+    if (into_file(c))
+        cli::say(v, words::fill(Word::KitWroteVariants, v.lang,
+                                {c.common.output, words::count(c.variants, Word::NounVariant, v.lang), seed_text}));
+    else if (!c.seeded)
+        cli::say(v, words::fill(Word::KitSeedDrawn, v.lang, {seed_text}));
+    return 0;
+}
+
+kit::Made make(const cli::Voice& v, const Command& c, ::table::Input& in) {
+    switch (c.verb) {
+    case Command::Verb::Gift: return kit::gift(in, v.lang);
+    case Command::Verb::Sheets: return kit::sheets(in, v.lang);
+    default: return kit::check(in, v.lang, c.options.bom);
+    }
+}
+
+// The input's fault, told; 0 when there is none.
+int input_fault(const cli::Voice& v, const Command& c, const kit::Made& m, const FileInput& in) {
+    using Kind = ::table::Summary::Kind;
+    if (m.kind == Kind::NoHeader || m.kind == Kind::BadHeader) {
+        cli::say(v, input_name(v, c) + ": " + m.message);
+        return cli::kUsage;
+    }
+    if (m.kind == Kind::ReadFailed) {
+        cli::say(v, words::fill(Word::CannotRead, v.lang, {input_name(v, c), cli::io_reason(in.fault, v.lang)}));
+        return cli::kUsage;
+    }
+    return 0;
+}
+
+std::string check_summary(const cli::Voice& v, const kit::Made& m) {
+    return words::fill(Word::KitCheckSummary, v.lang,
+                       {words::count(static_cast<long long>(m.rows), Word::NounRow, v.lang), std::to_string(m.right),
+                        std::to_string(m.wrong), std::to_string(m.missing), std::to_string(m.refused.size())});
+}
+
+// Where the file went and what it holds.
+void tell_written(const cli::Voice& v, const Command& c, const kit::Made& m) {
+    if (c.verb == Command::Verb::Check) {
+        const std::string summary = check_summary(v, m);
+        cli::say(v, into_file(c) ? words::fill(Word::KitWroteChecked, v.lang, {c.common.output, summary}) : summary);
+    } else if (into_file(c)) {
+        cli::say(v, words::fill(Word::KitWroteMade, v.lang,
+                                {c.common.output, words::count(static_cast<long long>(m.variants), Word::NounVariant, v.lang)}));
+    }
+}
+
+} // namespace
+
+int run_verb(const cli::Voice& v, const Command& c) {
+    if (c.verb == Command::Verb::Generate) return generate(v, c);
+    platform::Handle h = platform::kInvalidHandle;
+    if (const platform::IoFault f = platform::open_input(c.input, h); f != platform::IoFault::None) {
+        cli::say(v, words::fill(Word::CannotRead, v.lang, {input_name(v, c), cli::io_reason(f, v.lang)}));
+        return cli::kUsage;
+    }
+    FileInput in(h);
+    const kit::Made m = make(v, c, in);
+    platform::close_input(h);
+    if (const int status = input_fault(v, c, m, in)) return status;
+    // A row marked refused by --check is in its output; the others give nothing for it.
+    if (c.verb != Command::Verb::Check)
+        for (const std::string& line : m.refused) cli::say(v, line);
+    if (c.verb != Command::Verb::Check && m.variants == 0) {
+        cli::say(v, words::fill(Word::KitNoVariants, v.lang, {input_name(v, c)}));
+        return 1;
+    }
+    if (const int status = cli::deliver(v, c.common.output, m.bytes)) return status;
+    tell_written(v, c, m);
+    return 0;
+}
+
+} // namespace app::table_cli

@@ -1,0 +1,142 @@
+// kit.h - the course kit: a teacher's set of variants for a group, the
+// questions for a quiz system, the printed sheets and the marking of what
+// the students hand in.  Every figure is the program's own: each variant is
+// run (variant/variant.h), and only a balance is handed out or asked for.
+//
+// The four are tarvel-table's verbs (app/tarvel-table): generate makes the
+// set, and the others read a table of variants by the class table's rules
+// (table/table.h: separators, quotes, encodings, the columns gs, skr, prpos
+// and po in any order and case), the student's name from a column
+// "student" (any case) or "студент", else "Variant N" for the N-th row.
+// Each returns its output whole; the command writes it whole or not at all.
+// Each sets up the floating-point environment of the calling thread, on
+// which it runs its variants one after another (in the same order on every
+// run, as a WebAssembly run that a stop ends and replays needs).
+//
+// The answers are the screen's: Pymax is A as the result line shows it (0
+// decimals, kg), ymax is YMAX (3 decimals, m).  An answer is right within
+// half a unit of the shown value's last digit: 0.5 kg, 0.0005 m, the
+// bounds included, compared exactly in decimal (never in binary floating
+// point, where 0.4935 - 0.493 comes out above 0.0005).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "table/table.h"
+#include "words/words.h"
+
+namespace kit {
+
+inline constexpr unsigned kMaxVariants = 10000;
+
+// ---------------------------------------------------------------------------
+// generate.cpp
+// ---------------------------------------------------------------------------
+
+// N variants (1 <= n <= kMaxVariants) drawn from `seed`, as a CSV in UTF-8
+// (a byte-order mark first when `bom`), CR LF line ends:
+//   generate(3, 7, Lang::Ru, false) ->
+//     student,gs,skr,prpos,po
+//     Вариант 1,405,24.2,0,1.19
+//     Вариант 2,458,24.2,1,4.3
+//     Вариант 3,296,27.2,1,1.83
+// Inputs of a light aircraft, written as a student types them: gs a whole
+// number of kg from 150 to 5700, skr in m² from 4 to 80 with at most one
+// decimal, the wing loading gs/skr from 10 to 300 kg/m², po in kg/cm² from
+// 0.3 to 10 with at most two decimals, trailing zeros left out.  The flag is
+// 1 (operational work) for half the variants and 0 (maximum work) for the
+// other half, in a drawn order (for an odd N the odd one drawn too).  Each
+// candidate is run, and only one with a balance is kept; no two variants
+// have the same four inputs.  The draws are integers alone (splitmix64 and
+// bounded draws by rejection, generate.cpp), so the same n and seed give
+// the same bytes on every build.  The student is words' KitStudent in `lang`.
+std::string generate(unsigned n, std::uint64_t seed, words::Lang lang, bool bom);
+
+// The seed as generate draws it when none is given: `unchosen` (the
+// platform's) brought to nine digits, easy to note down.
+//   drawn_seed(0x123456789abcdef0) -> 463790320 (that number mod 10^9)
+std::uint64_t drawn_seed(std::uint64_t unchosen);
+
+// ---------------------------------------------------------------------------
+// What the verbs on a table give
+// ---------------------------------------------------------------------------
+
+struct Made {
+    table::Summary::Kind kind = table::Summary::Kind::Done; // or the table's fault: nothing made
+    std::string message;               // NoHeader, BadHeader: what is wrong
+    std::string bytes;                 // the file
+    std::vector<std::string> refused;  // a line for each row that gave nothing: its line, student, reason
+    std::uint64_t rows = 0;            // records read
+    std::uint64_t variants = 0;        // rows with a balance, written
+    // --check: rows of each verdict.
+    std::uint64_t right = 0, wrong = 0, missing = 0;
+};
+
+// ---------------------------------------------------------------------------
+// gift.cpp
+// ---------------------------------------------------------------------------
+
+// Moodle GIFT, UTF-8 without a byte-order mark: for each row with a
+// balance two numerical questions, a blank line after each:
+//   ::Вариант 1 Pymax::[plain]Вариант 1. Вес самолёта GS \= 1000 кг, ...
+//   Найдите ... Pymax в кг, целым числом.{#821:0.5}
+//
+//   ::Вариант 1 ymax::[plain]... {#0.493:0.0005}
+// The text is plain (Moodle shows < and & as they are) in `lang`, with the
+// four inputs as the program reads them and their units.  GIFT's own
+// characters ~ = # { } : and the backslash are escaped with a backslash
+// everywhere in the title and text; a line end in a name becomes a blank
+// (a blank line would end the question).  A row without a balance (no
+// overshoot, endless, a stop, refused, unreadable) gives no question and
+// a line in `refused`.
+//   escape_gift("a:b{c}") -> "a\\:b\\{c\\}"
+Made gift(table::Input& in, words::Lang lang);
+std::string escape_gift(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// sheets.cpp
+// ---------------------------------------------------------------------------
+
+// One self-contained printable HTML page (UTF-8, no script): an A4 sheet
+// for each row with a balance (the student, the four inputs with their
+// units, the task in `lang`, room for the answers), each sheet one printed
+// page whatever its text (a fixed height, the overflow cut), then the
+// answer key: student, Pymax, ymax, dpn, Ar, Apn as the screen shows them,
+// a table whose header repeats on each page it takes (about 40 rows a
+// page).  Rows without a balance as for gift().
+Made sheets(table::Input& in, words::Lang lang);
+
+// ---------------------------------------------------------------------------
+// check.cpp
+// ---------------------------------------------------------------------------
+
+// The students' answers marked.  The table holds the variant columns and
+// the answers in columns Pymax and ymax (any case; at least one of them:
+// a missing one is an empty answer in every row; otherwise BadHeader).
+// An answer is a decimal number, blanks around it allowed, with a decimal
+// point or comma ("0,493").  Out, as the class table writes (its separator,
+// CR LF, a byte-order mark when `bom`): every input cell as it was read,
+// then
+//   Pymax_expected, ymax_expected   the screen's values (a decimal comma
+//                                   with ';'), empty without a balance
+//   verdict   right    every answer given is within its tolerance
+//             wrong    one is not, or is not a number
+//             missing  neither is given
+//             refused  the row has no balance, or cannot be read
+//   reason    which answer is wrong and what is right, which is not
+//             given, or why the row is refused
+//   Pymax 821 ymax ""      -> right, "ymax not given"
+//   Pymax 821.5 ymax 0,493 -> right          (the bound is within)
+//   Pymax 821.6            -> wrong, "Pymax 821.6 is not 821 within 0.5"
+Made check(table::Input& in, words::Lang lang, bool bom);
+
+// How an answer text stands to a shown value with `decimals` decimals
+// (0 or 3): within half a unit of its last digit, outside, or not a number.
+//   judge("0,4935", "0.493", 3) -> Within     judge("0.49351", "0.493", 3) -> Outside
+//   judge(" 821 ", "821", 0)    -> Within     judge("821 кг", "821", 0)  -> NotNumber
+enum class Judgement : std::uint8_t { Within, Outside, NotNumber };
+Judgement judge(std::string_view answer, std::string_view shown, int decimals);
+
+} // namespace kit

@@ -1,0 +1,123 @@
+// sheets.cpp - the variants as printable sheets, one A4 page each, and the
+// answer key after them, in one HTML file that needs nothing else.
+//
+// One page per sheet whatever it holds: each sheet has a fixed height a
+// little below the page's printable height and cuts what would overflow,
+// and breaks the page after it, so a long name cannot spill a sheet onto
+// a second page.  A4 is 297 mm high; with margins of 18 mm, 261 mm are
+// printable, and a sheet takes 250.  A row of the key shows two lines of a
+// name at most, so that a key of 40 rows keeps to one page.
+#include <string>
+
+#include "kit/detail/rows.h"
+
+namespace kit {
+namespace {
+
+using words::Word;
+
+constexpr std::string_view kStyle =
+    "@page { size: A4; margin: 18mm; }\n"
+    "html { font-family: 'DejaVu Sans', 'Liberation Sans', Arial, sans-serif; font-size: 12pt; color: #000; }\n"
+    "body { margin: 0; }\n"
+    ".sheet { height: 250mm; overflow: hidden; break-after: page; page-break-after: always; }\n"
+    ".sheet h1 { font-size: 20pt; margin: 0 0 4mm; overflow-wrap: anywhere; }\n"
+    ".sheet h2, .key h2 { font-size: 14pt; margin: 8mm 0 3mm; }\n"
+    ".data { border-collapse: collapse; }\n"
+    ".data th { text-align: left; font-weight: normal; padding: 2mm 8mm 2mm 0; }\n"
+    ".data td { font-weight: bold; padding: 2mm 0; }\n"
+    ".task { line-height: 1.4; }\n"
+    ".answer { display: flex; align-items: flex-end; gap: 3mm; height: 16mm; }\n"
+    ".answer .line { flex: 0 0 60mm; border-bottom: 1px solid #000; }\n"
+    ".signed .line { flex-basis: 120mm; }\n"
+    ".key h2 { margin-top: 0; }\n"
+    ".key table { border-collapse: collapse; width: 100%; font-size: 10pt; }\n"
+    ".key th, .key td { border: 1px solid #000; padding: 0.8mm 2mm; text-align: right; }\n"
+    ".key th:first-child, .key td:first-child { text-align: left; overflow-wrap: anywhere; }\n"
+    ".key tr { break-inside: avoid; }\n"
+    ".key .name { max-height: 2.6em; overflow: hidden; }\n";
+
+// The text as HTML character data or an attribute's value.
+std::string html(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string word(Word w, words::Lang lang) { return html(words::text(w, lang)); }
+
+void append_datum(std::string& out, Word name, std::string_view value, std::string_view unit, words::Lang lang) {
+    out += "<tr><th>";
+    out += word(name, lang);
+    out += "</th><td>";
+    out += html(value);
+    if (!unit.empty()) out += ' ';
+    out += html(unit);
+    out += "</td></tr>\n";
+}
+
+// A line to write on, after its name and before its unit (if any).
+void append_answer(std::string& out, std::string_view name, std::string_view unit, std::string_view css = "") {
+    out += "<div class=\"answer" + std::string(css) + "\"><span>" + html(name) + "</span><span class=\"line\"></span>";
+    if (!unit.empty()) out += "<span>" + html(unit) + "</span>";
+    out += "</div>\n";
+}
+
+void append_sheet(std::string& out, const rows::Row& row, words::Lang lang) {
+    out += "<section class=\"sheet\">\n<h1>" + html(row.student) + "</h1>\n";
+    out += "<h2>" + word(Word::KitSheetData, lang) + "</h2>\n<table class=\"data\">\n";
+    append_datum(out, Word::KitSheetWeight, row.input[0], words::text(Word::KitUnitKg, lang), lang);
+    append_datum(out, Word::KitSheetArea, row.input[1], words::text(Word::KitUnitM2, lang), lang);
+    append_datum(out, Word::KitSheetFlag, row.input[2] + " (" + std::string(rows::flag_case(row.outcome, lang)) + ")", "", lang);
+    append_datum(out, Word::KitSheetPressure, row.input[3], words::text(Word::KitUnitPressure, lang), lang);
+    out += "</table>\n<p class=\"task\">" + word(Word::KitSheetTask, lang) + "</p>\n";
+    out += "<h2>" + word(Word::KitSheetAnswers, lang) + "</h2>\n";
+    append_answer(out, "Pymax =", words::text(Word::KitUnitKg, lang));
+    append_answer(out, "ymax =", words::text(Word::KitUnitM, lang));
+    append_answer(out, words::text(Word::KitSheetSigned, lang), "", " signed");
+    out += "</section>\n";
+}
+
+std::string key_head(words::Lang lang) {
+    const auto unit = [&](std::string_view name, Word w) { return "<th>" + html(name) + ", " + word(w, lang) + "</th>"; };
+    return "<thead><tr><th>" + word(Word::KitKeyStudent, lang) + "</th>" + unit("Pymax", Word::KitUnitKg) +
+           unit("ymax", Word::KitUnitM) + unit("dpn", Word::KitUnitM) + unit("Ar", Word::KitUnitNm) +
+           unit("Apn", Word::KitUnitNm) + "</tr></thead>\n";
+}
+
+void append_key_row(std::string& key, const rows::Row& row) {
+    const rows::Shown s = rows::shown(row.outcome);
+    key += "<tr><td><div class=\"name\">" + html(row.student) + "</div></td>";
+    for (const std::string* v : {&s.pymax, &s.ymax, &s.dpn, &s.ar, &s.apn}) key += "<td>" + html(*v) + "</td>";
+    key += "</tr>\n";
+}
+
+std::string page_start(words::Lang lang) {
+    return "<!DOCTYPE html>\n<html lang=\"" + word(Word::KitLangCode, lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+           word(Word::KitSheetsTitle, lang) + "</title>\n<style>\n" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+}
+
+} // namespace
+
+Made sheets(table::Input& in, words::Lang lang) {
+    std::string out = page_start(lang), key;
+    Made made = rows::each_balance(in, lang, [&](const rows::Row& row) {
+        append_sheet(out, row, lang);
+        append_key_row(key, row);
+    });
+    out += "<section class=\"key\">\n<h2>" + word(Word::KitKeyTitle, lang) + "</h2>\n<table>\n" + key_head(lang) +
+           "<tbody>\n" + key + "</tbody>\n</table>\n</section>\n</body>\n</html>\n";
+    made.bytes = std::move(out);
+    return made;
+}
+
+} // namespace kit

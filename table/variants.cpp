@@ -1,0 +1,77 @@
+// variants.cpp - a table of variants record by record (table.h): the class
+// table's reader, header and input texts, for the commands that write
+// something other than the table from its rows.
+#include <utility>
+
+#include "table/detail/csv.h"
+#include "table/detail/header.h"
+#include "table/detail/reader.h"
+#include "table/detail/row.h"
+#include "table/table.h"
+
+namespace table {
+namespace {
+
+class InputSource final : public csv::Source {
+public:
+    explicit InputSource(Input& in) : in_(in) {}
+    Got read(char* buffer, std::size_t capacity) override {
+        const Input::Got g = in_.read(buffer, capacity);
+        return {g.bytes, g.error};
+    }
+
+private:
+    Input& in_;
+};
+
+} // namespace
+
+struct Variants::State {
+    explicit State(Input& in) : source(in), reader(source) {}
+    InputSource source;
+    csv::Reader reader;
+    header::Header header;
+    csv::Record record;
+};
+
+Variants::Variants(Input& in) : s_(std::make_unique<State>(in)) {}
+Variants::~Variants() = default;
+
+Summary::Kind Variants::open(words::Lang lang, std::string& message) {
+    const header::Found found = header::read(s_->reader, lang, s_->header, message);
+    if (s_->reader.source_failed()) return Summary::Kind::ReadFailed;
+    if (found == header::Found::Empty) return Summary::Kind::NoHeader;
+    if (found == header::Found::Bad) return Summary::Kind::BadHeader;
+    s_->reader.next(s_->record); // the header, read again by next() with its separator
+    return Summary::Kind::Done;
+}
+
+char Variants::separator() const { return s_->header.separator; }
+
+const std::vector<std::string>& Variants::names() const { return s_->header.names; }
+
+std::size_t Variants::column(std::string_view name) const {
+    const std::size_t j = header::find(s_->header, name);
+    return j < s_->header.names.size() ? j : kNoColumn;
+}
+
+bool Variants::next(VariantRecord& r, words::Lang lang) {
+    csv::Record& record = s_->record;
+    if (!s_->reader.next(record)) return false;
+    const header::Header& h = s_->header;
+    r.line = record.line;
+    r.fault = row::record_fault(record, h, lang, encoding());
+    for (std::size_t k = 0; k < r.input.size(); ++k)
+        r.input[k] = r.fault.empty() ? row::input_text(record.cells[h.column[k]], h.separator) : std::string();
+    r.cells = std::move(record.cells);
+    record.cells.clear();
+    return true;
+}
+
+std::string_view Variants::encoding() const { return csv::encoding_name(s_->reader.encoding()); }
+
+bool Variants::read_failed() const { return s_->reader.source_failed(); }
+
+void append_cell(std::string& out, std::string_view value, char separator) { csv::append_cell(out, value, separator); }
+
+} // namespace table

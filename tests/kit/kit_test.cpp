@@ -1,0 +1,161 @@
+// The course kit in the process: the answer's judgement at and past its
+// bounds, GIFT's escapes, and the generated set (reproducible, in its
+// ranges, every row a balance when the class table computes it, no two
+// alike, both cases of the flag).  Built for every platform: a cross
+// build's draws and judgements are held to the same figures.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "table/table.h"
+#include "variant/variant.h"
+
+namespace {
+
+using kit::Judgement;
+
+TEST(KitJudge, HalfAUnitOfTheLastDigitShownBoundsIncluded) {
+    struct Case {
+        const char* answer;
+        const char* shown;
+        int decimals;
+        Judgement want;
+    };
+    const Case cases[] = {
+        {"821", "821", 0, Judgement::Within},
+        {" 821 ", "821", 0, Judgement::Within},        // blanks around, as a spreadsheet keeps them
+        {"+821", "821", 0, Judgement::Within},
+        {"821.5", "821", 0, Judgement::Within},        // the upper bound
+        {"820.5", "821", 0, Judgement::Within},        // the lower bound
+        {"821.50000000000000000001", "821", 0, Judgement::Outside}, // past it by any amount
+        {"820.49999999999999999999", "821", 0, Judgement::Outside},
+        {"821.6", "821", 0, Judgement::Outside},
+        {"820,4", "821", 0, Judgement::Outside},
+        {"0.493", "0.493", 3, Judgement::Within},
+        {"0,493", "0.493", 3, Judgement::Within},      // a decimal comma
+        {"0.4935", "0.493", 3, Judgement::Within},     // in doubles 0.4935 - 0.493 > 0.0005
+        {"0,4925", "0.493", 3, Judgement::Within},
+        {".4935", "0.493", 3, Judgement::Within},
+        {"0.49351", "0.493", 3, Judgement::Outside},
+        {"0.49249", "0.493", 3, Judgement::Outside},
+        {"0.5", "0.493", 3, Judgement::Outside},
+        {"-0.0725", "-0.072", 3, Judgement::Within},   // a negative value's bounds
+        {"-0.07251", "-0.072", 3, Judgement::Outside},
+        {"-0.0715", "-0.072", 3, Judgement::Within},
+        {"-0.0004", "0.000", 3, Judgement::Within},    // across zero
+        {"-0.00051", "0.000", 3, Judgement::Outside},
+        {"100000000000000000000821", "821", 0, Judgement::Outside},
+        {"821 кг", "821", 0, Judgement::NotNumber},    // a unit typed after it
+        {"8.21e2", "821", 0, Judgement::NotNumber},
+        {"0.4.9", "0.493", 3, Judgement::NotNumber},
+        {".", "0.493", 3, Judgement::NotNumber},
+        {"-", "821", 0, Judgement::NotNumber},
+        {"", "821", 0, Judgement::NotNumber},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kit::judge(c.answer, c.shown, c.decimals), c.want) << c.answer << " vs " << c.shown;
+}
+
+TEST(KitGift, SpecialCharactersAndLineEndsEscaped) {
+    EXPECT_EQ(kit::escape_gift("a~b=c#d{e}f:g\\h"), "a\\~b\\=c\\#d\\{e\\}f\\:g\\\\h");
+    EXPECT_EQ(kit::escape_gift("Иванов\r\nИван\n"), "Иванов  Иван ");
+    EXPECT_EQ(kit::escape_gift("<b>&amp;"), "<b>&amp;"); // plain text: nothing to escape for GIFT
+}
+
+TEST(KitSeed, DrawnSeedsHaveNineDigitsAtMost) {
+    EXPECT_EQ(kit::drawn_seed(0x123456789abcdef0ull), 0x123456789abcdef0ull % 1000000000ull);
+    EXPECT_LT(kit::drawn_seed(UINT64_MAX), 1000000000ull);
+}
+
+class StringInput final : public table::Input {
+public:
+    explicit StringInput(std::string text) : text_(std::move(text)) {}
+    Got read(char* buffer, std::size_t capacity) override {
+        const std::size_t n = std::min(capacity, text_.size() - at_);
+        text_.copy(buffer, n, at_);
+        at_ += n;
+        return {n, false};
+    }
+
+private:
+    std::string text_;
+    std::size_t at_ = 0;
+};
+
+class StringOutput final : public table::Output {
+public:
+    bool write(std::string_view bytes) override { return text.append(bytes), true; }
+    std::string text;
+};
+
+std::vector<std::vector<std::string>> records(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(csv.substr(csv.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The number of digits after the point of a written value.
+std::size_t decimals(const std::string& text) {
+    const std::size_t point = text.find('.');
+    return point == std::string::npos ? 0 : text.size() - point - 1;
+}
+
+TEST(KitGenerate, SameSeedSameBytesAnotherSeedAnotherSet) {
+    const std::string a = kit::generate(40, 2024, words::Lang::Ru, true);
+    EXPECT_EQ(a, kit::generate(40, 2024, words::Lang::Ru, true));
+    EXPECT_NE(a, kit::generate(40, 2025, words::Lang::Ru, true));
+    EXPECT_EQ(a.rfind("\xEF\xBB\xBFstudent,gs,skr,prpos,po\r\nВариант 1,", 0), 0u) << a.substr(0, 60);
+    EXPECT_EQ(kit::generate(40, 2024, words::Lang::En, false).rfind("student,gs,skr,prpos,po\r\nVariant 1,", 0), 0u);
+    EXPECT_EQ(records(kit::generate(1, 0, words::Lang::En, false)).size(), 2u);
+}
+
+// Every row of a set: in its ranges as a student types them, none twice,
+// half of each flag, and a balance when the class table computes it.
+void expect_a_good_set(unsigned n, std::uint64_t seed) {
+    const std::string csv = kit::generate(n, seed, words::Lang::En, false);
+    const auto rows = records(csv);
+    ASSERT_EQ(rows.size(), n + 1u);
+    std::set<std::vector<std::string>> seen;
+    unsigned ones = 0;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const auto& c = rows[r];
+        ASSERT_EQ(c.size(), 5u);
+        EXPECT_EQ(c[0], "Variant " + std::to_string(r));
+        const double gs = std::stod(c[1]), skr = std::stod(c[2]), po = std::stod(c[4]);
+        EXPECT_TRUE(gs >= 150 && gs <= 5700 && decimals(c[1]) == 0) << c[1];
+        EXPECT_TRUE(skr >= 4 && skr <= 80 && decimals(c[2]) <= 1) << c[2];
+        EXPECT_TRUE(gs / skr >= 10 - 1e-9 && gs / skr <= 300 + 1e-9) << c[1] << "/" << c[2];
+        EXPECT_TRUE(po >= 0.3 && po <= 10 && decimals(c[4]) <= 2) << c[4];
+        EXPECT_TRUE(c[3] == "0" || c[3] == "1") << c[3];
+        for (const std::string& v : {c[2], c[4]})
+            EXPECT_TRUE(decimals(v) == 0 || v.back() != '0') << "a trailing zero after the point: " << v;
+        EXPECT_TRUE(seen.insert({c[1], c[2], c[3], c[4]}).second) << "twice: " << c[1] << "," << c[2];
+        ones += c[3] == "1";
+    }
+    EXPECT_TRUE(ones == n / 2 || ones == (n + 1) / 2) << ones << " of " << n;
+    StringInput in(csv);
+    StringOutput out;
+    table::Options options;
+    options.bom = false;
+    const table::Summary s = table::compute(in, out, options);
+    EXPECT_EQ(s.rows, n);
+    EXPECT_EQ(s.by_course[static_cast<int>(variant::Course::Balance)], n) << out.text;
+}
+
+TEST(KitGenerate, EveryRowInRangeOnceAndABalance) {
+    expect_a_good_set(2, 0);
+    expect_a_good_set(31, 7);
+    expect_a_good_set(kit::kMaxVariants, UINT64_MAX);
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// kit.test.mjs - the course kit as a quiz system and a printer take it, and
+// in the page: the Linux tarvel-table's GIFT read back by an independent
+// GIFT parser (gift-pegjs, as a quiz system imports it) with the class
+// table's own figures as its answers; the sheets printed by headless
+// Chromium, one page per variant and the key; and the page's «Варианты для
+// группы» and «Проверить ответы», held to the Linux command byte for byte.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createRequire } from 'node:module';
+import { parseCsv } from '../src/csv.js';
+import { TARVEL_TABLE } from './native.mjs';
+import { assertClean, browserAndServer, openWatched } from './watched-page.mjs';
+
+const gift = createRequire(import.meta.url)('gift-pegjs');
+
+// tarvel-table --lang ru with `args` in a directory holding `files`:
+// { status, out (bytes), err (text) }.
+function kit(args, files = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'tarvel-kit-'));
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
+  const r = spawnSync(TARVEL_TABLE, ['--lang', 'ru', ...args], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
+  rmSync(dir, { recursive: true, force: true });
+  return { status: r.status, out: r.stdout, err: r.stderr.toString('utf8') };
+}
+
+// The class table's own rows for a table of variants, by their header.
+function tableRows(csv) {
+  const r = kit(['--no-bom', 'v.csv'], { 'v.csv': csv });
+  assert.equal(r.status, 0, r.err);
+  const [header, ...rows] = parseCsv(r.out.toString('utf8')).rows;
+  return rows.map((cells) => Object.fromEntries(header.map((name, j) => [name, cells[j]])));
+}
+
+// Every name a spreadsheet cell can hold that GIFT or HTML gives a meaning to.
+const NAMES = ['a~b=c#d{e}f:g\\h', '<b>Орлов & Co</b>', 'Кузнецов, Илья', 'две\nстроки', '"в кавычках"', '// не комментарий'];
+const cell = (text) => `"${text.replace(/"/g, '""')}"`;
+const NAMED =
+  'student,gs,skr,prpos,po\n' +
+  NAMES.map((n, i) => `${cell(n)},${900 + 25 * i},15,${i % 2},2`).join('\n') +
+  '\nPetrov,3000,18,1,4\n';
+
+describe('the GIFT questions', () => {
+  it('are read back by a GIFT parser with the table\'s own figures as answers', () => {
+    const set = kit(['--generate', '40', '--seed', '77']);
+    assert.equal(set.status, 0, set.err);
+    const questions = kit(['--gift', 'v.csv'], { 'v.csv': set.out });
+    assert.equal(questions.status, 0, questions.err);
+    const parsed = gift.parse(questions.out.toString('utf8'));
+    const rows = tableRows(set.out);
+    assert.equal(rows.length, 40);
+    assert.equal(parsed.length, 80);
+    rows.forEach((row, i) => {
+      assert.equal(row.status, 'converged');
+      for (const [k, name, tolerance] of [[0, 'Pymax', 0.5], [1, 'ymax', 0.0005]]) {
+        const q = parsed[2 * i + k];
+        assert.equal(q.type, 'Numerical');
+        assert.equal(q.title, `${row.student} ${name}`);
+        assert.deepEqual(q.choices, { type: 'range', number: Number(row[name]), range: tolerance });
+        assert.equal(q.stem.format, 'plain');
+        assert.ok(q.stem.text.startsWith(`${row.student}. Вес самолёта GS = ${row.gs} кг, площадь крыла SKR = ${row.skr} м²`), q.stem.text);
+      }
+    });
+  });
+
+  it('keep every name as it was, and leave out a row without a balance', () => {
+    const r = kit(['--gift', 'v.csv'], { 'v.csv': NAMED });
+    assert.equal(r.status, 0, r.err);
+    assert.match(r.err, /строка 9 \('Petrov'\): для неё ничего не записано: баланса нет/);
+    const parsed = gift.parse(r.out.toString('utf8'));
+    const rows = tableRows(NAMED);
+    assert.deepEqual(
+      parsed.map((q) => q.title),
+      NAMES.flatMap((n) => [`${n.replace('\n', ' ')} Pymax`, `${n.replace('\n', ' ')} ymax`]),
+    );
+    parsed.forEach((q, i) => assert.equal(q.choices.number, Number(rows[i >> 1][i % 2 ? 'ymax' : 'Pymax'])));
+  });
+});
+
+const shared = browserAndServer();
+
+// The sheets as the browser prints them: the PDF's pages, and the names on
+// the sheets and in the key as the browser reads the page.
+async function printed(html) {
+  const page = await shared.browser.newPage();
+  await page.setContent(html.toString('utf8'));
+  const pdf = (await page.pdf({ preferCSSPageSize: true })).toString('latin1');
+  const names = await page.$$eval('.sheet h1', (hs) => hs.map((h) => h.textContent));
+  const key = await page.$$eval('.key tbody tr td:first-child', (tds) => tds.map((td) => td.textContent));
+  await page.close();
+  return { pages: (pdf.match(/\/Type\s*\/Page(?![A-Za-z])/g) ?? []).length, names, key };
+}
+
+describe('the sheets', () => {
+  it('print to one A4 page per variant and one for the key of thirty', async () => {
+    const set = kit(['--generate', '30', '--seed', '5']);
+    const sheets = kit(['--sheets', 'v.csv'], { 'v.csv': set.out });
+    assert.equal(sheets.status, 0, sheets.err);
+    const got = await printed(sheets.out);
+    const students = Array.from({ length: 30 }, (_, i) => `Вариант ${i + 1}`);
+    assert.equal(got.pages, 31);
+    assert.deepEqual(got.names, students);
+    assert.deepEqual(got.key, students);
+  });
+
+  it('keep a sheet to its page whatever the name', async () => {
+    const long = 'Очень длинное имя '.repeat(200);
+    const csv = `${NAMED}${cell(long)},1000,15,1,2\n`;
+    const sheets = kit(['--sheets', 'v.csv'], { 'v.csv': csv });
+    assert.equal(sheets.status, 0, sheets.err);
+    const got = await printed(sheets.out);
+    assert.equal(got.pages, NAMES.length + 1 + 1, 'the sheets and the key');
+    const shown = [...NAMES, long].map((n) => n.replace('\n', ' '));
+    assert.deepEqual(got.names.map((n) => n.replace('\n', ' ')), shown);
+    assert.equal(got.key.length, shown.length);
+  });
+});
+
+const open = (url) => openWatched(shared.browser, url, (page) => page.waitForFunction(() => window.tarvelKit));
+
+async function download(page, selector) {
+  const [file] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+  const chunks = [];
+  for await (const c of await file.createReadStream()) chunks.push(c);
+  return { name: file.suggestedFilename(), bytes: Buffer.concat(chunks) };
+}
+
+async function make(page, count, seed) {
+  await page.fill('#kit-count', count);
+  await page.fill('#kit-seed', seed);
+  await page.click('#kit-make');
+  await page.waitForFunction(() => !/составляются/.test(document.getElementById('kit-status').textContent));
+  return page.textContent('#kit-status');
+}
+
+for (const [where, url] of [
+  ['from the local server', () => shared.siteUrl],
+  ['from file://', () => shared.fileUrl],
+]) {
+  describe(`the group's variants ${where}`, () => {
+    it('are the Linux command\'s table, questions and sheets for the same N and seed', async () => {
+      const { page, context, watch } = await open(url());
+      const status = await make(page, '12', '4242');
+      assert.match(status, /Составлено вариантов: 12, зерно 4242/);
+      const set = kit(['--generate', '12', '--seed', '4242']);
+      const files = { 'v.csv': set.out };
+      const want = {
+        '#download-variants': ['tarvel-variants.csv', set.out],
+        '#download-gift': ['tarvel-questions.gift', kit(['--gift', 'v.csv'], files).out],
+        '#download-sheets': ['tarvel-sheets.html', kit(['--sheets', 'v.csv'], files).out],
+      };
+      for (const [selector, [name, bytes]] of Object.entries(want)) {
+        const got = await download(page, selector);
+        assert.equal(got.name, name);
+        assert.ok(got.bytes.equals(bytes), `${name} is the Linux tarvel-table's`);
+      }
+      assertClean(watch);
+      await context.close();
+    });
+  });
+}
+
+describe('the group\'s variants', () => {
+  it('tell the seed they drew, which makes the same set again', async () => {
+    const { page, context, watch } = await open(shared.siteUrl);
+    const status = await make(page, '5', '');
+    const seed = /зерно (\d{1,9})\./.exec(status)?.[1];
+    assert.ok(seed, status);
+    const got = await download(page, '#download-variants');
+    assert.ok(got.bytes.equals(kit(['--generate', '5', '--seed', seed]).out));
+    assertClean(watch);
+    await context.close();
+  });
+
+  it('tell a number of variants out of range as the command does', async () => {
+    const { page, context, watch } = await open(shared.siteUrl);
+    const status = await make(page, '10001', '1');
+    assert.match(status, /код завершения 2: параметру --generate нужно число вариантов от 1 до 10000/);
+    assert.equal(await page.isVisible('#download-variants'), false);
+    assertClean(watch);
+    await context.close();
+  });
+});
+
+describe('the answers checked in the page', () => {
+  it('are marked as the Linux command marks them', async () => {
+    const answers = Buffer.from(
+      'student;gs;skr;prpos;po;Pymax;ymax\r\nИванов;1000;15;1;2;821;0,493\r\nПетров;1000;15;1;2;830;\r\n' +
+        'Сидоров;600;12;1;0,5;;\r\nОрлов;3000;18;1;4;927;0,7\r\n',
+    );
+    const { page, context, watch } = await open(shared.siteUrl);
+    await page.click('#check-run');
+    assert.equal(await page.textContent('#check-status'), 'Сначала выберите файл с ответами.');
+    await page.setInputFiles('#check-file', { name: 'answers.csv', mimeType: 'text/csv', buffer: answers });
+    await page.click('#check-run');
+    await page.waitForSelector('#download-checked', { state: 'visible' });
+    const native = kit(['--check', 'a.csv'], { 'a.csv': answers });
+    assert.equal(native.status, 0);
+    assert.equal(await page.textContent('#check-status'), `Проверено: ${native.err.trim().replace('tarvel-table: ', '')}. Таблицу с отметками можно скачать.`);
+    assert.match(native.err, /4 строки: верно 1, неверно 1, без ответа 1, не принято 1/);
+    const got = await download(page, '#download-checked');
+    assert.equal(got.name, 'tarvel-checked.csv');
+    assert.ok(got.bytes.equals(native.out), 'the marked table is the Linux tarvel-table --check');
+    assertClean(watch);
+    await context.close();
+  });
+});
