@@ -95,7 +95,7 @@ function pageWord(name) {
 function fill(template, parts) {
   return template
     .replace(/@word:(\w+)@/g, (_, name) => pageWord(name))
-    .replace(/@(CSP|HEAD|TOP|BODY|MODEL)@/g, (_, key) => parts[key] ?? '');
+    .replace(/@(CSP|HEAD|BODY|MODEL)@/g, (_, key) => parts[key] ?? '');
 }
 
 // docs/model.md, the model a student can follow by hand, as HTML for the
@@ -173,13 +173,18 @@ async function writeSite(values, template, parts) {
 const packed = (bytes) => gzipSync(bytes, { level: 9 }).toString('base64');
 
 function writeSingle(values, template, parts) {
-  const files = {
+  // What the first prompt needs, then the rest (loader.js).
+  const first = {
     'tarvel.js': packed(Buffer.from(parts.js)),
     'tarvel-worker.js': packed(Buffer.from(parts.worker)),
+    'tarvel.wasm': packed(readFileSync(join(values.modules, 'tarvel.wasm'))),
+  };
+  const later = {
     // The model's text, inflated when its fold is first opened (main.js).
     'model.html': packed(Buffer.from(modelHtml())),
-    ...Object.fromEntries(MODULES.map((name) => [name, packed(readFileSync(join(values.modules, name)))])),
+    ...Object.fromEntries(MODULES.filter((name) => !(name in first)).map((name) => [name, packed(readFileSync(join(values.modules, name)))])),
   };
+  const block = (id, files) => `<script id="${id}" type="application/json">${inlinable(JSON.stringify(files), 'script')}</script>`;
   const hash = createHash('sha256').update(parts.boot, 'utf8').digest('base64');
   const icon = `data:image/png;base64,${iconPng(32).toString('base64')}`;
   const out = join(values.out, 'tarvel.html');
@@ -189,11 +194,9 @@ function writeSingle(values, template, parts) {
       // blob: for the inflated scripts, which only the page itself makes.
       CSP: policy({ script: `'sha256-${hash}' blob:`, style: "'unsafe-inline'", worker: 'blob:', img: 'blob: data:' }),
       HEAD: `<style>${inlinable(parts.css, 'style')}</style>\n<link rel="icon" href="${icon}" type="image/png">`,
-      // First in the body: the parts are being inflated while the rest of
-      // the page is parsed and laid out.
-      TOP:
-        `<script id="tarvel-files" type="application/json">${inlinable(JSON.stringify(files), 'script')}</script>\n` +
-        `<script>${inlinable(parts.boot, 'script')}</script>`,
+      // After the markup, which the page's script may then use as soon as
+      // it is inflated, with the second block still being parsed.
+      BODY: `${block('tarvel-files', first)}\n<script>${inlinable(parts.boot, 'script')}</script>\n${block('tarvel-later', later)}`,
     }),
   );
   return out;

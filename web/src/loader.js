@@ -1,8 +1,8 @@
 // loader.js - where the page's parts come from: the modules and the
 // worker's script from beside the page on its own host (the site), or from
 // the page itself when it is the one self-contained file, which holds them
-// gzip-compressed and base64 in one data block (window.tarvelFiles, read
-// once by its small start script).  Nothing is fetched from anywhere else.
+// gzip-compressed and base64 in two data blocks (window.tarvelFiles, the
+// first read by its small start script, boot.js).  Nothing is fetched from anywhere else.
 //
 //   const module = await loadModule('tarvel.wasm');   // a WebAssembly.Module
 //   new Worker(workerUrl());
@@ -10,7 +10,28 @@
 // The single file's parts, or null on the site.
 const inline = () => window.tarvelFiles ?? null;
 
+// The end of the file's parsing, after which its second data block is there.
+const parsed = () =>
+  new Promise((resolve) => {
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', resolve, { once: true });
+    else resolve();
+  });
+
+// One of the single file's parts, packed; from its second block once that
+// is parsed.
+async function packed(name) {
+  const files = inline();
+  if (!(name in files)) {
+    await parsed();
+    Object.assign(files, JSON.parse(document.getElementById('tarvel-later').textContent));
+  }
+  return files[name];
+}
+
 export function fromBase64(text) {
+  // The browser's own decoder where it has one (a loop over a quarter of a
+  // megabyte of text is some milliseconds of the first prompt).
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
   const raw = atob(text);
   const bytes = new Uint8Array(raw.length);
   for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
@@ -41,7 +62,7 @@ function download(name) {
 
 export async function loadModule(name) {
   const files = inline();
-  if (files) return window.tarvelEarly?.[name] ?? WebAssembly.compile(await inflate(files[name]).arrayBuffer());
+  if (files) return window.tarvelEarly?.[name] ?? WebAssembly.compile(await inflate(await packed(name)).arrayBuffer());
   return WebAssembly.compile(await download(name));
 }
 
@@ -52,7 +73,7 @@ let workerBlobUrl = null;
 export async function workerUrl() {
   const files = inline();
   if (!files) return 'tarvel-worker.js';
-  workerBlobUrl ??= URL.createObjectURL(await inflate(files['tarvel-worker.js']).blob().then((b) => new Blob([b], { type: 'text/javascript' })));
+  workerBlobUrl ??= URL.createObjectURL(await inflate(await packed('tarvel-worker.js')).blob().then((b) => new Blob([b], { type: 'text/javascript' })));
   return workerBlobUrl;
 }
 
@@ -60,7 +81,7 @@ export async function workerUrl() {
 // one file holds it packed (a third of its size) and gives it up here.
 export async function modelText() {
   const files = inline();
-  return files ? inflate(files['model.html']).text() : null;
+  return files ? inflate(await packed('model.html')).text() : null;
 }
 
 // Whether this is the served site (which may work offline) rather than

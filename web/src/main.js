@@ -77,11 +77,15 @@ function resetRunPanel(page) {
 // The page's state for its tests and its bench: body[data-state] (running,
 // waiting, finished, trap), body[data-lines] (lines typed), and the times.
 function consoleView(page) {
+  let settled;
+  // The console's first answer: its prompt, or an end before one.
+  page.firstAnswer = new Promise((resolve) => (settled = resolve));
   const view = new ConsoleView($('terminal'), {
     onState(state, lines) {
       document.body.dataset.state = state;
       document.body.dataset.lines = String(lines);
       if (state === 'waiting' && times.firstPrompt === null) times.firstPrompt = performance.now();
+      if (state !== 'running') settled();
     },
     onFinished: (r, v) => finishRun(r, v, page),
   });
@@ -185,7 +189,7 @@ async function start(loading, run, statusId, failedKey) {
 async function main() {
   wireModel();
   const consoleModule = loadModule('tarvel.wasm');
-  const page = { diagram: null, lastRun: null };
+  const page = { diagram: null, lastRun: null, firstAnswer: null };
   const view = consoleView(page);
   let module;
   try {
@@ -205,6 +209,9 @@ async function main() {
       zoomOut: $('viewer-zoom-out'),
     }),
   );
+  // The other modules only once the console has answered: their inflating
+  // or download would otherwise come before the first prompt.
+  await page.firstAnswer;
   const diagramModule = loadModule('tarvel-diagram.wasm');
   const tableModule = loadModule('tarvel-table.wasm');
   await start(diagramModule, (m) => startDiagram(page, m), 'diagram-status', 'diagramLoadFailed');
