@@ -4,6 +4,8 @@
 //   child_fixture quiet    sleeps for a minute
 //   child_fixture spawn    starts "child_fixture quiet" as its own child,
 //                          writes that child's process id, then sleeps
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -40,6 +42,8 @@ int spawn() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Bytes as they are: no line ends translated on the way.
+    for (FILE* f : {stdin, stdout, stderr}) _setmode(_fileno(f), _O_BINARY);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "echo") return echo();
     if (mode == "quiet") return sleep_long();

@@ -19,7 +19,7 @@
 //
 //     s = {};
 //     s.command_line = "cmd.exe /c \"\"" + exe + "\"\"";
-//     s.new_console = true;
+//     s.new_console = true;             // (in no job: it alone is terminated)
 //     child::Process p(s);
 //     AttachConsole(p.id());  ...
 //     DWORD code = p.wait(20).exit_code;
@@ -77,7 +77,7 @@ struct Result {
 
 private:
     static std::string tail(const std::string& s) {
-        return s.size() > 2000 ? "..." + s.substr(s.size() - 2000) : s;
+        return s.size() > 2000 ? std::string("...").append(s, s.size() - 2000) : s;
     }
 };
 
@@ -151,7 +151,7 @@ private:
         char full[MAX_PATH];
         program_ = GetFullPathNameA(spec.program.c_str(), MAX_PATH, full, nullptr) != 0 ? full : spec.program;
         std::string line = quoted_argument(program_);
-        for (const std::string& a : spec.args) line += " " + quoted_argument(a);
+        for (const std::string& a : spec.args) line.append(" ").append(quoted_argument(a));
         return line;
     }
 
@@ -195,9 +195,13 @@ private:
             result_.error = "no pipe or file for its standard handles: error " + std::to_string(GetLastError());
             return;
         }
-        make_job();
+        // A console window of its own is started as Windows starts one for
+        // a double-click, in no job: Wine's server does not survive a job
+        // whose process opens a console of its own.  Such a child alone is
+        // terminated at its timeout.
+        if (!spec.new_console) make_job();
         PROCESS_INFORMATION pi{};
-        const DWORD flags = CREATE_SUSPENDED | (spec.new_console ? CREATE_NEW_CONSOLE : 0);
+        const DWORD flags = spec.new_console ? CREATE_NEW_CONSOLE : CREATE_SUSPENDED;
         const BOOL ok = CreateProcessA(program_.empty() ? nullptr : program_.c_str(), line.data(), nullptr, nullptr,
                                        spec.new_console ? FALSE : TRUE, flags, nullptr,
                                        spec.dir.empty() ? nullptr : spec.dir.c_str(), &si, &pi);
@@ -210,7 +214,7 @@ private:
             CloseHandle(job_); // a job that cannot hold it: it alone is terminated
             job_ = nullptr;
         }
-        ResumeThread(pi.hThread);
+        if (!spec.new_console) ResumeThread(pi.hThread);
         CloseHandle(pi.hThread);
         process_ = pi.hProcess;
         id_ = pi.dwProcessId;
