@@ -321,7 +321,7 @@ TEST(StandardOutputFails, FirstWriteStopsWith101) {
 // ---------------------------------------------------------------------------
 
 // The program with standard input a pipe the test writes into (or closed),
-// standard output `out_fd`, standard error kept or closed.
+// standard output `out`, standard error kept or closed.
 child::Spec hand_arranged(const std::string& dir, bool close_stdin, child::Output out, bool close_stderr) {
     child::Spec s;
     s.argv = e2e::program_argv();

@@ -58,8 +58,8 @@ foreach(i RANGE ${last})
   endif()
 endforeach()
 math(EXPR real "${count} - ${placeholders}")
-message(STATUS "${real} tests in ${BUILD_DIR}, ${faults} without a label or a fitting timeout"
-  "; ${placeholders} programs not built yet")
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} fault(s)")
+  message(FATAL_ERROR "${real} tests in ${BUILD_DIR}: ${faults} label(s) or timeout(s) missing")
 endif()
+message(STATUS "${real} tests in ${BUILD_DIR}, each with a label and a timeout; "
+  "${placeholders} programs not built yet")

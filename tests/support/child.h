@@ -163,7 +163,7 @@ struct Terminal {
 struct Spec {
     std::vector<std::string> argv;     // argv[0] looked up in the PATH unless it holds a '/'
     std::function<int()> code{};       // instead of argv: runs in the forked child, returns its status
-    std::vector<Env> env{};            // applied in order to the test's environment
+    std::vector<Env> env{};            // applied in order, in the child, to the test's environment
     std::string dir{};                 // working directory (empty: the test's)
     Input in = Input::null();
     Output out = Output::capture();
