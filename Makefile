@@ -103,10 +103,26 @@ build: ## build the commands (cmake/commands.cmake) alone into build/ (needs onl
 	$(call configure,release,$(BUILD),)
 	cmake --build $(BUILD) -j $(JOBS) --target $(COMMANDS)
 
+# build-tests/ serves two kinds of target.  The whole Linux suite
+# (build-tests, test-linux, test, and the cross suites, which rerun its
+# programs) first installs every group it needs and configures with
+# TARVEL_REQUIRE_ALL_TESTS=ON: a test whose optional part (a JSON reader,
+# libpng, Chromium, xmllint, Node, npm: cmake/tarvel_test.cmake) is not
+# found fails the configure instead of being left out, so nothing is
+# skipped unseen.  test-unit installs only the unit group (the compiler,
+# CMake, GoogleTest), configures with the option OFF (a test whose part is
+# missing is left out, with a line saying so) and builds the unit tests'
+# programs alone.  The option is part of what the configure stamp holds,
+# so going from one kind of target to the other configures again: the
+# parts installed since are found then (CMake looks again for what it did
+# not find before).
+SUITE_OPTIONS := -DTARVEL_REQUIRE_ALL_TESTS=ON
+UNIT_OPTIONS := -DTARVEL_REQUIRE_ALL_TESTS=OFF
+
 build-tests: ## build the commands and the Linux test programs into build-tests/ (assertions on)
 	@$(DEPS) run test diagram
 	@command -v npm >/dev/null 2>&1 || $(DEPS) npm
-	$(call configure,tests,$(BUILD_TESTS),)
+	$(call configure,tests,$(BUILD_TESTS),$(SUITE_OPTIONS))
 	cmake --build $(BUILD_TESTS) -j $(JOBS)
 
 # The Windows suite also reruns the Linux build's end-to-end test programs
@@ -176,7 +192,10 @@ test: ## build everything and run the Linux suite, then the Windows suite under 
 test-linux: build-tests ## build and run the Linux suite only
 	ctest --test-dir $(BUILD_TESTS) --output-on-failure -j $(JOBS)
 
-test-unit: build-tests ## build and run the fast unit tests only (ctest -L unit: no program runs as a child)
+test-unit: ## build and run the fast unit tests only (ctest -L unit; needs only a compiler, CMake and GoogleTest)
+	@$(DEPS) run unit
+	$(call configure,tests,$(BUILD_TESTS),$(UNIT_OPTIONS))
+	cmake --build $(BUILD_TESTS) -j $(JOBS) --target unit-tests
 	ctest --test-dir $(BUILD_TESTS) --output-on-failure -j $(JOBS) -L unit
 
 # wine-session initialises the build's Wine prefix once and keeps Wine up
@@ -203,7 +222,7 @@ SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 test-sanitize: ## the Linux suite again under the address and undefined-behaviour sanitizers
 	@$(DEPS) run test diagram
 	@command -v npm >/dev/null 2>&1 || $(DEPS) npm
-	$(call configure,sanitize,$(BUILD_ASAN),)
+	$(call configure,sanitize,$(BUILD_ASAN),$(SUITE_OPTIONS))
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
 

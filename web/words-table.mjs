@@ -1,7 +1,7 @@
 // words-table.mjs - the program's one table of words (words/table.inc), as
 // the page's build reads it: each line "TARVEL_WORD(Id, "English",
 // "Russian")", each text one string literal whose only escapes (\n, \",
-// \\) read alike in JSON (tests/words_table_test.cpp holds the table to
+// \\) read alike in JSON (tests/words/words_table_posix_test.cpp holds the table to
 // that form).
 //
 //   readWordsTable(root) -> { InputGS: { en: 'the weight GS', ru: 'вес GS' }, ... }

@@ -1,14 +1,11 @@
-// kit_support.h - tarvel-table run as a child process in a fresh directory
-// holding the files a case gives it: its standard output and error, its
-// exit status and the files it left.  The command is TARVEL_TABLE_EXE from
+// kit_support.h - tarvel-table run as a child process (support/child.h)
+// in a fresh directory holding the files a case gives it: its standard
+// output and error, its exit status and the files it left (a run that did
+// not end in time has its status -1 and its story in `err`).  The command is TARVEL_TABLE_EXE from
 // the environment when set (a cross build's, under the words of
 // TARVEL_LAUNCHER), else the one built with these tests.  The child
 // speaks English (LANG=C.UTF-8) unless the case passes --lang.
 #pragma once
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "child.h"
 
 namespace kit_test {
 
@@ -58,35 +57,20 @@ inline Run run(const std::vector<std::string>& args, const std::map<std::string,
                const Command& cmd = built_here()) {
     char dir_name[] = "/tmp/tarvel-kit-XXXXXX";
     const fs::path dir = mkdtemp(dir_name);
-    fs::create_directory(dir / "run");
-    for (const auto& [name, bytes] : files) std::ofstream(dir / "run" / name, std::ios::binary) << bytes;
-    std::vector<std::string> words = cmd.launcher;
-    words.push_back(cmd.exe);
-    words.insert(words.end(), args.begin(), args.end());
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir((dir / "run").c_str()) != 0) _exit(127);
-        unsetenv("LC_ALL");
-        unsetenv("LC_MESSAGES");
-        setenv("LANG", "C.UTF-8", 1);
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(127);
-        dup2(in, 0), dup2(out, 1), dup2(err, 2);
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
+    for (const auto& [name, bytes] : files) std::ofstream(dir / name, std::ios::binary) << bytes;
+    child::Spec spec;
+    spec.argv = cmd.launcher;
+    spec.argv.push_back(cmd.exe);
+    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    spec.dir = dir.string();
+    spec.env = {{"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}, {"LANG", "C.UTF-8"}};
+    spec.timeout_seconds = 60;
+    const child::Result got = child::run(spec);
     Run r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = read_file(dir / "out");
-    r.err = read_file(dir / "err");
-    for (const auto& e : fs::directory_iterator(dir / "run")) r.files[e.path().filename().string()] = read_file(e.path());
+    r.status = got.status;
+    r.out = got.out;
+    r.err = got.timed_out || !got.started ? got.describe() : got.err;
+    for (const auto& e : fs::directory_iterator(dir)) r.files[e.path().filename().string()] = read_file(e.path());
     fs::remove_all(dir);
     return r;
 }

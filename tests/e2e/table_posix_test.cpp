@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "child.h"
 #include "diagram_support.h"
 #include "e2e_support.h"
 #include "pty_support.h"
@@ -542,22 +542,13 @@ TEST(TableCommand, ReadAndWriteFaultsAreToldInWords) {
     EXPECT_EQ(through.status, 74);
     EXPECT_NE(through.err.find("cannot write in.csv/x.csv: a part of the path is a file, not a directory"),
               std::string::npos) << through.err;
-    const std::string dir = e2e::make_temp_dir();
-    const std::string err_path = dir + "/err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open("/dev/null", O_WRONLY), err = open(err_path.c_str(), O_WRONLY | O_CREAT, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        close(0);
-        execl(TARVEL_TABLE_EXE, TARVEL_TABLE_EXE, "--lang", "en", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(e2e::read_file(err_path), "tarvel-table: cannot read standard input: it is closed\n");
-    e2e::remove_tree(dir);
+    child::Spec closed_input;
+    closed_input.argv = {TARVEL_TABLE_EXE, "--lang", "en"};
+    closed_input.in = child::Input::closed();
+    closed_input.out = child::Output::null();
+    const child::Result r = child::run(closed_input);
+    EXPECT_EQ(r.status, 2) << r.describe();
+    EXPECT_EQ(r.err, "tarvel-table: cannot read standard input: it is closed\n");
 }
 
 // Two million rows stream through in flat memory: under an address space
@@ -570,31 +561,26 @@ TEST(TableCommand, TwoMillionRowsInBoundedMemory) {
         in << "gs,skr,prpos,po\n";
         for (int i = 0; i < 2000000; ++i) in << 200 + i % 1500 << ',' << 10 + i % 20 << ',' << i % 2 << ",2\n";
     }
-    int pipe_out[2];
-    ASSERT_EQ(pipe(pipe_out), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const rlimit space{160L << 20, 160L << 20};
-        setrlimit(RLIMIT_AS, &space);
-        dup2(pipe_out[1], 1);
-        close(pipe_out[0]);
-        execl(TARVEL_TABLE_EXE, TARVEL_TABLE_EXE, "--no-bom", (dir + "/class.csv").c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipe_out[1]);
+    // Under a sanitizer the run-time's shadow memory alone takes more
+    // address space than the limit: the rows are counted, without the
+    // limit and the peak, which would measure the run-time.
+    const bool measured = !e2e::kSanitizerRunTime;
     std::uint64_t lines = 0;
-    char buf[1 << 16];
-    for (ssize_t n; (n = read(pipe_out[0], buf, sizeof buf)) > 0;)
-        lines += static_cast<std::uint64_t>(std::count(buf, buf + n, '\n'));
-    close(pipe_out[0]);
-    int status = 0;
-    rusage used{};
-    wait4(pid, &status, 0, &used);
+    child::Spec whole;
+    whole.argv = {TARVEL_TABLE_EXE, "--no-bom", dir + "/class.csv"};
+    if (measured) whole.limits = {{RLIMIT_AS, 160L << 20}};
+    whole.out = child::Output::to([&](std::string_view bytes) {
+        lines += static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    });
+    whole.timeout_seconds = 100;
+    const child::Result r = child::run(whole);
     e2e::remove_tree(dir);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(r.signal, 0) << r.describe();
+    EXPECT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(lines, 2000001u) << "the header and every row";
-    EXPECT_LT(used.ru_maxrss, 96L * 1024) << "peak kB";
+    if (measured) {
+        EXPECT_LT(r.max_rss_kb, 96L * 1024) << "peak kB";
+    }
 }
 
 // From the Windows and aarch64 suites: the cross-built tarvel-table gives

@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-#include "diagram_support.h"
+#include "diagram_json.h"
+#include "e2e_support.h"
 #include "textio/field.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram_support.h"
+#include "diagram_json.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <random>
 #include <set>
 
-#include "diagram_support.h"
+#include "diagram_json.h"
 
 namespace {
 
@@ -71,12 +71,16 @@ std::map<std::string, json> measure(const std::vector<Case>& cases) {
         EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 3) << c.name() << ": " << r.err;
         std::ofstream(dir + "/" + c.name() + ".svg", std::ios::binary) << r.svg;
     }
-    const std::string out = dir + "/measured.json";
-    const std::string cmd = "NODE_PATH='" TARVEL_BROWSER_MODULES "' timeout 600 '" TARVEL_NODE
-                            "' '" TARVEL_SOURCE_DIR "/tests/browser/measure.js' '" + dir + "' >'" + out + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    // Within the case's own time, so that a browser that hangs is reported
+    // with what it wrote.
+    child::Spec node;
+    node.argv = {TARVEL_NODE, TARVEL_SOURCE_DIR "/tests/browser/measure.js", dir};
+    node.env = {{"NODE_PATH", TARVEL_BROWSER_MODULES}, {"TARVEL_CHROMIUM", TARVEL_CHROMIUM}};
+    node.timeout_seconds = 270;
+    const child::Result r = child::run(node);
+    EXPECT_EQ(r.status, 0) << r.describe();
     std::map<std::string, json> by_file;
-    for (const json& record : json::parse(e2e::read_file(out))) by_file[record["file"]] = record;
+    for (const json& record : json::parse(r.out)) by_file[record["file"]] = record;
     e2e::remove_tree(dir);
     return by_file;
 }

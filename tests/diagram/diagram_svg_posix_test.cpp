@@ -14,7 +14,8 @@
 #include <fstream>
 #include <regex>
 
-#include "diagram_support.h"
+#include "chromium.h"
+#include "diagram_json.h"
 #include "screenshot_support.h"
 
 namespace {
@@ -25,15 +26,11 @@ using namespace screenshot_test;
 std::string temp_dir() { return e2e::make_temp_dir(); }
 
 // Runs headless Chromium on a local file with the given options, its
-// profile under `dir`; the command's status.
-int chromium(const std::string& dir, const std::string& options, const std::string& file) {
-    std::string cmd = "timeout 120 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
-                      "--disable-component-update --disable-sync --user-data-dir='" + dir + "/profile' " + options;
-    if (geteuid() == 0) cmd += " --no-sandbox"; // Chromium refuses to start its sandbox as root
-    cmd += " 'file://" + file + "' >/dev/null 2>&1";
-    const int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << cmd;
-    return rc;
+// profile under `dir`; the browser's status.
+int chromium(const std::string& dir, const std::vector<std::string>& options, const std::string& file) {
+    const child::Result r = chromium_test::open(dir, options, file);
+    EXPECT_EQ(r.status, 0) << r.describe();
+    return r.status;
 }
 
 // Chromium's screenshot of the page inlined into a bare HTML page, with the
@@ -48,8 +45,9 @@ Image screenshot(const std::string& svg, const std::string& png_path) {
              << "px;height:" << kPageHeight << "px;overflow:visible}</style></head><body>"
              << svg.substr(svg.find("<svg")) << "</body></html>";
     }
-    chromium(dir, "--hide-scrollbars --window-size=" + std::to_string(kShotWidth) + "," + std::to_string(kShotHeight) +
-                      " --screenshot='" + png_path + "'",
+    chromium(dir,
+             {"--hide-scrollbars", "--window-size=" + std::to_string(kShotWidth) + "," + std::to_string(kShotHeight),
+              "--screenshot=" + png_path},
              dir + "/page.html");
     Image img = read_png(png_path);
     e2e::remove_tree(dir);
@@ -131,7 +129,8 @@ TEST(DiagramSvg, IsWellFormedForEveryCourse) {
         {
             std::ofstream(dir + "/p.svg", std::ios::binary) << r.svg;
         }
-        EXPECT_EQ(std::system(("xmllint --noout '" + dir + "/p.svg'").c_str()), 0);
+        const child::Result lint = child::run({.argv = {TARVEL_XMLLINT, "--noout", dir + "/p.svg"}});
+        EXPECT_EQ(lint.status, 0) << lint.describe();
         EXPECT_NE(r.svg.find("viewBox=\"0 0 1188.00 840.00\""), std::string::npos);
         EXPECT_NE(r.svg.find("width=\"297mm\" height=\"210mm\""), std::string::npos);
         // Works up to 1.8e308 and distances down to 1e-20: every number still finite.
@@ -229,7 +228,7 @@ TEST(DiagramSvg, PrintsOnOneA4LandscapePage) {
         {
             std::ofstream(dir + "/p.svg", std::ios::binary) << diagram_test::run(inputs).svg;
         }
-        ASSERT_EQ(chromium(dir, "--no-pdf-header-footer --print-to-pdf='" + dir + "/p.pdf'", dir + "/p.svg"), 0);
+        ASSERT_EQ(chromium(dir, {"--no-pdf-header-footer", "--print-to-pdf=" + dir + "/p.pdf"}, dir + "/p.svg"), 0);
         const std::string pdf = e2e::read_file(dir + "/p.pdf");
         e2e::remove_tree(dir);
         const std::regex page("/Type\\s*/Page(?![A-Za-z])"); // a page object, not the page tree

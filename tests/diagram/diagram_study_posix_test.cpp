@@ -12,7 +12,8 @@
 #include <regex>
 #include <set>
 
-#include "diagram_support.h"
+#include "chromium.h"
+#include "diagram_json.h"
 #include "screenshot_support.h"
 
 namespace {
@@ -152,13 +153,12 @@ Image screenshot(const std::string& svg, const std::string& name) {
     }
     const char* keep = std::getenv("TARVEL_SCREENSHOT_DIR");
     const std::string png = std::string(keep && *keep ? keep : dir.c_str()) + "/tarvel-study-" + name + ".png";
-    std::string cmd = "timeout 120 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
-                      "--disable-component-update --disable-sync --user-data-dir='" + dir + "/profile' --hide-scrollbars "
-                      "--window-size=" + std::to_string(kShotWidth) + "," +
-                      std::to_string(kShotHeight) + " --screenshot='" + png + "'";
-    if (geteuid() == 0) cmd += " --no-sandbox"; // Chromium refuses to start its sandbox as root
-    cmd += " 'file://" + dir + "/page.html' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const child::Result shot = chromium_test::open(
+        dir,
+        {"--hide-scrollbars", "--window-size=" + std::to_string(kShotWidth) + "," + std::to_string(kShotHeight),
+         "--screenshot=" + png},
+        dir + "/page.html");
+    EXPECT_EQ(shot.status, 0) << shot.describe();
     Image img = read_png(png);
     e2e::remove_tree(dir);
     return img;
@@ -222,12 +222,9 @@ TEST(DiagramStudyPicture, PointsWhereTheAxesPutThemAndNothingPastThePage) {
 TEST(DiagramStudyPicture, PrintsOnOneA4LandscapePage) {
     const std::string dir = e2e::make_temp_dir();
     std::ofstream(dir + "/p.svg", std::ios::binary) << study_svg({"po=0:5:11", {"1000", "15", "1", "2"}});
-    std::string cmd = "timeout 120 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
-                      "--disable-component-update --disable-sync --user-data-dir='" + dir + "/profile' "
-                      "--no-pdf-header-footer --print-to-pdf='" + dir + "/p.pdf'";
-    if (geteuid() == 0) cmd += " --no-sandbox";
-    cmd += " 'file://" + dir + "/p.svg' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const child::Result print =
+        chromium_test::open(dir, {"--no-pdf-header-footer", "--print-to-pdf=" + dir + "/p.pdf"}, dir + "/p.svg");
+    ASSERT_EQ(print.status, 0) << print.describe();
     const std::string pdf = e2e::read_file(dir + "/p.pdf");
     e2e::remove_tree(dir);
     const std::regex page("/Type\\s*/Page(?![A-Za-z])");

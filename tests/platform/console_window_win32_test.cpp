@@ -12,7 +12,10 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+
+#include "child_win32.h"
 
 namespace {
 
@@ -39,13 +42,7 @@ protected:
         ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << GetLastError();
     }
     void TearDown() override {
-        if (process_ != nullptr) {
-            if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(process_, 99);
-                WaitForSingleObject(process_, 5000); // its report closed before it is removed
-            }
-            CloseHandle(process_);
-        }
+        process_.reset(); // terminated if it still runs, its report closed before it is removed
         FreeConsole();
         DeleteFileA((dir_ + "\\tarvel.out").c_str());
         RemoveDirectoryA(dir_.c_str());
@@ -54,20 +51,19 @@ protected:
     // Starts `command_line` in a new console window in the scratch folder,
     // waits until tarvel has created its report there, then attaches.
     void start(std::string command_line) {
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        ASSERT_TRUE(CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
-                                   nullptr, dir_.c_str(), &si, &pi))
-            << GetLastError();
-        CloseHandle(pi.hThread);
-        process_ = pi.hProcess;
+        child::Spec spec;
+        spec.command_line = std::move(command_line);
+        spec.dir = dir_;
+        spec.new_console = true;
+        spec.timeout_seconds = 60;
+        process_ = std::make_unique<child::Process>(spec);
+        ASSERT_NE(process_->id(), 0u) << process_->wait(0).describe();
         const std::string report = dir_ + "\\tarvel.out";
         for (int i = 0; i < 600 && GetFileAttributesA(report.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
         ASSERT_NE(GetFileAttributesA(report.c_str()), INVALID_FILE_ATTRIBUTES) << "the program did not start";
         FreeConsole();
         BOOL attached = FALSE;
-        for (int i = 0; i < 100 && !(attached = AttachConsole(pi.dwProcessId)); ++i) Sleep(50);
+        for (int i = 0; i < 100 && !(attached = AttachConsole(process_->id())); ++i) Sleep(50);
         ASSERT_TRUE(attached) << GetLastError();
         in_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                           OPEN_EXISTING, 0, nullptr);
@@ -122,16 +118,14 @@ protected:
     // The exit status once the process has ended (waiting up to 20 s), or
     // ~0u while it still runs.
     DWORD status_after_exit() {
-        if (WaitForSingleObject(process_, 20000) != WAIT_OBJECT_0) return ~0u;
-        DWORD code = ~0u;
-        GetExitCodeProcess(process_, &code);
-        return code;
+        if (process_->running_after(20000)) return ~0u;
+        return process_->wait(0).exit_code;
     }
 
-    bool still_running_after(DWORD ms) { return WaitForSingleObject(process_, ms) == WAIT_TIMEOUT; }
+    bool still_running_after(DWORD ms) { return process_->running_after(ms); }
 
     std::string dir_;
-    HANDLE process_ = nullptr;
+    std::unique_ptr<child::Process> process_;
     HANDLE in_ = INVALID_HANDLE_VALUE;
     HANDLE out_ = INVALID_HANDLE_VALUE;
 };

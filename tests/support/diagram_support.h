@@ -5,12 +5,14 @@
 // The command run is TARVEL_DIAGRAM_EXE from the environment if set (else
 // the one built with these tests), prefixed by the words of
 // TARVEL_LAUNCHER if set (for example the build's wine-run).
+//
+// Each run goes through the one child runner (child.h): standard input is
+// the null device, standard output and error are collected, and a run that
+// outlives its time is killed with what it started (Run::child.describe()
+// tells how it ended and what it wrote).
 #pragma once
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,9 +20,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "e2e_support.h"
+#include "child.h"
+#include "files.h"
 
 namespace diagram_test {
 
@@ -29,6 +30,7 @@ struct Run {
     int status = -1;
     std::vector<std::string> files; // names left in the working directory, sorted
     std::string svg;                // tarvel.svg, or the file named by `keep`
+    child::Result child{};          // the runner's account, for a failure message
 };
 
 struct Command {
@@ -38,17 +40,17 @@ struct Command {
     // speaks English unless told otherwise: LANG=C.UTF-8, and neither
     // LC_ALL nor LC_MESSAGES, whatever the environment of the tests.
     std::vector<std::string> env;
+    double timeout_seconds = 60;
 };
 
-// In the child: the locale the messages are checked in, then `env`.
-inline void set_child_environment(const std::vector<std::string>& env) {
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
-    setenv("LANG", "C.UTF-8", 1);
+// The locale the messages are checked in, then `env`.
+inline std::vector<child::Env> child_environment(const std::vector<std::string>& env) {
+    std::vector<child::Env> changes = {{"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}, {"LANG", "C.UTF-8"}};
     for (const std::string& e : env) {
         const std::size_t eq = e.find('=');
-        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        changes.push_back({e.substr(0, eq), e.substr(eq + 1)});
     }
+    return changes;
 }
 
 // The command under test: the environment's, or the one built here.
@@ -81,46 +83,30 @@ inline std::vector<std::string> list_dir(const std::string& dir) {
 
 // Runs `cmd` with `args` in a fresh directory (prepared by `prepare`, if
 // given); `keep` names the picture to read back.  Standard output and
-// error go to files outside that directory, so that the directory holds
+// error are collected outside that directory (standard output goes to
+// `stdout_path` instead where one is given), so that the directory holds
 // only what the command left.
 template <class Prepare>
 Run run(const Command& cmd, const std::vector<std::string>& args, Prepare prepare,
         const std::string& keep = "tarvel.svg", const std::string& stdout_path = {}) {
     Run r;
     const std::string dir = e2e::make_temp_dir();
-    const std::string io = e2e::make_temp_dir();
     prepare(dir);
-    const std::string out_path = stdout_path.empty() ? io + "/out" : stdout_path;
-    const std::string err_path = io + "/err";
-    std::vector<std::string> argv_words = cmd.launcher;
-    argv_words.push_back(cmd.exe);
-    argv_words.insert(argv_words.end(), args.begin(), args.end());
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        set_child_environment(cmd.env);
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv;
-        for (auto& w : argv_words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    if (stdout_path.empty()) r.out = e2e::read_file(out_path); // a given path may be a device
-    r.err = e2e::read_file(err_path);
+    child::Spec spec;
+    spec.argv = cmd.launcher;
+    spec.argv.push_back(cmd.exe);
+    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    spec.env = child_environment(cmd.env);
+    spec.dir = dir;
+    if (!stdout_path.empty()) spec.out = child::Output::file(stdout_path); // a given path may be a device
+    spec.timeout_seconds = cmd.timeout_seconds;
+    r.child = child::run(spec);
+    r.status = r.child.timed_out ? -1 : r.child.status;
+    r.out = r.child.out;
+    r.err = r.child.err;
     r.files = list_dir(dir);
     r.svg = e2e::read_file(dir + "/" + keep);
     e2e::remove_tree(dir);
-    e2e::remove_tree(io);
     return r;
 }
 
@@ -129,13 +115,5 @@ inline Run run(const Command& cmd, const std::vector<std::string>& args) {
 }
 
 inline Run run(const std::vector<std::string>& args) { return run(command_under_test(), args); }
-
-// The JSON of a run with --json.
-inline nlohmann::json json_of(const std::vector<std::string>& inputs) {
-    std::vector<std::string> args{"--json"};
-    args.insert(args.end(), inputs.begin(), inputs.end());
-    const Run r = run(args);
-    return nlohmann::json::parse(r.out);
-}
 
 } // namespace diagram_test

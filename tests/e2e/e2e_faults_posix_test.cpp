@@ -13,9 +13,10 @@
 
 #include <chrono>
 #include <climits>
+#include <filesystem>
 #include <thread>
 
-#include "child_capture.h"
+#include "child.h"
 #include "e2e_arrange.h"
 #include "e2e_expect.h"
 
@@ -38,9 +39,12 @@ void drop_to_nobody() {
 // Copies `file` into `dir` readable and runnable by every user; the copy's
 // path, or empty if the copy failed.
 std::string copy_for_anyone(const std::string& file, const std::string& dir, const std::string& name) {
+    namespace fs = std::filesystem;
     const std::string copy = dir + "/" + name;
-    const std::string cmd = "cp '" + file + "' '" + copy + "' && chmod 0755 '" + copy + "'";
-    return std::system(cmd.c_str()) == 0 ? copy : std::string();
+    std::error_code ec;
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::permissions(copy, static_cast<fs::perms>(0755), ec);
+    return ec ? std::string() : copy;
 }
 
 // The program copied where any user may run it, since the build tree may
@@ -316,55 +320,18 @@ TEST(StandardOutputFails, FirstWriteStopsWith101) {
 // and a look at the descriptors while the program is blocked.
 // ---------------------------------------------------------------------------
 
-class Child {
-public:
-    // stdin: our pipe, or closed; stdout: `out_fd`; stderr kept or closed.
-    Child(const std::string& dir, bool close_stdin, int out_fd, bool close_stderr) {
-        int in[2];
-        if (pipe(in) != 0) return;
-        std::vector<std::string> args = e2e::program_argv();
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(127);
-            if (dup2(out_fd, 1) != 1) _exit(127);
-            if (close_stdin) close(0);
-            else if (dup2(in[0], 0) != 0) _exit(127);
-            if (close_stderr) close(2);
-            close_range(3, ~0u, 0); // no stray copy of a pipe end may outlive the test's own
-            signal(SIGPIPE, SIG_DFL);
-            e2e::exec_program(args);
-        }
-        close(in[0]);
-        to_child_ = in[1];
-    }
-    ~Child() {
-        if (to_child_ >= 0) close(to_child_);
-        if (pid_ > 0 && !waited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    pid_t pid() const { return pid_; }
-    void write_input(std::string_view s) {
-        signal(SIGPIPE, SIG_IGN);
-        if (write(to_child_, s.data(), s.size()) != static_cast<ssize_t>(s.size())) { /* child gone */ }
-    }
-    void close_input() {
-        close(to_child_);
-        to_child_ = -1;
-    }
-    e2e::Run wait(int seconds = 60) {
-        e2e::Run r;
-        e2e::await_child(pid_, seconds * 1000, r);
-        waited_ = true;
-        return r;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int to_child_ = -1;
-    bool waited_ = false;
-};
+// The program with standard input a pipe the test writes into (or closed),
+// standard output `out`, standard error kept or closed.
+child::Spec hand_arranged(const std::string& dir, bool close_stdin, child::Output out, bool close_stderr) {
+    child::Spec s;
+    s.argv = e2e::program_argv();
+    s.dir = dir;
+    s.in = close_stdin ? child::Input::closed() : child::Input::open_pipe();
+    s.out = std::move(out);
+    s.err = close_stderr ? child::Output::closed() : child::Output::inherit();
+    s.timeout_seconds = 60;
+    return s;
+}
 
 struct Scratch {
     std::string dir = e2e::make_temp_dir();
@@ -374,19 +341,30 @@ struct Scratch {
 TEST(StandardOutputFails, ReaderLeavesAfterTheFirstPrompt) {
     // Like piping into a program that reads one screenful and quits.
     Scratch s;
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    Child child(s.dir, false, out[1], false);
-    close(out[1]);
-    std::string got;
-    ASSERT_TRUE(e2e::read_until(out[0], got, e2e::expected_banner() + e2e::prompt_weight()));
-    close(out[0]);
-    child.write_input(kTypicalInput);
-    child.close_input();
-    e2e::Run r = child.wait();
-    EXPECT_EQ(r.signal, 0);
+    child::Process p(hand_arranged(s.dir, false, child::Output::capture(), false));
+    ASSERT_TRUE(p.read_until(e2e::expected_banner() + e2e::prompt_weight())) << p.wait().describe();
+    p.close_output();
+    p.write(kTypicalInput); // it may have gone before all of it went in
+    const child::Result r = p.wait();
+    EXPECT_EQ(r.signal, 0) << r.describe();
     EXPECT_EQ(r.status, 101); // the wing-area prompt finds no reader
     EXPECT_EQ(e2e::read_file(s.dir + "/tarvel.out"), "");
+}
+
+// Every byte of the test's own pipe `fd` until its writers are gone, or
+// what came within `seconds`.
+std::string read_to_end(int fd, double seconds = 60) {
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    fcntl(fd, F_SETFL, O_NONBLOCK);
+    char buf[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+        if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+        else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return got;
 }
 
 // The target of descriptor `fd` of process `pid` ("" if it is not open).
@@ -435,25 +413,25 @@ TEST(StandardDescriptors, ReportNeverLandsOnAClosedStandardDescriptor) {
         ASSERT_GT(capacity, 0);
         const std::string filler(static_cast<std::size_t>(capacity), '#');
         ASSERT_EQ(write(out[1], filler.data(), filler.size()), capacity);
-        Child child(s.dir, c.close_stdin, out[1], c.close_stderr);
+        child::Process p(hand_arranged(s.dir, c.close_stdin, child::Output::descriptor(out[1]), c.close_stderr));
         close(out[1]);
 
-        int report_fd = wait_for_report_descriptor(child.pid());
+        int report_fd = wait_for_report_descriptor(p.pid());
         EXPECT_GT(report_fd, 2);
         EXPECT_EQ(e2e::read_file(s.dir + "/tarvel.out"), "");
         if (c.close_stdin) {
-            EXPECT_EQ(descriptor_target(child.pid(), 0), "/dev/null");
+            EXPECT_EQ(descriptor_target(p.pid(), 0), "/dev/null");
         }
         if (c.close_stderr) {
-            EXPECT_EQ(descriptor_target(child.pid(), 2), "/dev/null");
+            EXPECT_EQ(descriptor_target(p.pid(), 2), "/dev/null");
         }
 
-        child.close_input();
-        std::string got = child::read_all(out[0]);
+        p.close_input();
+        const std::string got = read_to_end(out[0]);
         close(out[0]);
-        e2e::Run r = child.wait();
+        const child::Result r = p.wait();
         // No input either way: the weight read meets end of input at once.
-        EXPECT_EQ(r.status, 106);
+        EXPECT_EQ(r.status, 106) << r.describe();
         EXPECT_TRUE(e2e::stopped_after(got, filler + e2e::expected_banner() + e2e::prompt_weight(), 106, 1)) << got;
         EXPECT_EQ(e2e::read_file(s.dir + "/tarvel.out"), "");
     }

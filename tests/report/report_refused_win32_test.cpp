@@ -8,55 +8,18 @@
 #include <regex>
 #include <string>
 
-namespace {
+#include "child_win32.h"
 
-struct RunResult {
-    DWORD exit_code;
-    std::string out;
-};
+namespace {
 
 // Runs the program in `dir` with `input` on a pipe as standard input and
 // standard output captured.
-RunResult run_program(const std::string& dir, const std::string& input) {
-    char exe[MAX_PATH];
-    if (GetFullPathNameA(TARVEL_EXE, MAX_PATH, exe, nullptr) == 0) return {~0u, "no program path"};
-
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE in_rd, in_wr, out_rd, out_wr;
-    if (!CreatePipe(&in_rd, &in_wr, &inherit, 65536)) return {~0u, "no pipe"};
-    if (!CreatePipe(&out_rd, &out_wr, &inherit, 65536)) return {~0u, "no pipe"};
-    SetHandleInformation(in_wr, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(out_rd, HANDLE_FLAG_INHERIT, 0);
-
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = in_rd;
-    si.hStdOutput = out_wr;
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION pi{};
-    std::string command = std::string("\"") + exe + "\"";
-    BOOL started = CreateProcessA(exe, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si, &pi);
-    CloseHandle(in_rd);
-    CloseHandle(out_wr);
-    if (!started) {
-        CloseHandle(in_wr);
-        CloseHandle(out_rd);
-        return {~0u, "cannot start " + std::string(exe)};
-    }
-
-    DWORD n = 0;
-    WriteFile(in_wr, input.data(), static_cast<DWORD>(input.size()), &n, nullptr);
-    CloseHandle(in_wr);
-    RunResult result{~0u, {}};
-    char buf[4096];
-    while (ReadFile(out_rd, buf, sizeof buf, &n, nullptr) && n > 0) result.out.append(buf, n);
-    CloseHandle(out_rd);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    GetExitCodeProcess(pi.hProcess, &result.exit_code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return result;
+child::Result run_program(const std::string& dir, const std::string& input) {
+    child::Spec s;
+    s.program = TARVEL_EXE;
+    s.dir = dir;
+    s.input = input;
+    return child::run(s);
 }
 
 // A fresh working directory under the temporary path.
@@ -114,8 +77,8 @@ TEST_F(ReportRefused, ReadOnlyReportOrDirectoryStopsWith5BeforeTheBanner) {
         } else {
             ASSERT_NO_FATAL_FAILURE(make_read_only_report());
         }
-        RunResult r = run_program(dir_, kTypicalInput);
-        EXPECT_EQ(r.exit_code, 5u) << r.out;
+        const child::Result r = run_program(dir_, kTypicalInput);
+        EXPECT_EQ(r.exit_code, 5u) << r.describe();
         EXPECT_TRUE(std::regex_match(r.out, kStop5Block)) << r.out;
         if (!c.directory) {
             WIN32_FILE_ATTRIBUTE_DATA data{};

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "child_capture.h"
+#include "child.h"
 #endif
 
 #include "extended/extended.h"
@@ -275,15 +275,16 @@ TEST_F(FpEnv, ReadsOverPipe) {
 
 // Runs `scenario` in a child whose standard output is captured and whose
 // console input channel reads `input`; the scenario must not return.
-child::Captured run_child(const std::string& input, void (*scenario)(InputChannel&)) {
+child::Result run_child(const std::string& input, void (*scenario)(InputChannel&)) {
     FilledPipe in_pipe({input});
-    return child::capture([&] {
+    return child::run_code([&] {
         platform::init();
         textio::fp_init();
         textio::open_console();
         InputChannel in;
         in.handle = in_pipe.fd();
         scenario(in);
+        return 0;
     });
 }
 
@@ -312,7 +313,7 @@ TEST(ReadRealStop, OverflowStopsAtOnce) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        child::Captured r = run_child(row.input, row.scenario);
+        child::Result r = run_child(row.input, row.scenario);
         EXPECT_EQ(r.status, 205);
         EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "Runtime error 205 at $00401234\r\n");
     }

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "child_capture.h"
+#include "child.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -159,11 +159,12 @@ TEST_F(ChannelTest, FailedWriteOutLeaves101AndEmptiesTheBuffer) {
 }
 
 // Runs a stop in a child whose standard output is a pipe.
-child::Captured run_stop_in_child(std::uint16_t number, textio::Site site) {
-    return child::capture([&] {
+child::Result run_stop_in_child(std::uint16_t number, textio::Site site) {
+    return child::run_code([&] {
         platform::init();
         textio::open_console();
         textio::run_time_stop(number, site);
+        return 0;
     });
 }
 
@@ -181,7 +182,7 @@ TEST(RunTimeStop, BlockOnStandardOutputAndExitStatus) {
     const std::regex return_line(R"(  \$[0-9A-F]{8}\r\n)");
     for (const Row& r : rows) {
         SCOPED_TRACE(r.number);
-        const child::Captured got = run_stop_in_child(r.number, r.site);
+        const child::Result got = run_stop_in_child(r.number, r.site);
         EXPECT_EQ(got.status, r.number);
 
         char head[64];

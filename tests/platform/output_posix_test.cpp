@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "child.h"
 #include "platform/output.h"
 #include "platform/platform.h"
 
@@ -59,14 +60,16 @@ protected:
     fs::path dir_;
 };
 
-// A child process running `body` (whose return is its exit status); the
-// wait status.  The child never returns into the test framework.
-int in_child(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int st = 0;
-    waitpid(pid, &st, 0);
-    return st;
+// A child process running `body` (whose return is its exit status), its
+// descriptors the test's; how it ended.  The child never returns into the
+// test framework.
+child::Result in_child(const std::function<int()>& body) {
+    child::Spec s;
+    s.code = body;
+    s.in = child::Input::inherit();
+    s.out = child::Output::inherit();
+    s.err = child::Output::inherit();
+    return child::run(s);
 }
 
 TEST_F(Output, TheTargetsModeIsKeptAndANewFileGetsTheUsualOne) {
@@ -125,25 +128,21 @@ TEST_F(Output, ASymbolicLinkIsWrittenThroughAndStaysALink) {
 TEST_F(Output, ATerminatingSignalRemovesTheTemporary) {
     put(path("x.csv"), "old");
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t pid = fork();
-        if (pid == 0) {
+        // The child tells on its standard output that its output is open.
+        child::Spec s;
+        s.code = [&] {
             platform::Output out;
-            if (platform::open_output(path("x.csv"), out) != IoFault::None) _exit(10);
-            if (platform::write_output(out, "new", 3) != IoFault::None) _exit(11);
-            if (::write(ready[1], "r", 1) != 1) _exit(12);
+            if (platform::open_output(path("x.csv"), out) != IoFault::None) return 10;
+            if (platform::write_output(out, "new", 3) != IoFault::None) return 11;
+            if (::write(1, "r", 1) != 1) return 12;
             for (;;) ::pause(); // the signal ends it, with the temporary there
-        }
-        ::close(ready[1]);
-        char r = 0;
-        ASSERT_EQ(::read(ready[0], &r, 1), 1) << "the child could not open its output";
-        ::close(ready[0]);
+        };
+        child::Process p(s);
+        ASSERT_TRUE(p.read_until("r")) << "the child could not open its output: " << p.wait().describe();
         EXPECT_EQ(names().size(), 2u) << "the temporary stands beside the target";
-        ::kill(pid, sig);
-        int st = 0;
-        ::waitpid(pid, &st, 0);
-        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << sig << ": status " << st;
+        p.send(sig);
+        const child::Result r = p.wait();
+        EXPECT_EQ(r.signal, sig) << r.describe();
         EXPECT_EQ(names(), std::set<std::string>{"x.csv"}) << sig;
         EXPECT_EQ(contents(path("x.csv")), "old");
     }
@@ -154,7 +153,7 @@ TEST_F(Output, AWriteBeyondTheRoomThereIsFailsAndLeavesNothing) {
     // with EFBIG (SIGXFSZ ignored), as one past the last free block does
     // with ENOSPC.
     put(path("x.csv"), "old");
-    const int st = in_child([&] {
+    const child::Result r = in_child([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1000, 1000};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
@@ -165,7 +164,7 @@ TEST_F(Output, AWriteBeyondTheRoomThereIsFailsAndLeavesNothing) {
         if (platform::write_output(out, "x", 1) != IoFault::DiskFull) return 13; // the fault stays
         return platform::commit_output(out) == IoFault::DiskFull ? 0 : 14;
     });
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    EXPECT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(contents(path("x.csv")), "old");
     EXPECT_EQ(names(), std::set<std::string>{"x.csv"});
 }
@@ -173,7 +172,7 @@ TEST_F(Output, AWriteBeyondTheRoomThereIsFailsAndLeavesNothing) {
 TEST_F(Output, DashIsStandardOutputAndAClosedStandardHandleIsToldSo) {
     put(path("in.csv"), "");
     // Standard output onto a file, written and committed.
-    const int written = in_child([&] {
+    const child::Result written = in_child([&] {
         const int fd = ::open(path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || ::dup2(fd, 1) < 0) return 10;
         platform::init();
@@ -182,11 +181,11 @@ TEST_F(Output, DashIsStandardOutputAndAClosedStandardHandleIsToldSo) {
         if (platform::write_output(out, "to standard output", 18) != IoFault::None) return 12;
         return platform::commit_output(out) == IoFault::None ? 0 : 13;
     });
-    EXPECT_TRUE(WIFEXITED(written) && WEXITSTATUS(written) == 0) << written;
+    EXPECT_EQ(written.status, 0) << written.describe();
     EXPECT_EQ(contents(path("out.txt")), "to standard output");
     EXPECT_EQ(names(), (std::set<std::string>{"in.csv", "out.txt"})); // no temporary for "-"
     // Standard input and output closed before the program starts.
-    const int closed = in_child([] {
+    const child::Result closed = in_child([] {
         ::close(0);
         ::close(1);
         platform::init();
@@ -196,7 +195,7 @@ TEST_F(Output, DashIsStandardOutputAndAClosedStandardHandleIsToldSo) {
         if (platform::open_input("-", in) != IoFault::InvalidHandle) return 11;
         return platform::open_input("", in) == IoFault::InvalidHandle ? 0 : 12;
     });
-    EXPECT_TRUE(WIFEXITED(closed) && WEXITSTATUS(closed) == 0) << closed;
+    EXPECT_EQ(closed.status, 0) << closed.describe();
 }
 
 } // namespace

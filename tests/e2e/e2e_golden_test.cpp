@@ -1,4 +1,4 @@
-// Whole runs against byte files (tests/golden/, see its README): what is
+// Whole runs against byte files (tests/support/golden/, see its README): what is
 // typed, the screen, the report and the exit status, each byte for byte,
 // with nothing of the layout rebuilt here.
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ const Golden kRuns[] = {
 
 std::string golden_file(const std::string& name) {
     bool exists = false;
-    std::string bytes = e2e::read_file(std::string(TARVEL_SOURCE_DIR) + "/tests/golden/" + name, &exists);
+    std::string bytes = e2e::read_file(std::string(TARVEL_SOURCE_DIR) + "/tests/support/golden/" + name, &exists);
     EXPECT_TRUE(exists) << "missing golden file " << name;
     return bytes;
 }
