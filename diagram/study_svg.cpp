@@ -132,8 +132,8 @@ std::string study_svg(const Study& s, words::Lang lang) {
     open_document(svg, texts::study_document_title(s, lang), lang);
     heading(svg, texts::study_heading(s, lang), {});
     panel(svg, s, kLoadBox, "study-load", texts::study_load_axis(lang), {}, [](const StudyPoint& p) { return p.A; });
-    panel(svg, s, kDeflectionBox, "study-deflection", texts::study_deflection_axis(lang), texts::study_value_axis(s, lang),
-          [](const StudyPoint& p) { return p.YMAX; });
+    panel(svg, s, kDeflectionBox, "study-deflection", texts::study_deflection_axis(lang),
+          texts::study_value_axis(s, lang), [](const StudyPoint& p) { return p.YMAX; });
     legend(svg, texts::study_legend(s, lang), kTextLeft, kLegendTop, kLegendRows);
     notes(svg, {texts::study_notes(s, lang)}, kNotesTop, {});
     return close_document(svg);

@@ -14,7 +14,9 @@ using draw::Sample;
 // The notes name this many stops with their values; the rest are counted.
 constexpr std::size_t kStopsNamed = 8;
 
-bool any(const Study& s, bool (*pred)(const StudyPoint&)) { return std::any_of(s.points.begin(), s.points.end(), pred); }
+bool any(const Study& s, bool (*pred)(const StudyPoint&)) {
+    return std::any_of(s.points.begin(), s.points.end(), pred);
+}
 
 // "Gs от 10 до 2000 кг, 25 расчётов; задано Gs = 1000 кг"; "" for no points.
 std::string series_line(const Study& s, Lang lang, bool markup) {
@@ -64,11 +66,14 @@ std::vector<Entry> study_legend(const Study& s, Lang lang) {
                      draw::kOrange});
     if (any(s, [](const StudyPoint& p) { return search_ended(p) && p.tyre_full; }))
         e.push_back({said(Word::StudyKeyTyreFull), Sample::Ring, draw::kGreen});
-    e.push_back({words::fill(Word::StudyKeyGiven, lang, {n.symbol + " = " + figure(s.given, n.decimals) + " " + n.unit}),
-                 Sample::VerticalLine, draw::kBlack, 1.5, "6 4"});
+    const std::string given = n.symbol + " = " + figure(s.given, n.decimals) + " " + n.unit;
+    e.push_back({words::fill(Word::StudyKeyGiven, lang, {given}), Sample::VerticalLine, draw::kBlack, 1.5, "6 4"});
     if (any(s, [](const StudyPoint& p) { return p.course == variant::Course::Endless; }))
         e.push_back({words::fill(Word::StudyKeyEndless, lang, {said(Word::VerdictEndless)}), Sample::None});
-    if (any(s, [](const StudyPoint& p) { return p.course == variant::Course::Stop || p.course == variant::Course::Refused; }))
+    const auto stopped = [](const StudyPoint& p) {
+        return p.course == variant::Course::Stop || p.course == variant::Course::Refused;
+    };
+    if (any(s, stopped))
         e.push_back({said(Word::StudyKeyStopped), Sample::OffSquare});
     return e;
 }

@@ -69,7 +69,8 @@ std::string unphysical_line(const Diagram& d, Lang lang) {
 
 std::string off_curve_note(const Diagram& d, Lang lang) {
     std::string from; // where the cap begins, when the curve reaches it
-    if (d.tyre_full_y > 0) from.append(" ").append(words::fill(Word::DiagramNoteRightOf, lang, {figure(d.tyre_full_y, 3, false)}));
+    if (d.tyre_full_y > 0)
+        from.append(" ").append(words::fill(Word::DiagramNoteRightOf, lang, {figure(d.tyre_full_y, 3, false)}));
     return words::fill(Word::DiagramNoteOffCurve, lang, {figure(d.parameters.DMD, 3, false), from});
 }
 
@@ -140,7 +141,8 @@ PlotTitles approach_titles(Lang lang) {
 
 std::vector<std::string> balance_label(const Diagram& d, const model::SearchPoint& last, Lang lang) {
     const std::string at = search_end(d, lang);
-    if (d.course == variant::Course::Balance) return {words::fill(Word::DiagramLabelBalance, lang, {works(last.AST, lang)}), at};
+    if (d.course == variant::Course::Balance)
+        return {words::fill(Word::DiagramLabelBalance, lang, {works(last.AST, lang)}), at};
     return {words::fill(Word::DiagramLabelSearchEnd, lang, {metres(last.Y, lang)}),
             "Ast = " + figure(last.AST, 0) + " < Anorm = " + works(last.ANORM, lang), at};
 }

@@ -83,7 +83,7 @@ PlotTitles approach_titles(Lang lang); // no title: it is the search's lower hal
 
 // The label at the search's last point, its lines (the first bold).
 std::vector<std::string> balance_label(const Diagram& d, const model::SearchPoint& last, Lang lang);
-// The label beside the tyre's full-compression line: "dpn = dmd = 0.090 м".
+// The label beside the tyre's full-compression line: "dpn = dmd = 0.072 м".
 std::string tyre_label(const Diagram& d, Lang lang);
 
 // The legends.  `labelled`: the balance label

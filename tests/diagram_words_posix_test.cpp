@@ -38,7 +38,8 @@ const std::vector<Picture> kPictures = {
     {"study of twelve stops", {"-o", "study.svg", "--vary", "skr=-20:-1:12", "1000", "15", "1", "2"}, "study.svg"},
 };
 
-diagram_test::Run draw(const Picture& p, const std::vector<std::string>& before, const std::vector<std::string>& env = {}) {
+diagram_test::Run draw(const Picture& p, const std::vector<std::string>& before,
+                       const std::vector<std::string>& env = {}) {
     diagram_test::Command cmd = diagram_test::command_under_test();
     cmd.env = env;
     std::vector<std::string> args = before;
@@ -134,7 +135,8 @@ void expect_words_of(const std::string& svg, const std::string& lang) {
     const std::set<std::u32string> own = picture_words(lang);
     for (const Text& t : texts_of(svg)) {
         for (const std::u32string& w : words_of(t.text))
-            EXPECT_TRUE(own.count(w)) << "\"" << shown(w) << "\" is no word of the table's " << lang << ", in: " << t.text;
+            EXPECT_TRUE(own.count(w)) << "\"" << shown(w) << "\" is no word of the table's " << lang
+                                      << ", in: " << t.text;
     }
 }
 
