@@ -259,10 +259,10 @@ bench-web: web ## the page's timings in headless Chromium (first prompt beside x
 	@$(DEPS) diagram
 	node $(WEB)/bench.mjs $(BUILD_WEB)
 
-# The README's picture drawn again by the current tarvel-diagram; a test
-# checks that the committed one is current.
+# The README's picture, the Russian one, drawn again by the current
+# tarvel-diagram; a test checks that the committed one is current.
 diagram-example: build ## draw docs/tarvel-diagram-1000-15-1-2.svg, the README's picture, again
-	$(BUILD)/tarvel-diagram -o $(SRC)/docs/tarvel-diagram-1000-15-1-2.svg 1000 15 1 2
+	$(BUILD)/tarvel-diagram --lang ru -o $(SRC)/docs/tarvel-diagram-1000-15-1-2.svg 1000 15 1 2
 
 # cmake --install honours DESTDIR from the environment.
 install: ## install the commands, their manual pages, README and licence under PREFIX (/usr/local), DESTDIR honoured

@@ -11,7 +11,7 @@
 //   // o.course is Balance, NoOvershoot or Endless (a stop or a refusal has
 //   // no diagram: its caller tells it in words)
 //   diagram::Diagram d = diagram::describe(o, std::move(log));
-//   std::string picture = diagram::svg(d), numbers = diagram::json(d);
+//   std::string picture = diagram::svg(d, words::Lang::Ru), numbers = diagram::json(d);
 //
 // For 1000, 15, 1, 2 the record holds 171 search points, the balance at
 // YMAX = 0.4927712755679787 with AST = ANORM = 5162.515960886599 there and
@@ -25,6 +25,7 @@
 
 #include "model/model.h"
 #include "variant/variant.h"
+#include "words/words.h"
 
 namespace diagram {
 
@@ -96,9 +97,14 @@ Diagram describe(const variant::Outcome& o, SearchLog log);
 std::string json(const Diagram& d);
 
 // The picture: one SVG document, A4 landscape (297 x 210 mm; viewBox
-// 1188 x 840, 4 units to the millimetre), UTF-8, Russian labels.  Each plot
-// carries its axis mapping as data-x and data-y attributes, "lo hi from to":
-// the value lo is drawn at the coordinate from, hi at to.
-std::string svg(const Diagram& d);
+// 1188 x 840, 4 units to the millimetre), UTF-8, every word in `lang`
+// (the svg element's xml:lang says which); the figures and the layout's
+// arithmetic are the same in both languages, only the texts' widths move
+// what they move (a label's place, a legend's columns).  Each plot carries
+// its axis mapping as data-x and data-y attributes, "lo hi from to": the
+// value lo is drawn at the coordinate from, hi at to.
+//   svg(d, Lang::Ru) -> "... <text ...>Энергетический баланс основной стойки шасси</text> ..."
+//   svg(d, Lang::En) -> "... <text ...>Energy balance of the main landing-gear leg</text> ..."
+std::string svg(const Diagram& d, words::Lang lang);
 
 } // namespace diagram

@@ -1,18 +1,21 @@
 // svg.cpp - the picture of one run: works against deflection, the spring
 // load, and the course of the balance search, on one A4 landscape page.
+// What the plots span and where labels go: fitting.h; every word: texts.h;
+// the document's frame: page.h.
 //
-// The deflection axis spans what the search and the table used, so a
-// light aircraft's balance at 0.1 m is drawn as large as a heavy one's at
-// 0.5 m.  Labels inside a plot go where nothing drawn is (Room); where no
-// such place is, the legend says what the label would have said.
+// Labels inside a plot go where nothing drawn is (Room); where no such
+// place is, the legend says what the label would have said.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "diagram/axis.h"
 #include "diagram/diagram.h"
+#include "diagram/fitting.h"
 #include "diagram/layout.h"
+#include "diagram/page.h"
 #include "diagram/svg_doc.h"
+#include "diagram/texts.h"
 #include "model/model.h"
 #include "variant/variant.h"
 #include "words/words.h"
@@ -21,11 +24,14 @@ namespace diagram {
 namespace {
 
 using namespace draw;
-
+using fit::curve_points;
+using fit::found_balance;
+using fit::kRestartFloor;
+using words::Lang;
 
 // The plot areas: the works on the left, the load and the search (its
 // deflections, and below them their distance from where the search ended)
-// on the right; texts keep 30 units (7.5 mm) from the page's edge.
+// on the right.
 constexpr Box kWorksBox{104, 150, 640, 566};
 constexpr Box kLoadBox{800, 150, 1140, 290};
 constexpr Box kSearchBox{800, 474, 1140, 534};
@@ -36,174 +42,31 @@ constexpr double kWorksLegendTop = 640;
 constexpr double kLoadLegendTop = 358;
 constexpr double kSearchLegendTop = 708;
 constexpr double kNotesTop = 782;
-constexpr double kNoteRow = 16;
-constexpr double kNoteSize = 12.5;
-constexpr double kTextLeft = 38;
-constexpr double kTextWidth = kPageWidth - 2 * kTextLeft;
 constexpr int kLegendRows = 7;
-
-// Headroom past the largest deflection the search or the table reached,
-// so that the last point does not sit on the frame.
-constexpr double kDeflectionHeadroom = 1.15;
-
-// The lowest restart point the search can sink to: two first steps below
-// its start (0.1 - 0.02 - 0.01 - 0.005 ... tends to 0.06).
-constexpr double kRestartFloor = model::kSearchStartY - 2 * model::kSearchStartStep;
 
 // Table-row markers: half their side; two markers of one row closer than
 // this are drawn as one bar spanning both values.
 constexpr double kRowHalf = 4.5;
 constexpr double kRowApart = 2 * kRowHalf + 1.5;
 
-double kg(double newtons, double gg) { return newtons / gg; }
-
-std::string works(double v) { return figure(v, 0) + " Н·м"; }
-std::string metres(double v) { return figure(v, 3) + " м"; }
-
-// ---------------------------------------------------------------------------
-// What the page says in words
-// ---------------------------------------------------------------------------
-
-std::string case_in_words(std::int16_t flag) { return flag == 1 ? "эксплуатационная работа" : "максимальная работа"; }
-
-// The inputs; without markup for the document's title, which holds text only.
-std::string inputs_line(const Diagram& d, bool markup = true) {
-    const Inputs& in = d.inputs;
-    const std::string gap = "\u00A0\u00A0\u00A0\u00A0 "; // spaces that SVG keeps
-    return "Gs = " + figure(in.GS, 0, markup) + " кг" + gap + "Skr = " + figure(in.SKR, 1, markup) + " м²" + gap +
-           "prpos = " + figure(in.PRPOS, 0, markup) + ": " + case_in_words(in.PRPOS) + gap + "po = " +
-           figure(in.PO, 2, markup) + " кг/см²";
-}
-
-// The picture's words are Russian.
-constexpr words::Lang kRu = words::Lang::Ru;
-
-// "баланса нет" -> "Баланса нет": the first letter, two bytes in UTF-8.
-std::string capitalised(std::string_view text) {
-    static const std::string_view kLower = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя", kUpper = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
-    const std::size_t at = text.size() >= 2 ? kLower.find(text.substr(0, 2)) : std::string_view::npos;
-    if (at == std::string_view::npos || at % 2 != 0) return std::string(text);
-    return std::string(kUpper.substr(at, 2)) + std::string(text.substr(2));
-}
-
-// The heading's verdict: a balance with its figures, or why none was found
-// (the load of the no-overshoot course is the 30th point's, not a balance).
-std::string result_line(const Diagram& d) {
-    const Balance& b = d.balance;
-    const std::string at = "ymax = " + metres(b.YMAX) + ",  Pymax = " + figure(b.A, 0) + " кг";
-    switch (d.course) {
-    case variant::Course::Balance: {
-        const auto& last = d.search.back();
-        return "Баланс работ: " + at + ",  Ast = Anorm = " + works(last.AST) + ";  поиск: " +
-               words::count(static_cast<long long>(d.search.size()), words::Word::NounPoint, kRu) + ", " +
-               words::count(d.restarts, words::Word::NounRestart, kRu);
-    }
-    case variant::Course::NoOvershoot: {
-        const auto& last = d.search.back();
-        return capitalised(words::text(words::Word::VerdictNoOvershoot, kRu)) + " (Ast = " + works(last.AST) +
-               " < Anorm = " + works(last.ANORM) + " в конце поиска);  " + at + " — не баланс";
-    }
-    case variant::Course::Endless:
-    case variant::Course::Stop:
-    case variant::Course::Refused: break;
-    }
-    return std::string(model::kNoBalanceSentence.text());
-}
-
-// Why there is no balance: the search's last point, the closest to the
-// restart floor that a double holds, still overshoots.
-std::string endless_line(const Diagram& d) {
-    const auto& last = d.search.back();
-    return "уже при y = " + metres(last.Y) + ", ближайшем к " + figure(kRestartFloor, 2) + " м: Ast = " +
-           works(last.AST) + " > Anorm = " + works(last.ANORM) + ", а шаг назад больше не сдвигает y";
-}
-
-// The inputs that have no physical meaning but still computed.
-std::string unphysical_line(const Diagram& d) {
-    std::string what;
-    const auto add = [&](bool bad, const std::string& s) {
-        if (bad) what += (what.empty() ? "" : ", ") + s;
-    };
-    add(!(d.inputs.GS > 0), "вес Gs = " + figure(d.inputs.GS, 0) + " кг");
-    add(!(d.inputs.SKR > 0), "площадь Skr = " + figure(d.inputs.SKR, 1) + " м²");
-    add(!(d.inputs.PO > 0), "давление po = " + figure(d.inputs.PO, 2) + " кг/см²");
-    if (what.empty()) return {};
-    return "Вне физического смысла: " + what + " (не больше нуля); цифры — те, что даёт программа";
-}
-
-bool any_off_curve(const Diagram& d) {
-    return std::any_of(d.table.begin(), d.table.end(), [](const TableRow& r) { return !r.on_curve; });
-}
-
-// The search's last point when a balance was found, else none.
-const model::SearchPoint* found_balance(const Diagram& d) {
-    if (d.course == variant::Course::Endless || d.search.empty()) return nullptr;
-    return &d.search.back();
-}
+// The looks of warnings in the heading: a result without a balance, and
+// inputs without physical meaning, in bold; an endless course's reason plain.
+constexpr std::string_view kWarning = "fill=\"#A04400\" font-weight=\"bold\"";
+constexpr std::string_view kReason = "fill=\"#A04400\"";
 
 void panel_title(Svg& svg, const Box& b, std::string_view title) {
     svg.text(b.x0 - 66, b.y0 - 14, escaped(title), 15, "font-weight=\"bold\"");
 }
 
-// ---------------------------------------------------------------------------
-// The deflection axis shared by the works and the load
-// ---------------------------------------------------------------------------
-
-// The largest deflection the search evaluated or the table holds.
-double deflections_used(const Diagram& d) {
-    double hi = model::kSearchStartY;
-    for (const model::SearchPoint& s : d.search) hi = std::max(hi, s.Y);
-    for (const TableRow& t : d.table) hi = std::max(hi, t.MY);
-    return hi;
-}
-
-// From 0 to a round end a little past the deflections used, at most the
-// curve's end (where the ends are no longer round, the ticks stay so).
-Axis deflection_axis(const Diagram& d, const Box& b) {
-    const Axis a = make_axis(0, deflections_used(d) * kDeflectionHeadroom, b.x0, b.x1, 6);
-    if (a.hi <= kCurveEnd) return a;
-    return fixed_axis(0, kCurveEnd, 1, -1, b.x0, b.x1);
-}
-
-// The curve's points in page coordinates up to the end of the deflection
-// axis, the last one where the curve meets the frame.
-template <class Value>
-Points curve_points(const Plot& p, const Diagram& d, Value value) {
-    Points pts;
-    const double end = p.x_axis().hi;
-    for (std::size_t i = 0; i < d.curve.size(); ++i) {
-        const CurvePoint& c = d.curve[i];
-        if (c.Y <= end || i == 0) {
-            pts.push_back({p.x(c.Y), p.y(value(c))});
-            continue;
-        }
-        const CurvePoint& b = d.curve[i - 1]; // the frame lies between b and c
-        const double t = (end - b.Y) / (c.Y - b.Y);
-        pts.push_back({p.x(end), p.y(value(b)) + t * (p.y(value(c)) - p.y(value(b)))});
-        break;
-    }
-    return pts;
+// A plot opened with its titles.
+void open_plot(Svg& svg, Plot& p, const texts::PlotTitles& t) {
+    if (!t.title.empty()) panel_title(svg, p.box(), t.title);
+    p.open(escaped(t.x), escaped(t.y));
 }
 
 // ---------------------------------------------------------------------------
 // Panel 1: works against deflection
 // ---------------------------------------------------------------------------
-
-// The works on the deflections shown, the table rows and the search's points, from 0.
-Range works_range(const Diagram& d, double y_hi) {
-    Range r;
-    r.add(0);
-    for (const CurvePoint& c : d.curve) {
-        if (c.Y > y_hi) break;
-        r.add(c.AST);
-        r.add(c.ANORM);
-    }
-    for (const TableRow& t : d.table) {
-        r.add(t.MAST);
-        r.add(t.MANORM);
-    }
-    return r;
-}
 
 // A dashed vertical line in the tyre's colour where the tyre is fully
 // compressed, when that lies on the deflections shown; false if not.
@@ -278,38 +141,11 @@ void endless_points(Svg& svg, const Plot& p, const Diagram& d, Room& room) {
     }
 }
 
-// Where a box of w x h may go in `area`, nearest the point (px, py) first:
-// every position on a grid of `pitch` units.
-bool nearest_free(const Room& room, const Box& area, double w, double h, double px, double py, Box& found) {
-    constexpr double pitch = 6;
-    double best = 1e300;
-    for (double y0 = area.y0; y0 + h <= area.y1; y0 += pitch) {
-        for (double x0 = area.x0; x0 + w <= area.x1; x0 += pitch) {
-            const Box b{x0, y0, x0 + w, y0 + h};
-            const double dx = std::max({b.x0 - px, 0.0, px - b.x1}), dy = std::max({b.y0 - py, 0.0, py - b.y1});
-            const double dist = dx * dx + dy * dy;
-            if (dist < best && room.is_free(b, area)) {
-                best = dist;
-                found = b;
-            }
-        }
-    }
-    return best < 1e300;
-}
-
-// The balance label's lines.
-std::vector<std::string> balance_texts(const Diagram& d, const model::SearchPoint& last) {
-    const std::string at = "ymax = " + metres(d.balance.YMAX) + ",  Pymax = " + figure(d.balance.A, 0) + " кг";
-    if (d.course == variant::Course::Balance) return {"баланс: Ast = Anorm = " + works(last.AST), at};
-    return {"конец поиска, y = " + metres(last.Y) + ":", "Ast = " + figure(last.AST, 0) + " < Anorm = " + works(last.ANORM),
-            at};
-}
-
 // The balance label in a framed box near the point where nothing drawn is,
 // its first line bold; false if there is no such place (the legend then
 // carries it).
-bool balance_label(Svg& svg, const Plot& p, const Diagram& d, const model::SearchPoint& last, Room& room) {
-    std::vector<std::string> lines = balance_texts(d, last);
+bool balance_label(Svg& svg, const Plot& p, const Diagram& d, const model::SearchPoint& last, Room& room, Lang lang) {
+    std::vector<std::string> lines = texts::balance_label(d, last, lang);
     double w = 0;
     for (std::string& line : lines) {
         line = escaped(line);
@@ -317,7 +153,7 @@ bool balance_label(Svg& svg, const Plot& p, const Diagram& d, const model::Searc
     }
     const double h = 7 + 17 * static_cast<double>(lines.size());
     Box b{};
-    if (!nearest_free(room, grown(p.box(), -3), w + 14, h, p.x(last.Y), p.y(last.AST), b)) return false;
+    if (!fit::nearest_free(room, grown(p.box(), -3), w + 14, h, p.x(last.Y), p.y(last.AST), b)) return false;
     svg.rect(b, "class=\"label-bg\" fill=\"#FFFFFF\" fill-opacity=\"0.92\" stroke=\"#000000\" stroke-width=\"0.8\"");
     for (std::size_t i = 0; i < lines.size(); ++i)
         svg.label(b.x0 + 7, b.y0 + 17 + 17 * static_cast<double>(i), lines[i], 13, Anchor::Start, i == 0);
@@ -327,59 +163,22 @@ bool balance_label(Svg& svg, const Plot& p, const Diagram& d, const model::Searc
 
 // The tyre's full deflection written beside its line, as low as there is
 // room, right of it first; nothing if there is no room (the legend says it).
-void tyre_full_label(Svg& svg, const Plot& p, const Diagram& d, Room& room) {
+void tyre_full_label(Svg& svg, const Plot& p, const Diagram& d, Room& room, Lang lang) {
     if (d.tyre_full_y <= 0 || d.tyre_full_y >= p.x_axis().hi) return;
-    const std::string text = escaped("dpn = dmd = " + metres(d.parameters.DMD));
-    const double px = p.x(d.tyre_full_y), size = 12;
-    const Box area = grown(p.box(), -3);
-    for (double y = area.y1 - 6; y > area.y0 + 14; y -= 6) {
-        for (const bool right : {true, false}) {
-            const double x = right ? px + 5 : px - 5;
-            const Anchor anchor = right ? Anchor::Start : Anchor::End;
-            const Box b = text_box(x, y, text, size, anchor, false);
-            if (!room.is_free(grown(b, 1), area)) continue;
-            svg.label(x, y, text, size, anchor, false, "fill=\"" + std::string(kDarkGreen) + "\"");
-            room.add_box(b);
-            return;
-        }
-    }
+    const std::string text = escaped(texts::tyre_label(d, lang));
+    constexpr double size = 12;
+    fit::Beside at{};
+    if (!fit::beside_line(room, grown(p.box(), -3), p.x(d.tyre_full_y), text, size, at)) return;
+    svg.label(at.x, at.y, text, size, at.anchor, false, "fill=\"" + std::string(kDarkGreen) + "\"");
+    room.add_box(at.box);
 }
 
-std::vector<Entry> works_entries(const Diagram& d, bool labelled, bool tyre_shown, bool bar) {
-    std::vector<Entry> e;
-    e.push_back({"Ast: работа стойки 2 (Ar + Apn)", Sample::Line, kBlue, 3});
-    e.push_back({"Anorm: нормируемая работа", Sample::Line, kOrange, 3, "8 3"});
-    if (!d.table.empty()) {
-        e.push_back({"строки таблицы, столбцы Ast и Anorm", Sample::Square});
-        if (bar) e.push_back({"строка, где Ast и Anorm сливаются", Sample::Bar});
-    }
-    if (any_off_curve(d)) e.push_back({"строка вне кривых (без ограничения)", Sample::OffSquare});
-    if (const model::SearchPoint* last = found_balance(d)) {
-        const std::string what = d.course == variant::Course::Balance ? "баланс Ast = Anorm при ymax"
-                                                               : "последняя точка поиска";
-        e.push_back({escaped(what + "; пунктир к осям"), Sample::Ring});
-        if (!labelled)
-            for (const std::string& line : balance_texts(d, *last)) e.push_back({escaped(line)});
-    } else {
-        e.push_back({"точки поиска: все с перебегом, Ast &gt; Anorm", Sample::Triangle, kVermilion});
-        e.push_back({"y = " + figure(kRestartFloor, 2) + " м: предел точек возврата", Sample::VerticalLine, kGrey, 1.2,
-                     "2 3"});
-    }
-    if (tyre_shown) {
-        e.push_back({escaped("dpn = dmd = " + metres(d.parameters.DMD) + " при y = " + metres(d.tyre_full_y) + ":"),
-                     Sample::VerticalLine, kGreen, 2, "3 3"});
-        e.push_back({"пневматик обжат, правее Apn = Amd"});
-    }
-    return e;
-}
-
-void works_panel(Svg& svg, const Diagram& d) {
+void works_panel(Svg& svg, const Diagram& d, Lang lang) {
     const Box& box = kWorksBox;
-    const Axis xa = deflection_axis(d, box);
-    const Range r = works_range(d, xa.hi);
+    const Axis xa = fit::deflection_axis(d, box);
+    const Range r = fit::works_range(d, xa.hi);
     Plot p(svg, "works", box, xa, make_axis(r.lo, r.hi, box.y1, box.y0, 8));
-    panel_title(svg, box, "1. Работа стойки Ast и нормируемая работа Anorm");
-    p.open("прогиб оси колеса y, м", "Ast, Anorm, Н·м");
+    open_plot(svg, p, texts::works_titles(lang));
     Room room;
     const bool tyre_shown = tyre_full_line(svg, p, d, room);
     works_curves(svg, p, d, room);
@@ -388,18 +187,14 @@ void works_panel(Svg& svg, const Diagram& d) {
     if (last != nullptr) balance_marker(svg, p, last->Y, last->AST, room, "balance");
     else endless_points(svg, p, d, room);
     p.close();
-    const bool labelled = last != nullptr && balance_label(svg, p, d, *last, room);
-    if (tyre_shown) tyre_full_label(svg, p, d, room);
-    legend(svg, works_entries(d, labelled, tyre_shown, bar), kTextLeft, kWorksLegendTop, kLegendRows);
+    const bool labelled = last != nullptr && balance_label(svg, p, d, *last, room, lang);
+    if (tyre_shown) tyre_full_label(svg, p, d, room, lang);
+    legend(svg, texts::works_legend(d, labelled, tyre_shown, bar, lang), kTextLeft, kWorksLegendTop, kLegendRows);
 }
 
 // ---------------------------------------------------------------------------
 // Panel 2: spring load against deflection
 // ---------------------------------------------------------------------------
-
-// The tyre's load limit is drawn when it lies near the spring's loads; a
-// limit far above them (a high pressure) would only squash the curve.
-bool pmd_shown(double pmd, const Range& loads) { return pmd > 0 && pmd < 1.25 * loads.hi; }
 
 // The spring's load curve, the table rows on it, and the balance's load
 // PYMAX at the search's last point (0.68 m against YMAX 0.70 m when the
@@ -408,7 +203,7 @@ void load_curve(Svg& svg, const Plot& p, const Diagram& d) {
     const double gg = d.parameters.GG;
     Room room;
     if (const model::SearchPoint* last = found_balance(d)) balance_marker(svg, p, last->Y, d.balance.A, room, "pymax");
-    const Points load = curve_points(p, d, [gg](const CurvePoint& c) { return kg(c.PY, gg); });
+    const Points load = curve_points(p, d, [gg](const CurvePoint& c) { return fit::kg(c.PY, gg); });
     svg.polyline(load, "id=\"py\" " + stroke(kBlack, 2.5) + " stroke-linejoin=\"round\"");
     for (std::size_t i = 0; i < d.table.size(); ++i) {
         const TableRow& t = d.table[i];
@@ -417,37 +212,15 @@ void load_curve(Svg& svg, const Plot& p, const Diagram& d) {
     }
 }
 
-std::vector<Entry> load_entries(const Diagram& d, double pmd, bool with_pmd, bool tyre_shown) {
-    std::vector<Entry> e;
-    e.push_back({"Py: нагрузка на рессору", Sample::Line, kBlack, 2.5});
-    if (!d.table.empty()) e.push_back({"строки таблицы: столбец Py", Sample::Square});
-    if (d.course != variant::Course::Endless) {
-        e.push_back({"Pymax = " + figure(d.balance.A, 0) + " кг в конце поиска; пунктир к осям", Sample::Ring});
-    }
-    if (with_pmd) {
-        e.push_back({"Pmd = " + figure(pmd, 0) + " кг: наибольшая нагрузка пневматика", Sample::Line, kGreen, 2, "3 4"});
-    }
-    if (tyre_shown) {
-        e.push_back({"y = " + metres(d.tyre_full_y) + ": пневматик обжат полностью", Sample::VerticalLine, kGreen, 2,
-                     "3 3"});
-    }
-    return e;
-}
-
-void load_panel(Svg& svg, const Diagram& d) {
-    const double gg = d.parameters.GG, pmd = kg(d.parameters.PMD, gg);
+void load_panel(Svg& svg, const Diagram& d, Lang lang) {
+    const double pmd = fit::kg(d.parameters.PMD, d.parameters.GG);
     const Box& box = kLoadBox;
-    const Axis xa = deflection_axis(d, box);
-    Range r;
-    r.add(0);
-    for (const CurvePoint& c : d.curve)
-        if (c.Y <= xa.hi) r.add(kg(c.PY, gg));
-    for (const TableRow& t : d.table) r.add(t.MPY);
-    const bool with_pmd = pmd_shown(pmd, r);
+    const Axis xa = fit::deflection_axis(d, box);
+    Range r = fit::load_range(d, xa.hi);
+    const bool with_pmd = fit::pmd_shown(pmd, r);
     if (with_pmd) r.add(pmd);
     Plot p(svg, "load", box, xa, make_axis(r.lo, r.hi, box.y1, box.y0, 5));
-    panel_title(svg, box, "2. Нагрузка на рессору Py");
-    p.open("прогиб оси колеса y, м", "Py, кг");
+    open_plot(svg, p, texts::load_titles(lang));
     if (with_pmd) {
         svg.line(box.x0, p.y(pmd), box.x1, p.y(pmd), kGreen, 2, "class=\"guide\" stroke-dasharray=\"3 4\"");
     }
@@ -455,45 +228,12 @@ void load_panel(Svg& svg, const Diagram& d) {
     const bool tyre_shown = tyre_full_line(svg, p, d, no_labels);
     load_curve(svg, p, d);
     p.close();
-    legend(svg, load_entries(d, pmd, with_pmd, tyre_shown), box.x0 - 62, kLoadLegendTop, kLegendRows);
+    legend(svg, texts::load_legend(d, pmd, with_pmd, tyre_shown, lang), box.x0 - 62, kLoadLegendTop, kLegendRows);
 }
 
 // ---------------------------------------------------------------------------
 // Panel 3: the search as it ran
 // ---------------------------------------------------------------------------
-
-// The distance of a point from where the search ended, as a power of ten;
-// the points at the end itself lie on the axis's bottom row, labelled 0,
-// below a break in the axis.
-struct Approach {
-    Axis axis;
-    std::vector<double> exponent; // per point; axis.lo for a distance of 0
-};
-
-// At most this many rows of powers on the distance axis, so that their
-// labels, with raised exponents, keep apart.
-constexpr double kPowerRows = 3;
-
-Approach approach(const Diagram& d, const Box& box) {
-    const double end = d.search.empty() ? 0 : d.search.back().Y;
-    Range r;
-    std::vector<double> e;
-    for (const model::SearchPoint& s : d.search) {
-        const double dist = std::fabs(s.Y - end);
-        // The logarithm places points only; a distance of a double nearest to
-        // a power of ten comes out as its whole exponent on any library.
-        e.push_back(dist > 0 ? std::log10(dist) : NAN);
-        if (dist > 0) r.add(e.back());
-    }
-    if (r.empty()) r.add(-1);
-    const double step = std::max(1.0, std::ceil((std::ceil(r.hi) - std::floor(r.lo)) / kPowerRows));
-    const double hi = std::ceil(r.hi / step) * step;
-    const double lo = std::floor(r.lo / step) * step - step; // one row more: the points at the end
-    Axis a = fixed_axis(lo, hi, static_cast<int>(step), 0, box.y1, box.y0);
-    a.powers = true;
-    for (double& v : e) v = std::isnan(v) ? lo : v;
-    return {a, e};
-}
 
 // Two short slanted strokes across the axis between the zero row and the
 // first power: the scale does not run down to 0.
@@ -518,18 +258,8 @@ void search_points(Svg& svg, const Plot& p, const Diagram& d, const std::vector<
     }
 }
 
-std::vector<Entry> search_entries() {
-    const std::string start =
-        " (от y = " + figure(model::kSearchStartY, 1) + " м, dy = " + figure(model::kSearchStartStep, 2) + " м)";
-    return {
-        {"шаг: Ast ≤ Anorm, y = y + dy" + start, Sample::Dot, kBlue},
-        {"перебег: Ast &gt; Anorm; y = y − dy, dy = dy / 2", Sample::Triangle, kVermilion},
-        {"точки в порядке вычисления;", Sample::Line, "#999999", 1},
-        {"y кон: последняя, после " + std::to_string(model::kAdvancesToEnd) + " шагов подряд без перебега"},
-    };
-}
-
-void search_panel(Svg& svg, const Diagram& d) {
+// The search's deflections above, their distance from its end below.
+void search_panel(Svg& svg, const Diagram& d, Lang lang) {
     Range r;
     std::vector<double> ys;
     for (const model::SearchPoint& s : d.search) {
@@ -538,90 +268,34 @@ void search_panel(Svg& svg, const Diagram& d) {
     }
     if (r.empty()) r.add(model::kSearchStartY);
     const double count = static_cast<double>(std::max<std::size_t>(d.search.size(), 1));
-    panel_title(svg, kSearchBox, "3. Ход поиска баланса по вычисленным точкам");
     Plot deflections(svg, "search", kSearchBox, make_axis(0, count, kSearchBox.x0, kSearchBox.x1, 6),
                      make_axis(r.lo, r.hi, kSearchBox.y1, kSearchBox.y0, 3));
-    deflections.open({}, "y, м");
+    open_plot(svg, deflections, texts::search_titles(lang));
     search_points(svg, deflections, d, ys);
     deflections.close();
 
-    const Approach a = approach(d, kApproachBox);
+    const fit::Approach a = fit::approach(d, kApproachBox);
     Plot distance(svg, "approach", kApproachBox, make_axis(0, count, kApproachBox.x0, kApproachBox.x1, 6), a.axis);
-    distance.open("номер вычисленной точки", "|y − y кон|, м");
+    open_plot(svg, distance, texts::approach_titles(lang));
     search_points(svg, distance, d, a.exponent);
     distance.close();
     axis_break(svg, distance);
-    legend(svg, search_entries(), kSearchBox.x0 - 62, kSearchLegendTop, kLegendRows);
-}
-
-// ---------------------------------------------------------------------------
-// The header and the notes at the foot
-// ---------------------------------------------------------------------------
-
-std::vector<std::string> note_texts(const Diagram& d, bool endless_in_header) {
-    std::vector<std::string> notes;
-    if (any_off_curve(d)) {
-        const std::string from = d.tyre_full_y > 0 ? " (правее y = " + figure(d.tyre_full_y, 3, false) + " м)" : "";
-        notes.push_back("Таблица программы вычислена без ограничения обжатия пневматика: в её строках, где dpn > dmd = " +
-                        figure(d.parameters.DMD, 3, false) + " м" + from +
-                        ", Apn > Amd, и её Ast и Anorm (залитые квадраты) лежат вне кривых, которые, как и поиск "
-                        "баланса, берут dpn = dmd и Apn = Amd.");
-    }
-    if (d.course == variant::Course::NoOvershoot) {
-        notes.push_back("Перебега не было: ymax = " + figure(d.balance.YMAX, 3, false) + " м — сумма " +
-                        std::to_string(model::kAdvancesToEnd) + " шагов от y = " + figure(model::kSearchStartY, 1, false) +
-                        " м, а Pymax — нагрузка в последней вычисленной точке y = " +
-                        figure(d.search.back().Y, 3, false) + " м.");
-    }
-    if (d.course == variant::Course::Endless) {
-        std::string text = "Баланса нет: уже в точке, ближайшей к " + figure(kRestartFloor, 2, false) +
-                           " м, работа стойки больше нормируемой, а шаг назад больше не сдвигает y; таблица из " +
-                           std::to_string(model::kTableRows) + " строк не строится.";
-        notes.push_back(text);
-        if (!endless_in_header) notes.push_back(endless_line(d));
-    }
-    return notes;
-}
-
-void notes(Svg& svg, const Diagram& d, bool endless_in_header) {
-    double y = kNotesTop;
-    for (const std::string& note : note_texts(d, endless_in_header)) {
-        for (const std::string& line : wrapped(note, kNoteSize, kTextWidth)) {
-            svg.text(kTextLeft, y, line, kNoteSize, "fill=\"#333333\"");
-            y += kNoteRow;
-        }
-    }
-}
-
-// Title, inputs and result; a fourth line flags inputs without physical
-// meaning, or else says why an endless course found no balance.  Returns
-// whether the endless course's reason is there.
-bool header(Svg& svg, const Diagram& d) {
-    const bool endless = d.course == variant::Course::Endless;
-    svg.text(kTextLeft, 52, "Энергетический баланс основной стойки шасси", 22, "font-weight=\"bold\"");
-    svg.text(kTextLeft, 76, escaped(inputs_line(d)), 15);
-    svg.text(kTextLeft, 98, escaped(result_line(d)), 14.5, endless ? "fill=\"#A04400\" font-weight=\"bold\"" : "");
-    const std::string flag = unphysical_line(d);
-    if (!flag.empty()) {
-        svg.text(kTextLeft, 118, escaped(flag), 14, "fill=\"#A04400\" font-weight=\"bold\"");
-        return false;
-    }
-    if (endless) svg.text(kTextLeft, 118, escaped(endless_line(d)), 14, "fill=\"#A04400\"");
-    return endless;
+    legend(svg, texts::search_legend(lang), kSearchBox.x0 - 62, kSearchLegendTop, kLegendRows);
 }
 
 } // namespace
 
-std::string svg(const Diagram& d) {
+std::string svg(const Diagram& d, Lang lang) {
     Svg s;
-    s.open_page(escaped(inputs_line(d, false)));
-    const bool endless_in_header = header(s, d);
-    works_panel(s, d);
-    load_panel(s, d);
-    search_panel(s, d);
-    notes(s, d, endless_in_header);
-    s.raw("</svg>\n");
-    return s.take();
+    open_document(s, texts::run_document_title(d, lang), lang);
+    const texts::Heading h = texts::run_heading(d, lang);
+    const bool endless = d.course == variant::Course::Endless;
+    heading(s, h, {endless ? kWarning : std::string_view(), h.unphysical.empty() ? kReason : kWarning});
+    works_panel(s, d, lang);
+    load_panel(s, d, lang);
+    search_panel(s, d, lang);
+    notes(s, texts::run_notes(d, !h.endless_reason.empty(), lang), kNotesTop, "fill=\"#333333\"");
+    return close_document(s);
 }
 
 } // namespace diagram

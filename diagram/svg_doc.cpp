@@ -114,18 +114,6 @@ std::string filled(std::string_view fill, std::string_view line, double width) {
     return "fill=\"" + std::string(fill) + "\" " + stroke(line, width);
 }
 
-// DejaVu Sans first: the room-keeping of texts measures its widths.
-constexpr std::string_view kFont = "DejaVu Sans, Liberation Sans, Arial, Helvetica, sans-serif";
-
-void Svg::open_page(std::string_view title) {
-    raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"297mm\" height=\"210mm\" viewBox=\"0 0 " +
-        coord(kPageWidth) + " " + coord(kPageHeight) + "\" font-family=\"" + std::string(kFont) + "\">\n");
-    raw("<title>tarvel: " + std::string(title) + "</title>\n");
-    raw("<style>@page { size: A4 landscape; margin: 0 }</style>\n");
-    rect({0, 0, kPageWidth, kPageHeight}, "class=\"ground\" fill=\"#FFFFFF\"");
-}
-
 void Svg::text(double x, double y, std::string_view content, double size, std::string_view attrs) {
     out_ += "<text x=\"" + coord(x) + "\" y=\"" + coord(y) + "\" font-size=\"" + coord(size) + "\"";
     if (!attrs.empty()) {
@@ -279,7 +267,7 @@ double legend(Svg& svg, const std::vector<Entry>& entries, double x, double top,
         }
         const double y = top + row * kLegendRow;
         draw_sample(svg, entries[i], column + kSampleAt, y - 5);
-        const Box b = svg.label(column + kTextAt, y, entries[i].text, kLegendSize, Anchor::Start, false);
+        const Box b = svg.label(column + kTextAt, y, escaped(entries[i].text), kLegendSize, Anchor::Start, false);
         widest = std::max(widest, b.x1 - b.x0);
         right = std::max(right, b.x1);
     }

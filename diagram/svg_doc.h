@@ -1,6 +1,7 @@
-// svg_doc.h - the picture's drawing kit, shared by its parts: the document
-// writer, a plot with its axes and clip, figures and texts as the page
-// shows them.  Internal to diagram/.
+// svg_doc.h - the pictures' drawing kit, shared by their parts: the
+// document's elements, a plot with its axes and clip, legends, figures and
+// texts as the page shows them (the document's frame: page.h).  Internal
+// to diagram/.
 #pragma once
 
 #include <string>
@@ -60,10 +61,6 @@ public:
     void circle(double x, double y, double r, std::string_view attrs);
     // An upward triangle centred on (x, y).
     void triangle(double x, double y, double half, std::string_view attrs);
-    // The document's opening: the A4 landscape page in the page's font,
-    // its title (`title` escaped already), the print size and the white
-    // ground; the caller closes it with "</svg>\n".
-    void open_page(std::string_view title);
     std::string take() { return std::move(out_); }
 
 private:
@@ -114,7 +111,7 @@ enum class Sample { None, Line, VerticalLine, Square, OffSquare, Bar, Ring, Dot,
 struct Entry {
     Entry(std::string t, Sample s = Sample::None, std::string_view c = kBlack, double w = 2, std::string_view d = {})
         : text(std::move(t)), sample(s), colour(c), width(w), dash(d) {}
-    std::string text; // escaped
+    std::string text; // plain text (the legend escapes it)
     Sample sample;
     std::string_view colour;
     double width;          // of a line sample

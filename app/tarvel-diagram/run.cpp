@@ -59,7 +59,7 @@ int draw_study(const cli::Voice& v, const Command& c) {
     diagram::Study s;
     std::string message;
     if (!study(v, c, s, message)) return cli::usage_error(v, message, kUsageLine);
-    const std::string bytes = c.json ? diagram::study_json(s) : diagram::study_svg(s);
+    const std::string bytes = c.json ? diagram::study_json(s) : diagram::study_svg(s, v.lang);
     return write_result(v, c, bytes, nullptr);
 }
 
@@ -76,7 +76,7 @@ int draw(const cli::Voice& v, const Command& c) {
         variant::run({c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3]}, &log, &told_and_ended);
     if (o.course == variant::Course::Stop || o.course == variant::Course::Refused) return told(v, o);
     const diagram::Diagram d = diagram::describe(o, std::move(log));
-    return write_result(v, c, c.json ? diagram::json(d) : diagram::svg(d), &o);
+    return write_result(v, c, c.json ? diagram::json(d) : diagram::svg(d, v.lang), &o);
 }
 
 } // namespace

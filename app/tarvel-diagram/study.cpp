@@ -88,7 +88,7 @@ bool study(const cli::Voice& v, const Command& c, diagram::Study& s, std::string
         if (!std::isfinite(value)) return message = words::fill(Word::VaryPointNotFinite, v.lang, {std::to_string(i + 1)}), false;
         texts[k] = value_text(value);
         const variant::Outcome o = variant::run({texts[0], texts[1], texts[2], texts[3]});
-        s.points.push_back(diagram::study_point(o, texts[k], value_read(texts[k])));
+        s.points.push_back(diagram::study_point(o, texts[k], value_read(texts[k]), v.lang));
     }
     return true;
 }

@@ -120,7 +120,7 @@ TEST(DiagramCommand, NoBalanceIsDrawnWithItsOwnStatusAndReason) {
     EXPECT_EQ(endless.files, Files{"tarvel.svg"});
     EXPECT_NE(endless.err.find("wrote tarvel.svg; no balance: the leg's work exceeds the normative work"),
               std::string::npos) << endless.err;
-    EXPECT_NE(endless.svg.find("Баланс работ не найден"), std::string::npos);
+    EXPECT_NE(endless.svg.find("No balance: the leg's work exceeds the normative work"), std::string::npos);
 
     const Result pinned = run({"5000", "15", "1", "2"});
     EXPECT_EQ(pinned.status, 3);
@@ -128,7 +128,7 @@ TEST(DiagramCommand, NoBalanceIsDrawnWithItsOwnStatusAndReason) {
     EXPECT_NE(pinned.err.find("no balance: the leg absorbs less than the normative work all the way to 0.70 m"),
               std::string::npos) << pinned.err;
     EXPECT_NE(pinned.err.find("927 kg is the load there, not a balance"), std::string::npos) << pinned.err;
-    EXPECT_NE(pinned.svg.find("Баланса нет: перебега нет до 0.70 м"), std::string::npos);
+    EXPECT_NE(pinned.svg.find("No balance: no overshoot up to 0.70 m"), std::string::npos);
 }
 
 // The language: --lang, else the locale's messages variables.

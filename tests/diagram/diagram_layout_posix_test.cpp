@@ -1,6 +1,7 @@
 // The picture's layout as a reader meets it, measured in headless Chromium
 // (tests/browser/measure.js): over a seeded spread of aircraft and over
-// the cases that once went wrong, no text overlaps another, no curve,
+// the cases that once went wrong, in English and in Russian (texts of
+// other widths take other places), no text overlaps another, no curve,
 // marker, guide line or frame crosses a text, no two table-row markers
 // overlap, and nothing reaches the printer's margin; a light aircraft's
 // ten table rows stand apart along its curves.
@@ -62,14 +63,18 @@ const std::vector<Case> kNamed = {
     {"1e306", "1e306", "0", "1e-10"},
 };
 
-// Draws every case into a fresh directory (named by its inputs) and
-// measures them all in one Chromium; the records by file name.
-std::map<std::string, json> measure(const std::vector<Case>& cases) {
+// Draws every case in each language into a fresh directory (named by the
+// language and the inputs) and measures them all in one Chromium; the
+// records by file name.
+std::map<std::string, json> measure(const std::vector<Case>& cases,
+                                    const std::vector<std::string>& languages = {"en"}) {
     const std::string dir = e2e::make_temp_dir();
-    for (const Case& c : cases) {
-        const diagram_test::Run r = diagram_test::run({"--", c.gs, c.skr, c.prpos, c.po});
-        EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 3) << c.name() << ": " << r.err;
-        std::ofstream(dir + "/" + c.name() + ".svg", std::ios::binary) << r.svg;
+    for (const std::string& lang : languages) {
+        for (const Case& c : cases) {
+            const diagram_test::Run r = diagram_test::run({"--lang", lang, "--", c.gs, c.skr, c.prpos, c.po});
+            EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 3) << c.name() << ": " << r.err;
+            std::ofstream(dir + "/" + lang + "_" + c.name() + ".svg", std::ios::binary) << r.svg;
+        }
     }
     // Within the case's own time, so that a browser that hangs is reported
     // with what it wrote.
@@ -97,11 +102,11 @@ void expect_readable(const std::map<std::string, json>& measured, std::size_t ex
 
 TEST(DiagramLayout, ReadableOverASeededSpread) {
     const std::vector<Case> cases = spread(320);
-    expect_readable(measure(cases), cases.size());
+    expect_readable(measure(cases, {"en", "ru"}), 2 * cases.size());
 }
 
 TEST(DiagramLayout, ReadableForTheCasesThatOnceWentWrong) {
-    expect_readable(measure(kNamed), kNamed.size());
+    expect_readable(measure(kNamed, {"en", "ru"}), 2 * kNamed.size());
 }
 
 // The light aircraft's ten rows: one marker (or bar) per row and value in

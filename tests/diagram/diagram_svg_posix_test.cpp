@@ -69,7 +69,7 @@ struct Drawn {
 Drawn draw(const std::vector<std::string>& inputs, const std::string& name) {
     Drawn d;
     d.data = diagram_test::json_of(inputs);
-    std::vector<std::string> args{"--"};
+    std::vector<std::string> args{"--lang", "ru", "--"};
     args.insert(args.end(), inputs.begin(), inputs.end());
     d.svg = diagram_test::run(args).svg;
     d.shot = screenshot(d.svg, shot_path(name));
@@ -262,7 +262,8 @@ TEST(DiagramSvg, TextsUseStandardUnitsAndMinusSigns) {
     for (const auto& inputs : {std::vector<std::string>{"1000", "15", "1", "2"}, {"30", "15", "1", "2"},
                                {"2000", "15", "1", "2"}, {"1000", "15", "1", "-2"}, {"-1000", "-15", "1", "2"}}) {
         SCOPED_TRACE(inputs[0] + " " + inputs[3]);
-        const std::vector<std::string> texts = texts_of(diagram_test::run({"--", inputs[0], inputs[1], inputs[2], inputs[3]}).svg);
+        const std::vector<std::string> texts =
+            texts_of(diagram_test::run({"--lang", "ru", "--", inputs[0], inputs[1], inputs[2], inputs[3]}).svg);
         ASSERT_FALSE(texts.empty());
         EXPECT_TRUE(any_text_has(texts, "Н·м"));
         EXPECT_TRUE(any_text_has(texts, "кг/см²"));
@@ -278,7 +279,7 @@ TEST(DiagramSvg, TextsUseStandardUnitsAndMinusSigns) {
 // that point, as the program rounds them); ymax always as 0.700.
 TEST(DiagramSvg, NoOvershootSaysTheLegsWorkStayedBelowTheNorm) {
     const json data = diagram_test::json_of({"2000", "15", "1", "2"});
-    const std::string svg = diagram_test::run({"2000", "15", "1", "2"}).svg;
+    const std::string svg = diagram_test::run({"--lang", "ru", "2000", "15", "1", "2"}).svg;
     const json& last = data["search"].back();
     const std::string ast = std::to_string(std::lround(last["AST"].get<double>()));
     const std::string anorm = std::to_string(std::lround(last["ANORM"].get<double>()));
@@ -297,12 +298,12 @@ TEST(DiagramSvg, NoOvershootSaysTheLegsWorkStayedBelowTheNorm) {
 // Inputs of no physical meaning that still compute are flagged; the ones
 // that have meaning are not.  The endless course's header is rounded.
 TEST(DiagramSvg, FlagsInputsWithoutPhysicalMeaning) {
-    const std::string negative = diagram_test::run({"--", "1000", "15", "1", "-2"}).svg;
+    const std::string negative = diagram_test::run({"--lang", "ru", "--", "1000", "15", "1", "-2"}).svg;
     EXPECT_NE(negative.find("Вне физического смысла: давление po = −2.00 кг/см²"), std::string::npos);
-    const std::string both = diagram_test::run({"--", "-1000", "-15", "1", "2"}).svg;
+    const std::string both = diagram_test::run({"--lang", "ru", "--", "-1000", "-15", "1", "2"}).svg;
     EXPECT_NE(both.find("Вне физического смысла: вес Gs = −1000 кг, площадь Skr = −15.0 м²"), std::string::npos);
-    EXPECT_EQ(diagram_test::run({"1000", "15", "1", "2"}).svg.find("Вне физического смысла"), std::string::npos);
-    const std::string endless = diagram_test::run({"30", "15", "1", "2"}).svg;
+    EXPECT_EQ(diagram_test::run({"--lang", "ru", "1000", "15", "1", "2"}).svg.find("Вне физического смысла"), std::string::npos);
+    const std::string endless = diagram_test::run({"--lang", "ru", "30", "15", "1", "2"}).svg;
     EXPECT_NE(endless.find("уже при y = 0.060 м"), std::string::npos);
     EXPECT_EQ(endless.find("0.060000000000000005"), std::string::npos);
 }
@@ -335,7 +336,7 @@ TEST(CrossBuild, SvgEqualsThisBuilds) {
 TEST(DiagramSvg, CommittedExampleIsCurrent) {
     const std::string committed = e2e::read_file(TARVEL_SOURCE_DIR "/docs/tarvel-diagram-1000-15-1-2.svg");
     ASSERT_FALSE(committed.empty());
-    const std::string drawn = diagram_test::run({"1000", "15", "1", "2"}).svg;
+    const std::string drawn = diagram_test::run({"--lang", "ru", "1000", "15", "1", "2"}).svg;
     const auto diff = std::mismatch(drawn.begin(), drawn.end(), committed.begin(), committed.end());
     EXPECT_TRUE(drawn == committed) << "first difference at byte " << (diff.first - drawn.begin())
                                     << "; draw it again with: make diagram-example";

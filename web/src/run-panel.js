@@ -3,7 +3,7 @@
 // stop told by its number and what stopped it), a summary of the screen's
 // result line, and the report tarvel.out as a table beside its exact text.
 import { RESULT_NAMES, reportFigures, resultLine } from './screen-values.js';
-import { say, stopWords } from './words.js';
+import { say, stopWords, word } from './words.js';
 
 // A text that the program read as a number up to a decimal comma: 2,5.
 const DECIMAL_COMMA = /^\s*[-+]?\d*,\d/;
@@ -25,7 +25,7 @@ export function decimalPointHint(text) {
   return say('decimalPoint', { comma, point: comma.replace(',', '.') });
 }
 
-const UNITS = { Pymax: 'unitKg', dpn: 'unitM', ymax: 'unitM', Ar: 'unitNm', Apn: 'unitNm' };
+const UNITS = { Pymax: 'UnitKg', dpn: 'UnitM', ymax: 'UnitM', Ar: 'UnitNm', Apn: 'UnitNm' };
 const NAMES = { Pymax: 'summaryPymax', dpn: 'summaryDpn', ymax: 'summaryYmax', Ar: 'summaryAr', Apn: 'summaryApn' };
 
 function row(list, name, value) {
@@ -43,7 +43,7 @@ export function showSummary(box, screenText, outcome) {
   const list = document.createElement('dl');
   row(list, say('summaryOutcome'), outcome);
   if (values) {
-    for (const name of RESULT_NAMES) row(list, say(NAMES[name]), `${values[name]} ${say(UNITS[name])}`);
+    for (const name of RESULT_NAMES) row(list, say(NAMES[name]), `${values[name]} ${word(UNITS[name])}`);
   }
   const title = document.createElement('h3');
   title.textContent = say('summaryTitle');
@@ -65,7 +65,7 @@ export function showReport(view, text) {
   const inputs = document.createElement('p');
   inputs.textContent = say('reportInputs', figures.inputs);
   const result = document.createElement('dl');
-  for (const name of RESULT_NAMES) row(result, name, `${figures.result[name]} ${say(UNITS[name])}`);
+  for (const name of RESULT_NAMES) row(result, name, `${figures.result[name]} ${word(UNITS[name])}`);
   // The table scrolls sideways by itself where the page is too narrow.
   const wide = document.createElement('div');
   wide.className = 'table-wide';
