@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "rounded/rounded.h"
+
 namespace diagram {
 namespace {
 
@@ -63,7 +65,7 @@ double Axis::at(double v) const {
 Decimal decimal(double v) {
     assert(v > 0 && std::isfinite(v));
     char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific);
+    const auto r = rounded::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific);
     *r.ptr = '\0';
     char* e = std::find(buf, r.ptr, 'e');
     Decimal d{};
@@ -79,7 +81,7 @@ Decimal decimal(double v) {
 double multiple(double k, int m, int e) {
     assert(e >= -300 && k == std::floor(k));
     char buf[400];
-    auto r = std::to_chars(buf, buf + 360, k * m, std::chars_format::fixed, 0);
+    auto r = rounded::to_chars(buf, buf + 360, k * m, std::chars_format::fixed, 0);
     *r.ptr++ = 'e';
     r = std::to_chars(r.ptr, buf + sizeof buf - 1, e);
     *r.ptr = '\0';
@@ -131,7 +133,7 @@ std::string tick_label(const Axis& a, double v) {
     const int decimals = std::max(0, a.scale_exp - a.step_exp);
     const double shown = v / ten_to(a.scale_exp);
     char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, shown == 0 ? 0.0 : std::fabs(shown), std::chars_format::fixed,
+    const auto r = rounded::to_chars(buf, buf + sizeof buf, shown == 0 ? 0.0 : std::fabs(shown), std::chars_format::fixed,
                                  decimals);
     return std::string(shown < 0 ? "\u2212" : "") + std::string(buf, r.ptr);
 }

@@ -4,7 +4,7 @@
 
 #include "diagram/diagram.h"
 #include "model/model.h"
-#include "textio/field.h"
+#include "rounded/rounded.h"
 
 namespace diagram {
 namespace {
@@ -16,7 +16,7 @@ public:
     // would be null.
     Json& number(double v) {
         if (!std::isfinite(v)) return text("null");
-        return text(textio::shortest_text(v));
+        return text(rounded::shortest(v));
     }
     Json& integer(int v) {
         char buf[16];

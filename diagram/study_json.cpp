@@ -1,11 +1,11 @@
 // study_json.cpp - the study's series as exact numbers.
 #include "diagram/study.h"
-#include "textio/field.h"
+#include "rounded/rounded.h"
 
 namespace diagram {
 namespace {
 
-std::string number(double v) { return textio::shortest_text(v); }
+std::string number(double v) { return rounded::shortest(v); }
 
 // A text as a JSON string: the input texts are ASCII number texts, but a
 // quote, a backslash or a control byte is escaped all the same.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "rounded/rounded.h"
 #include "textio/field.h"
 
 namespace diagram::draw {
@@ -29,7 +30,7 @@ std::string with_unicode_minus(std::string s) {
 // v as d.ddd·10^n, the exponent raised in a tspan or after a caret.
 std::string powers_of_ten(double v, bool markup) {
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 3);
+    const auto r = rounded::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 3);
     const std::string s(buf, r.ptr);
     const std::size_t e = s.find('e');
     int exponent = 0;
@@ -69,7 +70,7 @@ void draw_sample(Svg& svg, const Entry& e, double x, double y) {
 
 std::string coord(double v) {
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    const auto r = rounded::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
     std::string s(buf, r.ptr);
     if (s == "-0.00") s = "0.00";
     return s;
@@ -185,7 +186,7 @@ std::string axis_data(const Axis& a) {
     std::string s;
     for (double v : {a.lo, a.hi, a.from, a.to}) {
         if (!s.empty()) s += ' ';
-        s += textio::shortest_text(v);
+        s += rounded::shortest(v);
     }
     return s;
 }

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -179,6 +180,60 @@ std::string general(const Decimal& x, int precision) {
     return without_trailing_zeros(as_fixed ? fixed(x, p - 1 - exponent) : scientific(x, p - 1));
 }
 
+// x (not zero) as d.ddd e±XX with all its digits.
+std::string scientific_form(const Decimal& x) { return scientific(x, static_cast<int>(x.digits.size()) - 1); }
+
+// Whether x reads back as v.  The text has no decimal point, so that no
+// locale can change its reading: "4935e-4".
+bool reads_back(const Decimal& x, double v) {
+    const std::string text = x.digits + "e" + std::to_string(x.exponent);
+    return std::strtod(text.c_str(), nullptr) == v;
+}
+
+// The fewest significant digits that read back as v (finite, > 0), and of
+// those the nearest to v.  The nearest p-digit decimal is the one to try
+// first; its neighbour on the other side of v may still read back where
+// the double's interval is wider on that side (at a power of two).  17
+// digits always read back.
+Decimal shortest(double v, const Decimal& x) {
+    for (long p = 1;; ++p) {
+        Decimal nearest = x;
+        round_to(nearest, p);
+        if (reads_back(nearest, v)) return nearest;
+        Decimal other = x; // x to p digits towards zero, or away if nearest is that
+        other.exponent += static_cast<int>(other.digits.size() - p);
+        other.digits.resize(static_cast<std::size_t>(p));
+        Decimal cut = other;
+        drop_trailing_zeros(cut);
+        if (nearest.digits == cut.digits && nearest.exponent == cut.exponent) round_up(other);
+        drop_trailing_zeros(other);
+        if (reads_back(other, v)) return other;
+        assert(p < 17);
+    }
+}
+
+// |value| (finite, not zero) in the shortest form that reads back: the
+// fewest characters of the fixed and the scientific, the fixed on a tie.
+// A whole number has no shorter fixed form than all its digits, exactly.
+std::string shortest_text(double magnitude, std::chars_format format) {
+    const Decimal x = exact(magnitude);
+    const Decimal s = shortest(magnitude, x);
+    const int n = static_cast<int>(s.digits.size());
+    const int e = scientific_exponent(s);
+    const std::string sci = scientific_form(s);
+    if (format == std::chars_format::scientific) return sci;
+    std::string fix;
+    if (e >= n - 1) {
+        assert(x.exponent >= 0); // so large a double is a whole number
+        fix = x.digits + std::string(x.exponent, '0');
+    } else if (e >= 0) {
+        fix = s.digits.substr(0, e + 1) + "." + s.digits.substr(e + 1);
+    } else {
+        fix = "0." + std::string(-e - 1, '0') + s.digits;
+    }
+    return format == std::chars_format::fixed || fix.size() <= sci.size() ? fix : sci;
+}
+
 std::string magnitude_text(double magnitude, std::chars_format format, int precision) {
     if (std::isinf(magnitude)) return "inf";
     if (std::isnan(magnitude)) return "nan";
@@ -190,14 +245,44 @@ std::string magnitude_text(double magnitude, std::chars_format format, int preci
     }
 }
 
-} // namespace
-
-std::to_chars_result to_chars(char* first, char* last, double value, std::chars_format format, int precision) {
-    assert(precision >= 0);
-    const std::string text = (std::signbit(value) ? "-" : "") + magnitude_text(std::fabs(value), format, precision);
+// The sign, then the text of |value|.
+std::to_chars_result written(char* first, char* last, double value, std::string magnitude) {
+    std::string text = std::signbit(value) ? "-" : "";
+    text += magnitude;
     if (text.size() > static_cast<std::size_t>(last - first)) return {last, std::errc::value_too_large};
     std::memcpy(first, text.data(), text.size());
     return {first + text.size(), std::errc{}};
+}
+
+std::string special_text(double magnitude) {
+    if (std::isinf(magnitude)) return "inf";
+    if (std::isnan(magnitude)) return "nan";
+    assert(magnitude == 0);
+    return "0";
+}
+
+} // namespace
+
+std::to_chars_result to_chars(char* first, char* last, double value) {
+    const double m = std::fabs(value);
+    return written(first, last, value, std::isfinite(m) && m != 0 ? shortest_text(m, {}) : special_text(m));
+}
+
+std::string shortest(double value) {
+    char buf[400]; // a whole number's 309 digits at the most, and its sign
+    return {buf, to_chars(buf, buf + sizeof buf, value).ptr};
+}
+
+std::to_chars_result to_chars(char* first, char* last, double value, std::chars_format format) {
+    assert(format == std::chars_format::fixed || format == std::chars_format::scientific);
+    const double m = std::fabs(value);
+    if (m == 0 && format == std::chars_format::scientific) return written(first, last, value, "0e+00");
+    return written(first, last, value, std::isfinite(m) && m != 0 ? shortest_text(m, format) : special_text(m));
+}
+
+std::to_chars_result to_chars(char* first, char* last, double value, std::chars_format format, int precision) {
+    assert(precision >= 0);
+    return written(first, last, value, magnitude_text(std::fabs(value), format, precision));
 }
 
 } // namespace rounded

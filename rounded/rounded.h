@@ -1,5 +1,5 @@
-// rounded: a double as decimal text with a given precision, exactly as
-// std::to_chars(first, last, value, format, precision) writes it, with
+// rounded: a double as decimal text, with a given precision or the
+// shortest that reads back, exactly as std::to_chars writes it, with
 // nothing but a big integer of the double's own value behind it.
 //
 // Why not std::to_chars itself: libc++ carries 104 KB of tables for its
@@ -28,10 +28,29 @@
 #pragma once
 
 #include <charconv>
+#include <string>
 
 namespace rounded {
 
 // Precondition: 0 <= precision; format is fixed, scientific or general.
 std::to_chars_result to_chars(char* first, char* last, double value, std::chars_format format, int precision);
+
+// The shortest text that reads back as `value` (by strtod or
+// std::from_chars), as std::to_chars(first, last, value) writes it: the
+// fewest significant digits, of those the nearest to the value, in fixed or
+// scientific form, whichever is shorter (fixed on a tie); a whole number in
+// fixed form has all its digits, exactly.  Each digit count tried is read
+// back once, so this is for a picture's few hundred numbers, not for a
+// table's millions (textio::shortest_text is std::to_chars itself).
+//   0.1 -> "0.1"   1e23 -> "1e+23"   123456.0 -> "123456"   1e-7 -> "1e-07"
+//   5e-324 -> "5e-324"   -0.0 -> "-0"
+std::to_chars_result to_chars(char* first, char* last, double value);
+
+// The same as a string.
+std::string shortest(double value);
+
+// The same digits in one form: fixed or scientific (not general).
+//   1e23, fixed -> "99999999999999991611392"   0.0, scientific -> "0e+00"
+std::to_chars_result to_chars(char* first, char* last, double value, std::chars_format format);
 
 } // namespace rounded

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/stop_numbers.h"
+#include "rounded/rounded.h"
 #include "textio/field.h"
 #include "textio/input.h"
 #include "textio/quote.h"
@@ -24,7 +25,7 @@ std::string shown(double v, int decimals) {
 }
 
 // An input as stored: the shortest decimal that reads back as that double.
-std::string exact(double v) { return textio::shortest_text(v); }
+std::string exact(double v) { return rounded::shortest(v); }
 
 std::string pointed(std::string_view text) {
     std::string s(text);

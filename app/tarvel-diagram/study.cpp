@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/tarvel-diagram/command.h"
+#include "rounded/rounded.h"
 #include "textio/input.h"
 #include "textio/quote.h"
 #include "textio/stop.h"
@@ -33,7 +34,7 @@ bool read_end(const std::string& text, double& v) {
 
 std::string value_text(double v) {
     char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, kValueDigits);
+    const auto r = rounded::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, kValueDigits);
     return std::string(buf, r.ptr);
 }
 

@@ -13,6 +13,7 @@
 #include <regex>
 #include <set>
 
+#include "diagram_json.h"
 #include "diagram_support.h"
 #include "words/words.h"
 

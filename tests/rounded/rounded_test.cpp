@@ -57,11 +57,72 @@ TEST(Rounded, EachFormByReasoning) {
     for (const Case& c : cases) EXPECT_EQ(text(c.value, c.format, c.precision), c.text) << c.value << " " << c.precision;
 }
 
+std::string shortest(double v) {
+    char buf[400];
+    const auto r = rounded::to_chars(buf, buf + sizeof buf, v);
+    EXPECT_EQ(r.ec, std::errc{});
+    return {buf, r.ptr};
+}
+
+TEST(Rounded, TheShortestByReasoning) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.1, "0.1"},                      // one digit reads back
+        {0.30000000000000004, "0.30000000000000004"}, // 0.1 + 0.2: one digit more tells it from 0.3
+        {123456.0, "123456"},              // fixed: 6 characters against 1.23456e+05's 11
+        {1e-7, "1e-07"},                   // scientific: 5 against 0.0000001's 9
+        {0.0001, "1e-04"},                 // 0.0001 is 6 characters, 1e-04 5
+        {1e22, "1e+22"},
+        {1e23, "1e+23"},                   // the double is 99999999999999991611392, but 1e23 reads back
+        {9007199254740993.0, "9007199254740992"}, // 2^53 + 1 is 2^53: a whole number, all its digits
+        {5e-324, "5e-324"},                // the smallest subnormal: one digit
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {-0.0, "-0"},
+        {-HUGE_VAL, "-inf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shortest(c.value), c.text) << c.text;
+}
+
 TEST(Rounded, TooSmallABufferIsSaidSo) {
     char buf[4];
     const auto r = rounded::to_chars(buf, buf + sizeof buf, 12345.0, chars_format::fixed, 0);
     EXPECT_EQ(r.ec, std::errc::value_too_large);
     EXPECT_EQ(r.ptr, buf + sizeof buf);
+}
+
+// One form of the digits (fixed or scientific), or plain (either).
+std::string shortest_std(double v, int form) {
+    char buf[400];
+    const auto r = form == 0 ? std::to_chars(buf, buf + sizeof buf, v)
+                             : std::to_chars(buf, buf + sizeof buf, v, form == 1 ? chars_format::fixed : chars_format::scientific);
+    return {buf, r.ptr};
+}
+
+std::string shortest_rounded(double v, int form) {
+    char buf[400];
+    const auto r = form == 0 ? rounded::to_chars(buf, buf + sizeof buf, v)
+                             : rounded::to_chars(buf, buf + sizeof buf, v, form == 1 ? chars_format::fixed : chars_format::scientific);
+    return {buf, r.ptr};
+}
+
+TEST(Rounded, TheShortestAsTheStandardLibraryWritesIt) {
+    std::mt19937_64 draw(1225);
+    for (int i = 0; i < 20000; ++i) {
+        // Every exponent, doubles that are powers of two (their interval
+        // is narrower below), and whole numbers past 2^53.
+        const double any = std::bit_cast<double>(draw());
+        const double power = std::ldexp(1.0, static_cast<int>(draw() % 2098) - 1074);
+        const double whole = std::ldexp(static_cast<double>(draw() >> 11), static_cast<int>(draw() % 40));
+        for (const double v : {any, power, whole}) {
+            if (!std::isfinite(v)) continue;
+            for (int form = 0; form < 3; ++form) {
+                if (form == 1 && std::fabs(v) > 1e30) continue; // fixed: hundreds of digits, checked at 1e30
+                ASSERT_EQ(shortest_rounded(v, form), shortest_std(v, form)) << std::hexfloat << v << " form " << form;
+            }
+        }
+    }
 }
 
 TEST(Rounded, AsTheStandardLibraryWritesIt) {

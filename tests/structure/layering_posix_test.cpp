@@ -7,7 +7,8 @@
 //   app/tarvel-diagram -> app/cli, diagram -> variant -> model
 //   app/tarvel-table -> app/cli, kit -> table -> variant -> model
 //   words (the texts of the companion commands) below variant, diagram,
-//   table and app/cli; it needs nothing; extended below textio
+//   table and app/cli; it needs nothing; extended below textio; rounded
+//   (a double as text) below variant and diagram, needing nothing
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,17 +28,18 @@ const std::map<std::string, std::vector<std::string>> kMayInclude = {
     {"extended", {"extended"}},
     {"platform", {"platform"}},
     {"words", {"words"}},
+    {"rounded", {"rounded"}},
     {"textio", {"textio", "platform", "extended"}},
     {"model", {"model", "textio", "platform", "extended"}},
     {"report", {"report", "model", "textio", "platform", "extended"}},
-    {"variant", {"variant", "words", "model", "textio", "platform", "extended"}},
-    {"diagram", {"diagram", "variant", "words", "model", "textio", "platform", "extended"}},
+    {"variant", {"variant", "words", "rounded", "model", "textio", "platform", "extended"}},
+    {"diagram", {"diagram", "variant", "words", "rounded", "model", "textio", "platform", "extended"}},
     {"app/tarvel", {"app/tarvel", "report", "model", "textio", "platform", "extended"}},
-    {"table", {"table", "variant", "words", "model", "textio", "platform", "extended"}},
-    {"kit", {"kit", "table", "variant", "words", "model", "textio", "platform", "extended"}},
+    {"table", {"table", "variant", "words", "rounded", "model", "textio", "platform", "extended"}},
+    {"kit", {"kit", "table", "variant", "words", "rounded", "model", "textio", "platform", "extended"}},
     {"app/cli", {"app/cli", "words", "textio", "platform", "extended"}},
-    {"app/tarvel-diagram", {"app/tarvel-diagram", "app/cli", "diagram", "variant", "words", "model", "textio", "platform", "extended"}},
-    {"app/tarvel-table", {"app/tarvel-table", "app/cli", "kit", "table", "variant", "words", "model", "textio", "platform", "extended"}},
+    {"app/tarvel-diagram", {"app/tarvel-diagram", "app/cli", "diagram", "variant", "words", "rounded", "model", "textio", "platform", "extended"}},
+    {"app/tarvel-table", {"app/tarvel-table", "app/cli", "kit", "table", "variant", "words", "rounded", "model", "textio", "platform", "extended"}},
 };
 
 // Headers of the operating system, which only platform/ may include.
