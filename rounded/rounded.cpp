@@ -6,7 +6,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,12 +56,16 @@ std::uint32_t divide(Big& b, std::uint32_t d) {
 
 // b in decimal, nine digits at a time from the low end.
 std::string decimal_digits(Big b) {
-    std::string reversed;
+    char buf[780]; // b < 2^2560 < 10^771
+    char* p = buf + sizeof buf;
     while (b.size > 0) {
         std::uint32_t chunk = divide(b, 1'000'000'000);
-        for (int i = 0; i < 9 && (chunk != 0 || b.size > 0); ++i, chunk /= 10) reversed += static_cast<char>('0' + chunk % 10);
+        for (int i = 0; i < 9 && (chunk != 0 || b.size > 0); ++i, chunk /= 10) {
+            assert(p > buf);
+            *--p = static_cast<char>('0' + chunk % 10);
+        }
     }
-    return {reversed.rbegin(), reversed.rend()};
+    return {p, buf + sizeof buf};
 }
 
 // A non-negative decimal: int(digits) * 10^exponent, digits without
@@ -78,16 +81,11 @@ void drop_trailing_zeros(Decimal& x) {
     x.digits.resize(kept);
 }
 
-// |v| exactly, for a finite v: m * 2^e is m * 5^-e / 10^-e when e < 0.
-Decimal exact(double v) {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    const int biased = static_cast<int>(bits >> 52 & 0x7ff);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    const std::uint64_t m = biased != 0 ? fraction | std::uint64_t{1} << 52 : fraction;
-    const int e = std::max(biased, 1) - 1075;
+// c * 2^e exactly: c * 5^-e / 10^-e when e < 0.
+Decimal exact(std::uint64_t c, int e) {
     Big b;
-    b.limb[0] = static_cast<std::uint32_t>(m);
-    b.limb[1] = static_cast<std::uint32_t>(m >> 32);
+    b.limb[0] = static_cast<std::uint32_t>(c);
+    b.limb[1] = static_cast<std::uint32_t>(c >> 32);
     b.size = b.limb[1] != 0 ? 2 : b.limb[0] != 0 ? 1 : 0;
     Decimal x;
     if (e >= 0) {
@@ -99,6 +97,27 @@ Decimal exact(double v) {
     x.digits = decimal_digits(b);
     drop_trailing_zeros(x);
     return x;
+}
+
+// A finite non-negative double as m * 2^e, m < 2^53.
+struct Binary {
+    std::uint64_t m;
+    int e;
+    bool lower_gap_halved; // a power of two above the smallest normal: the double below is nearer
+};
+
+Binary binary(double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    return {biased != 0 ? fraction | std::uint64_t{1} << 52 : fraction, std::max(biased, 1) - 1075,
+            fraction == 0 && biased > 1};
+}
+
+// |v| exactly, for a finite v.
+Decimal exact(double v) {
+    const Binary b = binary(std::fabs(v));
+    return exact(b.m, b.e);
 }
 
 // The power of ten of x's first digit (x not zero): x = d.ddd * 10^this.
@@ -130,14 +149,41 @@ void round_to(Decimal& x, long keep) {
     drop_trailing_zeros(x);
 }
 
+// A whole number scaled by 10^precision, as text with its point.
+std::string with_point(std::string scaled, int precision) {
+    if (scaled.size() <= static_cast<std::size_t>(precision)) scaled.insert(0, precision + 1 - scaled.size(), '0');
+    if (precision > 0) scaled.insert(scaled.size() - precision, 1, '.');
+    return scaled;
+}
+
 // |value| with `precision` decimals.
 std::string fixed(Decimal x, int precision) {
     round_to(x, static_cast<long>(x.digits.size()) + x.exponent + precision);
     // Now x * 10^precision is a whole number: its digits and zeros.
-    std::string scaled = x.digits.empty() ? "0" : x.digits + std::string(x.exponent + precision, '0');
-    if (scaled.size() <= static_cast<std::size_t>(precision)) scaled.insert(0, precision + 1 - scaled.size(), '0');
-    if (precision > 0) scaled.insert(scaled.size() - precision, 1, '.');
-    return scaled;
+    return with_point(x.digits.empty() ? "0" : x.digits + std::string(x.exponent + precision, '0'), precision);
+}
+
+// The same for the picture's coordinates, at most three decimals of a
+// value below 2^53, in 64-bit integers: m * 10^p < 2^63 is exact, and
+// shifting it right by -e leaves the whole part and a remainder to round
+// by, a tie to even.  (Below 2^-11 with -e > 63 it is under half a unit:
+// zero.)  False where this does not hold.
+bool fixed_small(double magnitude, int precision, std::string& out) {
+    const Binary b = binary(magnitude);
+    if (precision > 3 || b.e > 0) return false; // e <= 0: below 2^53
+    std::uint64_t scaled = b.m;
+    for (int i = 0; i < precision; ++i) scaled *= 10;
+    const int k = -b.e;
+    std::uint64_t whole = 0;
+    if (k == 0) {
+        whole = scaled;
+    } else if (k < 64) {
+        whole = scaled >> k;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << k) - 1), half = std::uint64_t{1} << (k - 1);
+        whole += rest > half || (rest == half && whole % 2 == 1);
+    }
+    out = with_point(std::to_string(whole), precision);
+    return true;
 }
 
 // |value| as d.ddd (precision decimals) e±XX.
@@ -183,33 +229,69 @@ std::string general(const Decimal& x, int precision) {
 // x (not zero) as d.ddd e±XX with all its digits.
 std::string scientific_form(const Decimal& x) { return scientific(x, static_cast<int>(x.digits.size()) - 1); }
 
-// Whether x reads back as v.  The text has no decimal point, so that no
-// locale can change its reading: "4935e-4".
-bool reads_back(const Decimal& x, double v) {
-    const std::string text = x.digits + "e" + std::to_string(x.exponent);
-    return std::strtod(text.c_str(), nullptr) == v;
+// Whether a < b, for decimals that are not zero.
+bool less(const Decimal& a, const Decimal& b) {
+    const int ea = scientific_exponent(a), eb = scientific_exponent(b);
+    return ea != eb ? ea < eb : a.digits < b.digits; // digits without trailing zeros compare as text
+}
+
+// The decimals that read back as a double: those between the midpoints to
+// its neighbours, the midpoints themselves too when its m is even (a tie
+// is read to the even one).  Above the largest double, the midpoint is
+// where reading overflows.
+struct ReadsBack {
+    Decimal low, high;
+    bool ends;
+
+    explicit ReadsBack(double v) {
+        const Binary b = binary(v);
+        low = b.lower_gap_halved ? exact(4 * b.m - 1, b.e - 2) : exact(2 * b.m - 1, b.e - 1);
+        high = exact(2 * b.m + 1, b.e - 1);
+        ends = b.m % 2 == 0;
+    }
+    bool operator()(const Decimal& x) const {
+        return ends ? !less(x, low) && !less(high, x) : less(low, x) && less(x, high);
+    }
+};
+
+// The p-digit decimal nearest to v that reads back as v, if one does
+// (`found`).  The nearest of all is the one to try first; its neighbour on
+// the other side of v may still read back where the double's interval is
+// wider on that side (at a power of two).
+Decimal candidate(const ReadsBack& reads_back, const Decimal& x, long p, bool& found) {
+    Decimal nearest = x;
+    round_to(nearest, p);
+    found = true;
+    if (reads_back(nearest)) return nearest;
+    Decimal other = x; // x to p digits towards zero, or away if nearest is that
+    other.exponent += static_cast<int>(x.digits.size() - p);
+    other.digits.resize(static_cast<std::size_t>(p));
+    Decimal cut = other;
+    drop_trailing_zeros(cut);
+    if (nearest.digits == cut.digits && nearest.exponent == cut.exponent) round_up(other);
+    drop_trailing_zeros(other);
+    found = reads_back(other);
+    return other;
 }
 
 // The fewest significant digits that read back as v (finite, > 0), and of
-// those the nearest to v.  The nearest p-digit decimal is the one to try
-// first; its neighbour on the other side of v may still read back where
-// the double's interval is wider on that side (at a power of two).  17
-// digits always read back.
+// those the nearest to v.  Whether some p-digit decimal reads back only
+// turns from no to yes as p grows (a p-digit decimal is one of p + 1
+// digits too), and 17 digits always do: the fewest are found by halving.
 Decimal shortest(double v, const Decimal& x) {
-    for (long p = 1;; ++p) {
-        Decimal nearest = x;
-        round_to(nearest, p);
-        if (reads_back(nearest, v)) return nearest;
-        Decimal other = x; // x to p digits towards zero, or away if nearest is that
-        other.exponent += static_cast<int>(other.digits.size() - p);
-        other.digits.resize(static_cast<std::size_t>(p));
-        Decimal cut = other;
-        drop_trailing_zeros(cut);
-        if (nearest.digits == cut.digits && nearest.exponent == cut.exponent) round_up(other);
-        drop_trailing_zeros(other);
-        if (reads_back(other, v)) return other;
-        assert(p < 17);
+    const ReadsBack reads_back(v);
+    long lo = 1, hi = std::min(17L, static_cast<long>(x.digits.size()));
+    while (lo < hi) {
+        const long mid = (lo + hi) / 2;
+        bool found = false;
+        candidate(reads_back, x, mid, found);
+        if (found) hi = mid;
+        else lo = mid + 1;
     }
+    bool found = false;
+    const Decimal s = candidate(reads_back, x, lo, found);
+    assert(found);
+    return s;
 }
 
 // |value| (finite, not zero) in the shortest form that reads back: the
@@ -237,6 +319,7 @@ std::string shortest_text(double magnitude, std::chars_format format) {
 std::string magnitude_text(double magnitude, std::chars_format format, int precision) {
     if (std::isinf(magnitude)) return "inf";
     if (std::isnan(magnitude)) return "nan";
+    if (std::string small; format == std::chars_format::fixed && fixed_small(magnitude, precision, small)) return small;
     const Decimal x = exact(magnitude);
     switch (format) {
     case std::chars_format::fixed: return fixed(x, precision);

@@ -136,7 +136,10 @@ TEST(Rounded, AsTheStandardLibraryWritesIt) {
         for (const double v : {any, sized}) {
             if (!std::isfinite(v)) continue;
             for (const chars_format f : formats) {
-                const int precision = static_cast<int>(draw() % (f == chars_format::fixed && std::fabs(v) > 1e30 ? 4 : 24));
+                // Fixed to three decimals or fewer, a picture's coordinates,
+                // half the time: it has a way of its own.
+                const bool coordinate = f == chars_format::fixed && (i % 2 == 0 || std::fabs(v) > 1e30);
+                const int precision = static_cast<int>(draw() % (coordinate ? 4 : 24));
                 char buf[1200];
                 const auto r = std::to_chars(buf, buf + sizeof buf, v, f, precision);
                 ASSERT_EQ(text(v, f, precision), std::string(buf, r.ptr)) << std::hexfloat << v << " " << precision;
