@@ -7,6 +7,7 @@
 
 #include "rounded/rounded.h"
 #include "textio/field.h"
+#include "textio/quote.h"
 
 namespace diagram::draw {
 namespace {
@@ -86,23 +87,17 @@ std::string figure(double v, int decimals, bool markup) {
 
 std::string escaped(std::string_view text) {
     std::string out;
+    std::size_t plain = 0; // the start of the text not yet written
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const std::size_t end = c == '<' ? text.find('>', i) : std::string_view::npos;
+        const std::size_t end = text[i] == '<' ? text.find('>', i) : std::string_view::npos;
         if (end != std::string_view::npos && (text.substr(i, 6) == "<tspan" || text.substr(i, 8) == "</tspan>")) {
+            out += textio::markup_text(text.substr(plain, i - plain));
             out += text.substr(i, end - i + 1); // a figure's raised exponent: markup of our own
             i = end;
-            continue;
-        }
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            plain = end + 1;
         }
     }
-    return out;
+    return out + textio::markup_text(text.substr(plain));
 }
 
 std::string stroke(std::string_view colour, double width, std::string_view dash) {

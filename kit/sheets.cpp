@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kit/detail/rows.h"
+#include "textio/quote.h"
 
 namespace kit {
 namespace {
@@ -38,20 +39,7 @@ constexpr std::string_view kStyle =
     ".key .name { max-height: 2.6em; overflow: hidden; }\n";
 
 // The text as HTML character data or an attribute's value.
-std::string html(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
+std::string html(std::string_view text) { return textio::markup_text(text); }
 
 std::string word(Word w, words::Lang lang) { return html(words::text(w, lang)); }
 

@@ -36,18 +36,6 @@ constexpr std::size_t kBlockRows = 1024;
 constexpr std::size_t kBlockBytes = 1 << 20;
 std::size_t block_rows() { return platform::threads_available() ? kBlockRows : 1; }
 
-class InputSource final : public csv::Source {
-public:
-    explicit InputSource(Input& in) : in_(in) {}
-    Got read(char* buffer, std::size_t capacity) override {
-        const Input::Got g = in_.read(buffer, capacity);
-        return {g.bytes, g.error};
-    }
-
-private:
-    Input& in_;
-};
-
 std::size_t text_bytes(const csv::Record& r) {
     std::size_t n = 0;
     for (const std::string& c : r.cells) n += c.size() + 1;

@@ -10,21 +10,6 @@
 #include "table/table.h"
 
 namespace table {
-namespace {
-
-class InputSource final : public csv::Source {
-public:
-    explicit InputSource(Input& in) : in_(in) {}
-    Got read(char* buffer, std::size_t capacity) override {
-        const Input::Got g = in_.read(buffer, capacity);
-        return {g.bytes, g.error};
-    }
-
-private:
-    Input& in_;
-};
-
-} // namespace
 
 struct Variants::State {
     explicit State(Input& in) : source(in), reader(source) {}

@@ -41,4 +41,9 @@ inline constexpr std::size_t kQuoteLimit = 40;
 
 std::string quoted(std::string_view text);
 
+// A text as XML or HTML character data or an attribute's value carries it:
+// & < > " as the entities that stand for them, everything else as it is.
+//   markup_text("a < b & \"c\"") == "a &lt; b &amp; &quot;c&quot;"
+std::string markup_text(std::string_view text);
+
 } // namespace textio

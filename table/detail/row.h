@@ -11,6 +11,23 @@
 #include "table/table.h"
 #include "variant/variant.h"
 
+namespace table {
+
+// The reader's source over the table's Input.
+class InputSource final : public csv::Source {
+public:
+    explicit InputSource(Input& in) : in_(in) {}
+    Got read(char* buffer, std::size_t capacity) override {
+        const Input::Got g = in_.read(buffer, capacity);
+        return {g.bytes, g.error};
+    }
+
+private:
+    Input& in_;
+};
+
+} // namespace table
+
 namespace table::row {
 
 // The names of the result columns, in order (`rows`: the report's line and

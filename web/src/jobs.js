@@ -6,6 +6,7 @@
 //   const jobs = new Jobs();
 //   const r = await jobs.run(module, { args }, { replay: true, onProgress });
 //   jobs.stop();
+//   onSubmit(form, () => panel.run());      // a form that never navigates
 import { workerUrl } from './loader.js';
 
 const nothing = () => ({ stdout: new Uint8Array(0), stderr: new Uint8Array(0), files: {} });
@@ -66,4 +67,12 @@ export class Jobs {
   stop() {
     this.end(STOPPED);
   }
+}
+
+// A panel's form: its submit runs `action` in the page, never a navigation.
+export function onSubmit(form, action) {
+  form.addEventListener('submit', (e) => {
+    e.preventDefault();
+    action();
+  });
 }

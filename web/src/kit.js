@@ -8,7 +8,7 @@
 //
 // Without a seed the page draws one (nine digits, as the command would)
 // and tells it, so that the same set can be made again.
-import { Jobs } from './jobs.js';
+import { Jobs, onSubmit } from './jobs.js';
 import { offer } from './loader.js';
 import { say } from './words.js';
 
@@ -33,14 +33,8 @@ export class KitPanel {
     this.el = el;
     this.jobs = new Jobs();
     this.generation = 0;
-    el.form.addEventListener('submit', (e) => {
-      e.preventDefault();
-      this.make();
-    });
-    el.checkForm.addEventListener('submit', (e) => {
-      e.preventDefault();
-      this.check();
-    });
+    onSubmit(el.form, () => this.make());
+    onSubmit(el.checkForm, () => this.check());
   }
 
   // tarvel-table with `args` (after --lang ru), `files` in its directory;

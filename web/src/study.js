@@ -6,7 +6,7 @@
 // points done are shown, and «Остановить» ends it at once.  A new study
 // asked for while one is drawn replaces it.
 import { encode } from './cp866.js';
-import { Jobs } from './jobs.js';
+import { Jobs, onSubmit } from './jobs.js';
 import { say } from './words.js';
 
 function argv(options, vary, texts) {
@@ -25,10 +25,7 @@ export class StudyPanel {
     this.inputs = inputs;
     this.jobs = new Jobs();
     this.generation = 0;
-    el.form.addEventListener('submit', (e) => {
-      e.preventDefault();
-      this.draw();
-    });
+    onSubmit(el.form, () => this.draw());
     el.stop.addEventListener('click', () => this.jobs.stop());
   }
 

@@ -5,7 +5,7 @@
 // does; a row that stops is carried past by running the module again with
 // its stop journalled.  All of it runs in the panel's worker, which
 // «Остановить» ends at once.
-import { Jobs } from './jobs.js';
+import { Jobs, onSubmit } from './jobs.js';
 import { offer } from './loader.js';
 import { TableView } from './table-view.js';
 import { say } from './words.js';
@@ -29,10 +29,7 @@ export class TablePanel {
     el.input.addEventListener('input', () => {
       this.opened = null;
     });
-    el.form.addEventListener('submit', (e) => {
-      e.preventDefault();
-      this.run();
-    });
+    onSubmit(el.form, () => this.run());
     el.stop.addEventListener('click', () => this.jobs.stop());
   }
 
