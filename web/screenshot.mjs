@@ -35,6 +35,10 @@ try {
     await page.waitForSelector('body[data-state="finished"]');
     await page.waitForSelector('body[data-diagram="1000 15 1 2"]');
     await page.waitForSelector('body[data-study="done"]');
+    // The panels below the console are painted as they come near the
+    // screen; a picture of the whole length is taken as a reader scrolling
+    // down would see each of them.
+    if (fullPage) await page.addStyleTag({ content: 'main > section { content-visibility: visible !important; }' });
     await page.screenshot({ path: join(docs, name), fullPage });
     console.log(`wrote ${join(docs, name)}`);
     await page.close();
