@@ -21,10 +21,10 @@ export function readWordsTable(root) {
   return table;
 }
 
-// The entries the page says: its own (PageXxx), and the commands' verdicts
-// and faults that it tells outcomes with; the rest (the commands' help and
-// messages) would only weigh on the page.
-const PAGE_SAYS = /^(Page|Verdict|Fault)/;
+// The entries the page says: its own (PageXxx), and the commands' verdicts,
+// faults and units that it tells outcomes and figures with; the rest (the
+// commands' help and messages) would only weigh on the page.
+const PAGE_SAYS = /^(Page|Verdict|Fault|Unit)/;
 
 // An esbuild plugin that gives `import TABLE from 'tarvel:words'` the
 // table, so that the page's words and the commands' are the same entries.
