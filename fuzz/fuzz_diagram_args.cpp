@@ -49,7 +49,7 @@ void draw(const std::vector<std::string>& inputs) {
     const std::string json = diagram::json(d);
     require(json.front() == '{' && ends_with(json, "}\n"), "one JSON object");
     require(json.find("nan") == std::string::npos && json.find("inf") == std::string::npos, "finite JSON");
-    const std::string svg = diagram::svg(d);
+    const std::string svg = diagram::svg(d, words::Lang::Ru);
     require(ends_with(svg, "</svg>\n"), "a whole SVG document");
     require(svg.find("nan") == std::string::npos && svg.find("inf") == std::string::npos, "finite coordinates");
 }
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     textio::fp_init();
     const app::cli::Voice v{"tarvel-diagram", words::Lang::En};
     const app::tarvel_diagram::Command c = app::tarvel_diagram::parse_command(v, args);
-    if (c.kind == app::tarvel_diagram::Command::Kind::Usage) require(!c.message.empty(), "a usage error says what");
-    if (c.kind != app::tarvel_diagram::Command::Kind::Draw) return 0;
+    if (c.kind == app::cli::Kind::Usage) require(!c.message.empty(), "a usage error says what");
+    if (c.kind != app::cli::Kind::Work) return 0;
     require(c.inputs.size() == 4, "four inputs");
     if (!c.vary.name.empty()) {
         require(c.vary.count >= app::tarvel_diagram::kVaryMin && c.vary.count <= app::tarvel_diagram::kVaryMax,
