@@ -78,7 +78,7 @@ std::map<std::string, json> measure(const std::vector<Case>& cases,
     }
     // Within the case's own time, so that a browser that hangs is reported
     // with what it wrote.
-    child::Spec node;
+    child::Launch node;
     node.argv = {TARVEL_NODE, TARVEL_SOURCE_DIR "/tests/browser/measure.js", dir};
     node.env = {{"NODE_PATH", TARVEL_BROWSER_MODULES}, {"TARVEL_CHROMIUM", TARVEL_CHROMIUM}};
     node.timeout_seconds = 270;

@@ -322,8 +322,8 @@ TEST(StandardOutputFails, FirstWriteStopsWith101) {
 
 // The program with standard input a pipe the test writes into (or closed),
 // standard output `out`, standard error kept or closed.
-child::Spec hand_arranged(const std::string& dir, bool close_stdin, child::Output out, bool close_stderr) {
-    child::Spec s;
+child::Launch hand_arranged(const std::string& dir, bool close_stdin, child::Output out, bool close_stderr) {
+    child::Launch s;
     s.argv = e2e::program_argv();
     s.dir = dir;
     s.in = close_stdin ? child::Input::closed() : child::Input::open_pipe();

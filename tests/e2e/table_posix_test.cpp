@@ -542,7 +542,7 @@ TEST(TableCommand, ReadAndWriteFaultsAreToldInWords) {
     EXPECT_EQ(through.status, 74);
     EXPECT_NE(through.err.find("cannot write in.csv/x.csv: a part of the path is a file, not a directory"),
               std::string::npos) << through.err;
-    child::Spec closed_input;
+    child::Launch closed_input;
     closed_input.argv = {TARVEL_TABLE_EXE, "--lang", "en"};
     closed_input.in = child::Input::closed();
     closed_input.out = child::Output::null();
@@ -566,7 +566,7 @@ TEST(TableCommand, TwoMillionRowsInBoundedMemory) {
     // limit and the peak, which would measure the run-time.
     const bool measured = !e2e::kSanitizerRunTime;
     std::uint64_t lines = 0;
-    child::Spec whole;
+    child::Launch whole;
     whole.argv = {TARVEL_TABLE_EXE, "--no-bom", dir + "/class.csv"};
     if (measured) whole.limits = {{RLIMIT_AS, 160L << 20}};
     whole.out = child::Output::to([&](std::string_view bytes) {

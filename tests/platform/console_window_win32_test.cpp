@@ -51,12 +51,12 @@ protected:
     // Starts `command_line` in a new console window in the scratch folder,
     // waits until tarvel has created its report there, then attaches.
     void start(std::string command_line) {
-        child::Spec spec;
-        spec.command_line = std::move(command_line);
-        spec.dir = dir_;
-        spec.new_console = true;
-        spec.timeout_seconds = 60;
-        process_ = std::make_unique<child::Process>(spec);
+        child::Launch launch;
+        launch.command_line = std::move(command_line);
+        launch.dir = dir_;
+        launch.new_console = true;
+        launch.timeout_seconds = 60;
+        process_ = std::make_unique<child::Process>(launch);
         ASSERT_NE(process_->id(), 0u) << process_->wait(0).describe();
         const std::string report = dir_ + "\\tarvel.out";
         for (int i = 0; i < 600 && GetFileAttributesA(report.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);

@@ -64,7 +64,7 @@ protected:
 // descriptors the test's; how it ended.  The child never returns into the
 // test framework.
 child::Result in_child(const std::function<int()>& body) {
-    child::Spec s;
+    child::Launch s;
     s.code = body;
     s.in = child::Input::inherit();
     s.out = child::Output::inherit();
@@ -129,7 +129,7 @@ TEST_F(Output, ATerminatingSignalRemovesTheTemporary) {
     put(path("x.csv"), "old");
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         // The child tells on its standard output that its output is open.
-        child::Spec s;
+        child::Launch s;
         s.code = [&] {
             platform::Output out;
             if (platform::open_output(path("x.csv"), out) != IoFault::None) return 10;

@@ -15,7 +15,7 @@ namespace {
 // Runs the program in `dir` with `input` on a pipe as standard input and
 // standard output captured.
 child::Result run_program(const std::string& dir, const std::string& input) {
-    child::Spec s;
+    child::Launch s;
     s.program = TARVEL_EXE;
     s.dir = dir;
     s.input = input;

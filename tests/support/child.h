@@ -1,11 +1,11 @@
 // child.h - the one way the POSIX tests start a child process: a program,
 // or a piece of code in a forked copy of the test, with its arguments,
 // environment changes, working directory, standard input, standard output
-// and error, resource limits and a pseudo-terminal as the Spec asks; and a
+// and error, resource limits and a pseudo-terminal as the Launch asks; and a
 // timeout, after which its whole process group is killed and what it wrote
 // so far is kept for the failure message.
 //
-//     child::Spec s;
+//     child::Launch s;
 //     s.argv = {"sh", "-c", "echo hello; exit 3"};
 //     child::Result r = child::run(s);    // r.status == 3, r.out == "hello\n"
 //
@@ -78,7 +78,7 @@ struct Input {
     // A pipe holding all of `bytes` before the child starts, closed (type-
     // ahead); the pipe is widened to hold them, up to the system's limit.
     static Input typed_ahead(std::string bytes) { return with(Kind::typed_ahead, std::move(bytes)); }
-    // A file opened for reading; a relative path names one in Spec::dir.
+    // A file opened for reading; a relative path names one in Launch::dir.
     static Input file(std::string path) { return with(Kind::file, std::move(path)); }
     static Input descriptor(int fd) {
         Input i = with(Kind::descriptor);
@@ -87,7 +87,7 @@ struct Input {
     }
     // A pipe the test writes into with Process::write.
     static Input open_pipe() { return with(Kind::open_pipe); }
-    static Input terminal() { return with(Kind::terminal); } // the pseudo-terminal of Spec::terminal
+    static Input terminal() { return with(Kind::terminal); } // the pseudo-terminal of Launch::terminal
     static Input inherit() { return with(Kind::inherit); }   // the test's own descriptor 0
 
 private:
@@ -117,7 +117,7 @@ struct Output {
     static Output null() { return with(Kind::null); }
     static Output closed() { return with(Kind::closed); }
     // A file created or truncated (a device such as /dev/full as it is); a
-    // relative path names one in Spec::dir.
+    // relative path names one in Launch::dir.
     static Output file(std::string path) {
         Output o = with(Kind::file);
         o.path = std::move(path);
@@ -160,7 +160,7 @@ struct Terminal {
     bool translate = true;   // output processing (LF shown as CR LF)
 };
 
-struct Spec {
+struct Launch {
     std::vector<std::string> argv;     // argv[0] looked up in the PATH unless it holds a '/'
     std::function<int()> code{};       // instead of argv: runs in the forked child, returns its status
     std::vector<Env> env{};            // applied in order, in the child, to the test's environment
@@ -296,7 +296,7 @@ inline void close_fd(int& fd) {
 
 class Process {
 public:
-    explicit Process(const Spec& spec);
+    explicit Process(const Launch& launch);
     ~Process() {
         if (pid_ > 0 && !reaped_) {
             kill_group();
@@ -316,7 +316,7 @@ public:
     // Writes `bytes` into an Input::open_pipe within `seconds`; false if the
     // child stopped reading (or has gone) first.
     bool write(std::string_view bytes, double seconds = 30) { return write_to(to_child_, bytes, seconds); }
-    // Types `bytes` at the Spec's pseudo-terminal (into its master side).
+    // Types `bytes` at the Launch's pseudo-terminal (into its master side).
     bool write_terminal(std::string_view bytes, double seconds = 30) {
         return terminal_ && write_to(out_, bytes, seconds);
     }
@@ -334,7 +334,7 @@ public:
         if (pid_ > 0 && !reaped_) kill(pid_, sig);
     }
     // Closes an open input, reads the outputs to their end and waits for
-    // the exit, until the Spec's time is up (or `seconds` from now); then
+    // the exit, until the Launch's time is up (or `seconds` from now); then
     // kills the process group and keeps what came so far.
     Result wait() { return wait_until(deadline_); }
     Result wait(double seconds) { return wait_until(detail::Clock::now() + as_duration(seconds)); }
@@ -343,16 +343,16 @@ private:
     static detail::Clock::duration as_duration(double seconds) {
         return std::chrono::duration_cast<detail::Clock::duration>(std::chrono::duration<double>(seconds));
     }
-    bool start(const Spec& spec);
+    bool start(const Launch& launch);
     bool write_to(int fd, std::string_view bytes, double seconds);
     // What the child executes, its path looked up before the fork.
     struct Exec {
         std::string path;
         std::vector<char*> argv;
     };
-    static Exec prepared(const Spec& spec);
-    [[noreturn]] void become_child(const Spec& spec, const int sources[3], const int report[2], Exec& exec);
-    bool placed_inputs(const Spec& spec, int sources[3]);
+    static Exec prepared(const Launch& launch);
+    [[noreturn]] void become_child(const Launch& launch, const int sources[3], const int report[2], Exec& exec);
+    bool placed_inputs(const Launch& launch, int sources[3]);
     bool placed_output(const Output& o, const std::string& dir, int target, int sources[3], int& reader);
     bool pump(int ms); // one round of feeding and reading; true if output came
     void read_into(int& fd, std::string& into, const std::function<void(std::string_view)>& sink, bool& got);
@@ -380,14 +380,14 @@ private:
 };
 
 // Starts the child and waits for it (Process::wait).
-inline Result run(const Spec& spec) { return Process(spec).wait(); }
+inline Result run(const Launch& launch) { return Process(launch).wait(); }
 
 // `code` in a forked child with standard output captured, standard input
 // and error the test's: for code that ends the process itself (a stop, an
 // exit, a signal).  Its return is the exit status.
 //     child::run_code([] { std::printf("x"); return 3; })   // status 3, out "x"
 inline Result run_code(std::function<int()> code, double timeout_seconds = 30) {
-    Spec s;
+    Launch s;
     s.code = std::move(code);
     s.in = Input::inherit();
     s.err = Output::inherit();
@@ -411,11 +411,11 @@ inline std::string Result::describe() const {
     return s.str();
 }
 
-inline Process::Process(const Spec& spec) {
-    result_.command = detail::words_of(spec.argv);
+inline Process::Process(const Launch& launch) {
+    result_.command = detail::words_of(launch.argv);
     start_ = detail::Clock::now();
-    deadline_ = start_ + as_duration(spec.timeout_seconds);
-    if (!start(spec)) {
+    deadline_ = start_ + as_duration(launch.timeout_seconds);
+    if (!start(launch)) {
         for (int fd : close_after_start_) close(fd);
         close_after_start_.clear();
         for (int* fd : {&to_child_, &out_, &err_, &exec_report_}) detail::close_fd(*fd);
@@ -424,8 +424,8 @@ inline Process::Process(const Spec& spec) {
 
 // The source of standard input, opened here (before the fork) so that
 // the child only moves descriptors.
-inline bool Process::placed_inputs(const Spec& spec, int sources[3]) {
-    const Input& in = spec.in;
+inline bool Process::placed_inputs(const Launch& launch, int sources[3]) {
+    const Input& in = launch.in;
     int pipe_ends[2];
     switch (in.kind) {
     case Input::Kind::null:
@@ -435,7 +435,7 @@ inline bool Process::placed_inputs(const Spec& spec, int sources[3]) {
     case Input::Kind::inherit: sources[0] = -2; return true;
     case Input::Kind::descriptor: sources[0] = in.fd; return in.fd >= 0;
     case Input::Kind::file: {
-        const std::string path = detail::in_dir(spec.dir, in.bytes);
+        const std::string path = detail::in_dir(launch.dir, in.bytes);
         sources[0] = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (sources[0] < 0) result_.error = "cannot open " + path + " for standard input: " + std::strerror(errno);
         break;
@@ -501,13 +501,13 @@ inline bool Process::placed_output(const Output& o, const std::string& dir, int 
     return sources[target] >= 0;
 }
 
-inline bool Process::start(const Spec& spec) {
+inline bool Process::start(const Launch& launch) {
     int sources[3] = {-2, -2, -2}; // -1 closed, -2 inherited
     int master = -1, slave = -1;
-    if (spec.terminal) {
+    if (launch.terminal) {
         winsize size{};
-        size.ws_row = spec.terminal->rows;
-        size.ws_col = spec.terminal->columns;
+        size.ws_row = launch.terminal->rows;
+        size.ws_col = launch.terminal->columns;
         if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
             result_.error = std::string("no pseudo-terminal: ") + std::strerror(errno);
             return false;
@@ -515,13 +515,13 @@ inline bool Process::start(const Spec& spec) {
         fcntl(master, F_SETFD, FD_CLOEXEC);
         fcntl(slave, F_SETFD, FD_CLOEXEC);
         close_after_start_.push_back(slave);
-        if (spec.in.kind == Input::Kind::terminal) sources[0] = slave;
-        if (spec.out.kind == Output::Kind::terminal) sources[1] = slave;
-        if (spec.err.kind == Output::Kind::terminal) sources[2] = slave;
+        if (launch.in.kind == Input::Kind::terminal) sources[0] = slave;
+        if (launch.out.kind == Output::Kind::terminal) sources[1] = slave;
+        if (launch.err.kind == Output::Kind::terminal) sources[2] = slave;
     }
     int err_reader = -1;
-    if (!placed_inputs(spec, sources) || !placed_output(spec.out, spec.dir, 1, sources, out_) ||
-        !placed_output(spec.err, spec.dir, 2, sources, err_reader)) {
+    if (!placed_inputs(launch, sources) || !placed_output(launch.out, launch.dir, 1, sources, out_) ||
+        !placed_output(launch.err, launch.dir, 2, sources, err_reader)) {
         if (result_.error.empty()) result_.error = std::string("cannot arrange its descriptors: ") + std::strerror(errno);
         detail::close_fd(master);
         return false;
@@ -532,14 +532,14 @@ inline bool Process::start(const Spec& spec) {
         out_ = master;
         terminal_ = true;
     }
-    out_sink_ = spec.out.sink;
-    err_sink_ = spec.err.sink;
+    out_sink_ = launch.out.sink;
+    err_sink_ = launch.err.sink;
     int report[2] = {-1, -1};
-    if (!spec.code && pipe2(report, O_CLOEXEC) != 0) return false;
-    Exec exec = prepared(spec);
+    if (!launch.code && pipe2(report, O_CLOEXEC) != 0) return false;
+    Exec exec = prepared(launch);
     std::fflush(nullptr); // a code child must not write the test's buffered output again
     pid_ = fork();
-    if (pid_ == 0) become_child(spec, sources, report, exec);
+    if (pid_ == 0) become_child(launch, sources, report, exec);
     if (report[1] >= 0) close(report[1]);
     exec_report_ = report[0];
     for (int fd : close_after_start_) close(fd);
@@ -548,18 +548,18 @@ inline bool Process::start(const Spec& spec) {
         result_.error = std::string("fork: ") + std::strerror(errno);
         return false;
     }
-    if (!spec.terminal) setpgid(pid_, pid_); // as the child does itself, whichever comes first
+    if (!launch.terminal) setpgid(pid_, pid_); // as the child does itself, whichever comes first
     result_.started = true; // until the exec reports otherwise
     if (out_ >= 0) fcntl(out_, F_SETFL, O_NONBLOCK);
     if (err_ >= 0) fcntl(err_, F_SETFL, O_NONBLOCK);
     return true;
 }
 
-inline Process::Exec Process::prepared(const Spec& spec) {
+inline Process::Exec Process::prepared(const Launch& launch) {
     Exec e;
-    if (spec.code) return e;
-    e.path = detail::program_path(spec.argv.empty() ? "" : spec.argv[0], detail::environment_with(spec.env));
-    for (const std::string& a : spec.argv) e.argv.push_back(const_cast<char*>(a.c_str()));
+    if (launch.code) return e;
+    e.path = detail::program_path(launch.argv.empty() ? "" : launch.argv[0], detail::environment_with(launch.env));
+    for (const std::string& a : launch.argv) e.argv.push_back(const_cast<char*>(a.c_str()));
     e.argv.push_back(nullptr);
     return e;
 }
@@ -567,8 +567,8 @@ inline Process::Exec Process::prepared(const Spec& spec) {
 // In the forked child: its own process group (or session, on a terminal),
 // the standard descriptors from `sources`, the directory, the limits, and
 // then its program or its code.
-[[noreturn]] inline void Process::become_child(const Spec& spec, const int sources[3], const int report[2], Exec& exec) {
-    if (spec.terminal) setsid();
+[[noreturn]] inline void Process::become_child(const Launch& launch, const int sources[3], const int report[2], Exec& exec) {
+    if (launch.terminal) setsid();
     else setpgid(0, 0);
     sigset_t none;
     sigemptyset(&none);
@@ -588,8 +588,8 @@ inline Process::Exec Process::prepared(const Spec& spec) {
         if (sources[t] >= 0 && (moved[t] = fcntl(sources[t], F_DUPFD_CLOEXEC, 3)) < 0) detail::fail_in_child(fail, 1);
     }
     for (int fd : close_after_start_) close(fd);
-    if (spec.terminal) {
-        const int slave = moved[spec.in.kind == Input::Kind::terminal ? 0 : spec.out.kind == Output::Kind::terminal ? 1 : 2];
+    if (launch.terminal) {
+        const int slave = moved[launch.in.kind == Input::Kind::terminal ? 0 : launch.out.kind == Output::Kind::terminal ? 1 : 2];
         if (slave >= 0) ioctl(slave, TIOCSCTTY, 0);
     }
     for (int t = 0; t < 3; ++t) {
@@ -598,33 +598,33 @@ inline Process::Exec Process::prepared(const Spec& spec) {
     }
     for (int t = 0; t < 3; ++t)
         if (moved[t] > 2) close(moved[t]);
-    if (spec.terminal && (!spec.terminal->echo || !spec.terminal->translate)) {
+    if (launch.terminal && (!launch.terminal->echo || !launch.terminal->translate)) {
         termios t;
-        const int tty = spec.out.kind == Output::Kind::terminal ? 1 : 0;
+        const int tty = launch.out.kind == Output::Kind::terminal ? 1 : 0;
         if (tcgetattr(tty, &t) == 0) {
-            if (!spec.terminal->echo) t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            if (!spec.terminal->translate) t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+            if (!launch.terminal->echo) t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            if (!launch.terminal->translate) t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
             tcsetattr(tty, TCSANOW, &t);
         }
     }
-    if (!spec.dir.empty() && chdir(spec.dir.c_str()) != 0) detail::fail_in_child(fail, 2);
-    for (const Limit& l : spec.limits) {
+    if (!launch.dir.empty() && chdir(launch.dir.c_str()) != 0) detail::fail_in_child(fail, 2);
+    for (const Limit& l : launch.limits) {
         const rlimit lim{l.value, l.value};
         if (setrlimit(l.resource, &lim) != 0) detail::fail_in_child(fail, 3);
     }
     // The environment is changed here, in the child, so that in_child may
     // change it further (the program gets environ as it then stands).
-    for (const Env& e : spec.env) {
+    for (const Env& e : launch.env) {
         if (e.value) setenv(e.name.c_str(), e.value->c_str(), 1);
         else unsetenv(e.name.c_str());
     }
-    if (spec.code) {
-        if (spec.in_child) spec.in_child();
-        _exit(spec.code());
+    if (launch.code) {
+        if (launch.in_child) launch.in_child();
+        _exit(launch.code());
     }
     if (close_range(3, ~0u, CLOSE_RANGE_CLOEXEC) != 0)
         for (int fd = 3; fd < 1024; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
-    if (spec.in_child) spec.in_child();
+    if (launch.in_child) launch.in_child();
     execve(exec.path.c_str(), exec.argv.data(), environ);
     detail::fail_in_child(fail, 4);
 }

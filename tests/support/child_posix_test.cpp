@@ -12,8 +12,8 @@
 
 namespace {
 
-child::Spec shell(const std::string& script) {
-    child::Spec s;
+child::Launch shell(const std::string& script) {
+    child::Launch s;
     s.argv = {"sh", "-c", script};
     return s;
 }
@@ -21,7 +21,7 @@ child::Spec shell(const std::string& script) {
 TEST(ChildRunner, AChildThatSleepsIsKilledWithWhatItStartedAndReported) {
     // The shell waits for a sleep of its own, which holds standard output
     // open too: only a kill of the whole group ends the output in time.
-    child::Spec s = shell("echo started; echo on error >&2; sleep 30 & wait");
+    child::Launch s = shell("echo started; echo on error >&2; sleep 30 & wait");
     s.timeout_seconds = 0.3;
     const auto begin = std::chrono::steady_clock::now();
     const child::Result r = child::run(s);
@@ -42,35 +42,35 @@ TEST(ChildRunner, AChildThatSleepsIsKilledWithWhatItStartedAndReported) {
 TEST(ChildRunner, EachArrangementArrivesAsAsked) {
     struct Case {
         const char* what;
-        child::Spec spec;
+        child::Launch launch;
         int status;
         const char* out;
     };
-    child::Spec with_env = shell("echo \"$TARVEL_RUNNER_SET-${TARVEL_RUNNER_GONE-unset}\"");
+    child::Launch with_env = shell("echo \"$TARVEL_RUNNER_SET-${TARVEL_RUNNER_GONE-unset}\"");
     setenv("TARVEL_RUNNER_GONE", "here", 1);
     with_env.env = {{"TARVEL_RUNNER_SET", "one"}, {"TARVEL_RUNNER_GONE", std::nullopt}};
-    child::Spec in_dir = shell("pwd");
+    child::Launch in_dir = shell("pwd");
     in_dir.dir = "/";
-    child::Spec limited = shell("ulimit -n");
+    child::Launch limited = shell("ulimit -n");
     limited.limits = {{RLIMIT_NOFILE, 17}};
-    child::Spec fed = shell("cat");
+    child::Launch fed = shell("cat");
     fed.in = child::Input::text(std::string(300000, 'x')); // more than a pipe holds: fed while read
-    child::Spec typed = shell("cat");
+    child::Launch typed = shell("cat");
     typed.in = child::Input::typed_ahead("before the start");
-    child::Spec nothing = shell("cat");
-    child::Spec closed = shell("cat 2>/dev/null || echo cannot read");
+    child::Launch nothing = shell("cat");
+    child::Launch closed = shell("cat 2>/dev/null || echo cannot read");
     closed.in = child::Input::closed();
-    child::Spec terminal = shell("test -t 0 && test -t 1 && echo on a terminal");
+    child::Launch terminal = shell("test -t 0 && test -t 1 && echo on a terminal");
     terminal.terminal = child::Terminal{};
     terminal.in = child::Input::terminal();
     terminal.out = child::Output::terminal();
-    child::Spec code;
+    child::Launch code;
     code.code = [] {
         std::printf("from the code");
         std::fflush(stdout);
         return 5;
     };
-    child::Spec missing;
+    child::Launch missing;
     missing.argv = {"/nonexistent/program"};
     Case cases[] = {
         {"the status", shell("exit 3"), 3, ""},
@@ -87,7 +87,7 @@ TEST(ChildRunner, EachArrangementArrivesAsAsked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const child::Result r = child::run(c.spec);
+        const child::Result r = child::run(c.launch);
         EXPECT_EQ(r.status, c.status) << r.describe();
         EXPECT_FALSE(r.timed_out);
         if (c.out != nullptr) {
@@ -102,7 +102,7 @@ TEST(ChildRunner, EachArrangementArrivesAsAsked) {
 }
 
 TEST(ChildRunner, AChildIsTalkedToWhileItRuns) {
-    child::Spec s = shell("read line; echo \"got $line\"; read rest; echo \"then $rest\"");
+    child::Launch s = shell("read line; echo \"got $line\"; read rest; echo \"then $rest\"");
     s.in = child::Input::open_pipe();
     child::Process p(s);
     ASSERT_TRUE(p.write("first\n"));

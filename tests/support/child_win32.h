@@ -5,7 +5,7 @@
 // which the child and every process it started (one job object) are
 // terminated and what it wrote so far is kept for the failure message.
 //
-//     child::Spec s;
+//     child::Launch s;
 //     s.program = TARVEL_EXE;
 //     s.dir = dir;
 //     s.input = "1000\n15\n1\n2\n\n";
@@ -43,7 +43,7 @@ namespace child {
 // The exit code of a child terminated at its timeout.
 inline constexpr DWORD kKilled = 0xDEAD;
 
-struct Spec {
+struct Launch {
     std::string program;             // the executable (made absolute), or empty with command_line
     std::vector<std::string> args;   // after the program, quoted as the C run-time splits them
     std::string command_line;        // as given, instead of program and args ("cmd.exe /c ...")
@@ -102,7 +102,7 @@ inline std::string quoted_argument(const std::string& a) {
 
 class Process {
 public:
-    explicit Process(const Spec& spec) : timeout_(spec.timeout_seconds) { start(spec); }
+    explicit Process(const Launch& launch) : timeout_(launch.timeout_seconds) { start(launch); }
     ~Process() {
         if (process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
             terminate();
@@ -118,7 +118,7 @@ public:
     DWORD id() const { return id_; }
     // True if it still runs after `ms` milliseconds.
     bool running_after(DWORD ms) { return process_ != nullptr && WaitForSingleObject(process_, ms) == WAIT_TIMEOUT; }
-    // Waits for the end until the Spec's time is up (or `seconds` from
+    // Waits for the end until the Launch's time is up (or `seconds` from
     // now), then terminates it and what it started; what it wrote so far.
     Result wait() { return wait_for(timeout_ - elapsed()); }
     Result wait(double seconds) { return wait_for(seconds); }
@@ -146,20 +146,20 @@ private:
         return got;
     }
 
-    std::string command_line_of(const Spec& spec) {
-        if (!spec.command_line.empty()) return spec.command_line;
+    std::string command_line_of(const Launch& launch) {
+        if (!launch.command_line.empty()) return launch.command_line;
         char full[MAX_PATH];
-        program_ = GetFullPathNameA(spec.program.c_str(), MAX_PATH, full, nullptr) != 0 ? full : spec.program;
+        program_ = GetFullPathNameA(launch.program.c_str(), MAX_PATH, full, nullptr) != 0 ? full : launch.program;
         std::string line = quoted_argument(program_);
-        for (const std::string& a : spec.args) line.append(" ").append(quoted_argument(a));
+        for (const std::string& a : launch.args) line.append(" ").append(quoted_argument(a));
         return line;
     }
 
     // The standard handles of a child that shares the test's console: input
     // from a pipe or the NUL device, output and error into files.
-    bool std_handles(const Spec& spec, STARTUPINFOA& si, HANDLE& in_read) {
+    bool std_handles(const Launch& launch, STARTUPINFOA& si, HANDLE& in_read) {
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        if (spec.input) {
+        if (launch.input) {
             if (!CreatePipe(&in_read, &in_write_, &inherit, 65536)) return false;
             SetHandleInformation(in_write_, HANDLE_FLAG_INHERIT, 0);
         } else {
@@ -184,14 +184,14 @@ private:
         SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     }
 
-    void start(const Spec& spec) {
+    void start(const Launch& launch) {
         start_ = Clock::now();
-        std::string line = command_line_of(spec);
+        std::string line = command_line_of(launch);
         result_.command = line;
         STARTUPINFOA si{};
         si.cb = sizeof si;
         HANDLE in_read = INVALID_HANDLE_VALUE;
-        if (!spec.new_console && !std_handles(spec, si, in_read)) {
+        if (!launch.new_console && !std_handles(launch, si, in_read)) {
             result_.error = "no pipe or file for its standard handles: error " + std::to_string(GetLastError());
             return;
         }
@@ -199,12 +199,12 @@ private:
         // a double-click, in no job: Wine's server does not survive a job
         // whose process opens a console of its own.  Such a child alone is
         // terminated at its timeout.
-        if (!spec.new_console) make_job();
+        if (!launch.new_console) make_job();
         PROCESS_INFORMATION pi{};
-        const DWORD flags = spec.new_console ? CREATE_NEW_CONSOLE : CREATE_SUSPENDED;
+        const DWORD flags = launch.new_console ? CREATE_NEW_CONSOLE : CREATE_SUSPENDED;
         const BOOL ok = CreateProcessA(program_.empty() ? nullptr : program_.c_str(), line.data(), nullptr, nullptr,
-                                       spec.new_console ? FALSE : TRUE, flags, nullptr,
-                                       spec.dir.empty() ? nullptr : spec.dir.c_str(), &si, &pi);
+                                       launch.new_console ? FALSE : TRUE, flags, nullptr,
+                                       launch.dir.empty() ? nullptr : launch.dir.c_str(), &si, &pi);
         if (in_read != INVALID_HANDLE_VALUE) CloseHandle(in_read);
         if (!ok) {
             result_.error = "CreateProcess: error " + std::to_string(GetLastError());
@@ -214,15 +214,15 @@ private:
             CloseHandle(job_); // a job that cannot hold it: it alone is terminated
             job_ = nullptr;
         }
-        if (!spec.new_console) ResumeThread(pi.hThread);
+        if (!launch.new_console) ResumeThread(pi.hThread);
         CloseHandle(pi.hThread);
         process_ = pi.hProcess;
         id_ = pi.dwProcessId;
         result_.started = true;
-        if (spec.input) {
+        if (launch.input) {
             // A thread of its own, so that a child that does not read
             // cannot hold the test: the write fails once the child ends.
-            writer_ = std::thread([h = in_write_, bytes = *spec.input] {
+            writer_ = std::thread([h = in_write_, bytes = *launch.input] {
                 DWORD n = 0;
                 if (!bytes.empty()) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
                 CloseHandle(h);
@@ -268,6 +268,6 @@ private:
 };
 
 // Starts the child and waits for it (Process::wait).
-inline Result run(const Spec& spec) { return Process(spec).wait(); }
+inline Result run(const Launch& launch) { return Process(launch).wait(); }
 
 } // namespace child

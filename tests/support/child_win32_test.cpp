@@ -13,15 +13,15 @@
 
 namespace {
 
-child::Spec fixture(const std::string& mode) {
-    child::Spec s;
+child::Launch fixture(const std::string& mode) {
+    child::Launch s;
     s.program = TARVEL_CHILD_FIXTURE;
     s.args = {mode};
     return s;
 }
 
 TEST(ChildRunner, InputOutputErrorAndExitCode) {
-    child::Spec s = fixture("echo");
+    child::Launch s = fixture("echo");
     s.input = "typed in\r\n";
     const child::Result r = child::run(s);
     EXPECT_TRUE(r.started) << r.describe();
@@ -32,7 +32,7 @@ TEST(ChildRunner, InputOutputErrorAndExitCode) {
 }
 
 TEST(ChildRunner, AChildThatSleepsIsTerminatedWithWhatItStartedAndReported) {
-    child::Spec s = fixture("spawn");
+    child::Launch s = fixture("spawn");
     s.timeout_seconds = 1;
     const auto begin = std::chrono::steady_clock::now();
     const child::Result r = child::run(s);

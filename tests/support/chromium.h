@@ -22,7 +22,7 @@ namespace chromium_test {
 // under `dir`; how the browser ended.
 inline child::Result open(const std::string& dir, const std::vector<std::string>& options, const std::string& file,
                           double timeout_seconds = 120) {
-    child::Spec s;
+    child::Launch s;
     s.argv = {TARVEL_CHROMIUM, "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
               "--disable-component-update", "--disable-sync", "--user-data-dir=" + dir + "/profile"};
     s.argv.insert(s.argv.end(), options.begin(), options.end());

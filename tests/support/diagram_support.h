@@ -92,15 +92,15 @@ Run run(const Command& cmd, const std::vector<std::string>& args, Prepare prepar
     Run r;
     const std::string dir = e2e::make_temp_dir();
     prepare(dir);
-    child::Spec spec;
-    spec.argv = cmd.launcher;
-    spec.argv.push_back(cmd.exe);
-    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-    spec.env = child_environment(cmd.env);
-    spec.dir = dir;
-    if (!stdout_path.empty()) spec.out = child::Output::file(stdout_path); // a given path may be a device
-    spec.timeout_seconds = cmd.timeout_seconds;
-    r.child = child::run(spec);
+    child::Launch launch;
+    launch.argv = cmd.launcher;
+    launch.argv.push_back(cmd.exe);
+    launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+    launch.env = child_environment(cmd.env);
+    launch.dir = dir;
+    if (!stdout_path.empty()) launch.out = child::Output::file(stdout_path); // a given path may be a device
+    launch.timeout_seconds = cmd.timeout_seconds;
+    r.child = child::run(launch);
     r.status = r.child.timed_out ? -1 : r.child.status;
     r.out = r.child.out;
     r.err = r.child.err;

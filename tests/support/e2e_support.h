@@ -177,15 +177,15 @@ inline Run run_once(std::string_view input, const Options& opt, bool keep_dir) {
     Run r;
     r.dir = make_temp_dir();
     if (opt.prepare) opt.prepare(r.dir);
-    child::Spec spec;
-    spec.argv = program_argv();
-    spec.dir = r.dir;
-    spec.in = input_of(input, opt);
-    spec.out = output_of(opt);
-    spec.err = opt.close_stderr ? child::Output::closed() : child::Output::inherit();
-    spec.in_child = opt.in_child;
-    spec.timeout_seconds = opt.timeout_seconds;
-    r.child = child::run(spec);
+    child::Launch launch;
+    launch.argv = program_argv();
+    launch.dir = r.dir;
+    launch.in = input_of(input, opt);
+    launch.out = output_of(opt);
+    launch.err = opt.close_stderr ? child::Output::closed() : child::Output::inherit();
+    launch.in_child = opt.in_child;
+    launch.timeout_seconds = opt.timeout_seconds;
+    r.child = child::run(launch);
     if (!r.child.started && r.child.error.rfind("type-ahead", 0) == 0)
         ADD_FAILURE() << r.child.error << "; the program was not run"; // the test's own fault
     r.out = r.child.out;

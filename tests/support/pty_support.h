@@ -40,7 +40,7 @@ class Terminal {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit Terminal(const std::string& dir, const TerminalOptions& opt = {}) : process_(spec(dir, opt)) {}
+    explicit Terminal(const std::string& dir, const TerminalOptions& opt = {}) : process_(launch(dir, opt)) {}
 
     // Reads until the output so far ends with `tail`, or `seconds` pass.
     bool read_until(const std::string& tail, double seconds = 30) { return process_.read_until(tail, seconds); }
@@ -79,8 +79,8 @@ public:
     std::string describe() const { return result_.describe(); }
 
 private:
-    static child::Spec spec(const std::string& dir, const TerminalOptions& opt) {
-        child::Spec s;
+    static child::Launch launch(const std::string& dir, const TerminalOptions& opt) {
+        child::Launch s;
         s.argv = program_argv();
         s.dir = dir;
         s.terminal = child::Terminal{50, 200, /*echo=*/false, /*translate=*/false};
