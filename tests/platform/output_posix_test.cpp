@@ -19,6 +19,7 @@
 #include <string>
 
 #include "child.h"
+#include "scratch_dir.h"
 #include "platform/output.h"
 #include "platform/platform.h"
 
@@ -27,37 +28,18 @@ namespace {
 namespace fs = std::filesystem;
 using platform::IoFault;
 
-class Output : public ::testing::Test {
+class Output : public support::ScratchDir {
 protected:
+    Output() : ScratchDir("tarvel-output-") {}
     void SetUp() override {
         platform::init();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("tarvel-output-" + std::string(info->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ScratchDir::SetUp();
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    static std::string contents(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void put(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
     static mode_t mode_of(const std::string& p) {
         struct stat st {};
         ::stat(p.c_str(), &st);
         return st.st_mode & 07777;
     }
-    std::set<std::string> names() const {
-        std::set<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
-        return out;
-    }
-
-    fs::path dir_;
 };
 
 // A child process running `body` (whose return is its exit status), its

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "scratch_dir.h"
 #include "platform/output.h"
 #include "platform/platform.h"
 #include "platform/stop_numbers.h"
@@ -19,36 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 using platform::IoFault;
 
-class WholeFile : public ::testing::Test {
+class WholeFile : public support::ScratchDir {
 protected:
+    WholeFile() : ScratchDir("tarvel-whole-file-") {}
     void SetUp() override {
         platform::init();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("tarvel-whole-file-" + std::string(info->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ScratchDir::SetUp();
     }
-    void TearDown() override {
-        for (const auto& e : fs::recursive_directory_iterator(dir_))
-            fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    static std::string contents(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void put(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-    std::set<std::string> names() const {
-        std::set<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
-        return out;
-    }
-
-    fs::path dir_;
 };
 
 TEST_F(WholeFile, WritesANewFileAndReplacesAnOldOneWhole) {
