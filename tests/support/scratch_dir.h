@@ -1,8 +1,8 @@
 // scratch_dir.h - a test fixture with a directory of its own, made afresh
 // for each test under the system's temporary directory and removed after
 // it (write rights given back first, so a read-only leftover goes too;
-// symbolic links are not followed);
-// portable, for the tests built for Linux and Windows alike.
+// symbolic links not followed); portable, for the tests built for Linux
+// and Windows alike.
 //
 //     class Output : public support::ScratchDir { ... };
 //     TEST_F(Output, X) { put(path("a.txt"), "x"); EXPECT_EQ(names(), std::set<std::string>{"a.txt"}); }
