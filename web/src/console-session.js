@@ -25,7 +25,7 @@ function sameStart(bytes, prefix) {
 
 // A typed line as the console hands it to the program: its cp866 bytes,
 // then CR LF.
-export function lineBytes(text) {
+function lineBytes(text) {
   const body = encode(text);
   const out = new Uint8Array(body.length + 2);
   out.set(body, 0);
@@ -36,7 +36,7 @@ export function lineBytes(text) {
 // The number text a prompt takes from a typed line: the byte classes of
 // the program's reader (the end mark 0x1A ends it; the other bytes up to
 // 0x20 are blanks).
-export function promptNumberText(line) {
+function promptNumberText(line) {
   const start = line.search(/[^\x00-\x19\x1b-\x20]/);
   if (start < 0 || line[start] === '\x1a') return '';
   const end = line.slice(start).search(/[\x00-\x20]/);

@@ -24,13 +24,13 @@ function argv(options, texts) {
 // Why a drawing failed, in the command's own words: a refused input
 // named with its reason (a decimal comma: that the program reads a
 // point), a stop with its number and cause.
-export function problem(r) {
+function problem(r) {
   if (r.outcome === 'trap') return say('moduleFault', { message: r.error });
   return said(r.stderr) || say('badInput');
 }
 
 // One drawing: { svg, json, status } or { failed (the last run) }.
-export async function drawDiagram(jobs, module, texts) {
+async function drawDiagram(jobs, module, texts) {
   const picture = await jobs.run(module, { args: argv(['-o', 'tarvel.svg'], texts) });
   if (picture.outcome !== 'exit' || !DRAWN.has(picture.status) || !picture.files['tarvel.svg']) return { failed: picture };
   const figures = await jobs.run(module, { args: argv(['--json'], texts) });

@@ -20,7 +20,7 @@ export function runStatus(r, typed = []) {
   return `${told} ${decimalPointHint(comma)}`;
 }
 
-export function decimalPointHint(text) {
+function decimalPointHint(text) {
   const comma = text.trim();
   return say('decimalPoint', { comma, point: comma.replace(',', '.') });
 }

@@ -8,7 +8,7 @@ import { outcomeWords, say } from './words.js';
 // Rows shown at most: a class is a few dozen; a larger table is there to
 // be downloaded (1,000 rows of 20 cells held the main thread for 0.7 s,
 // 200 for 0.15 s).
-export const SHOWN_ROWS = 200;
+const SHOWN_ROWS = 200;
 
 // The class of a status cell, by its token's kind.
 function outcomeClass(token) {
@@ -28,7 +28,7 @@ function numeric(text, separator) {
 
 // The rows ordered by column `c`, up (1) or down (-1): numbers by value
 // before texts, empty cells last either way.
-export function sortRows(rows, c, direction, separator) {
+function sortRows(rows, c, direction, separator) {
   const keyed = rows.map((row, i) => ({ row, i, text: row[c] ?? '', num: numeric(row[c] ?? '', separator) }));
   keyed.sort((a, b) => {
     if ((a.text === '') !== (b.text === '')) return a.text === '' ? 1 : -1;

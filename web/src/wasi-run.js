@@ -17,7 +17,7 @@
 import { WASI, WASIProcExit, Fd, File, PreopenDirectory, wasi } from '@bjorn3/browser_wasi_shim';
 
 // Thrown out of fd_read when every typed line has been taken.
-export class InputWanted extends Error {
+class InputWanted extends Error {
   constructor() {
     super('the program waits for a line not typed yet');
   }

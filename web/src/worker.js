@@ -17,7 +17,7 @@ import { runModule, runReplayingStops } from './wasi-run.js';
 const latin1 = new TextDecoder('latin1');
 
 // The journal's last line begins with the evaluation it journalled.
-export function lastEvaluation(journal) {
+function lastEvaluation(journal) {
   const lines = latin1.decode(journal).split('\n').filter((l) => l !== '');
   const first = /^(\d+) /.exec(lines[lines.length - 1] ?? '');
   return first ? Number(first[1]) : null;
