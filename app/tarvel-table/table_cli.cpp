@@ -32,9 +32,10 @@ constexpr std::string_view kUsageLine =
 // bound keeps a mistyped number from asking for millions of them.
 constexpr unsigned kMaxThreads = 1024;
 
-bool parse_threads(std::string_view text, unsigned& n) {
+// A whole decimal text of a count from 1 to `most`.
+bool parse_count(std::string_view text, unsigned most, unsigned& n) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && n >= 1 && n <= kMaxThreads;
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() && n >= 1 && n <= most;
 }
 
 std::string count(std::uint64_t n) { return std::to_string(n); }
@@ -106,11 +107,6 @@ int compute_table(const cli::Voice& v, const Command& c) {
     return finish(v, c, s, in, out, target);
 }
 
-bool parse_count(std::string_view text, unsigned& n) {
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && n >= 1 && n <= kit::kMaxVariants;
-}
-
 bool parse_seed(std::string_view text, std::uint64_t& seed) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), seed);
     return !text.empty() && text[0] != '-' && r.ec == std::errc() && r.ptr == text.data() + text.size();
@@ -143,7 +139,7 @@ public:
         if (a == "--bom") return c_.options.bom = true, cli::Taken::Yes; // the default; kept for scripts that ask
         if (a == "--no-bom") return c_.options.bom = false, cli::Taken::Yes;
         if (a != "--threads") return cli::Taken::No;
-        if (i + 1 == args.size() || !parse_threads(args[i + 1], c_.options.threads))
+        if (i + 1 == args.size() || !parse_count(args[i + 1], kMaxThreads, c_.options.threads))
             return error = words::text(Word::ThreadsNeeded, v_.lang), cli::Taken::Usage;
         ++i;
         return cli::Taken::Yes;
@@ -169,7 +165,7 @@ private:
         verb_ = args[i];
         c_.verb = verb;
         if (verb != Command::Verb::Generate) return cli::Taken::Yes;
-        if (i + 1 == args.size() || !parse_count(args[i + 1], c_.variants))
+        if (i + 1 == args.size() || !parse_count(args[i + 1], kit::kMaxVariants, c_.variants))
             return error = words::text(Word::KitGenerateCount, v_.lang), cli::Taken::Usage;
         ++i;
         return cli::Taken::Yes;
