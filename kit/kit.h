@@ -100,7 +100,8 @@ Inputs learner_inputs(std::uint64_t seed, std::string_view id);
 
 // A class list: the names of a CSV's column student (студент, matched
 // without case in both alphabets) or, when the first line names no such
-// column, one name a line; any encoding the table reads; a blank name
+// column, one name a line (a line with ';' or a tab is then refused: a
+// table without the column); any encoding the table reads; a blank name
 // passed over.  Refused (false, `error` in `lang`) when it holds no name,
 // more than kMaxVariants, a line that cannot be read, or one name twice
 // (compared without case and with blanks made one), both lines named:

@@ -73,6 +73,9 @@ bool read_names(table::Input& in, words::Lang lang, std::vector<std::string>& na
         if (!rec.fault.empty()) return error = rec.fault, false;
         const std::string name = trimmed(columns::cell(rec.cells, column));
         if (columns::folded(name).empty()) continue;
+        // A table whose header names no student column is no list of names.
+        if (!r.headed() && name.find_first_of(";\t") != std::string::npos)
+            return error = words::fill(Word::KitNamesNoColumn, lang, {std::to_string(rec.line)}), false;
         if (!once.first(columns::folded(name), rec.line, name, lang, error)) return false;
         names.push_back(name);
         if (too_many(names.size(), lang, error)) return false;
