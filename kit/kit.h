@@ -231,9 +231,10 @@ Made check(table::Input& in, words::Lang lang, bool bom);
 // as generate writes it, or any with gs, skr, prpos, po; its columns
 // variant and student where it has them, else the row's number and
 // "Variant N").  The answers file needs a column Pymax or ymax, and a
-// column variant (вариант) or student (студент) to match each row by:
-// its variant number when that cell is given, else its student's name
-// (compared without case, blanks made one); any other columns (gs, skr,
+// column variant (вариант), learner or student (студент) to match each
+// row by: its variant number when that cell is given, else the learner's
+// id (a set of --learners, exactly), else its student's name (compared
+// without case, blanks made one); any other columns (gs, skr,
 // prpos, po, seed) are compared with the variant's, as numbers.  It is
 // read in any separator and encoding the table reads (Excel's "Unicode
 // text" too: UTF-16, tabs, decimal commas).  Out, in the set's separator:

@@ -126,6 +126,25 @@ TEST(KitCheckAgainstTheSet, AClassListMadeIntoASetAndCheckedEndToEnd) {
     EXPECT_EQ(rows[2].at("student"), "Сидорова Анна");
 }
 
+// The page's way: a learner's own set of one, and the answers by id.
+TEST(KitCheckAgainstTheSet, ALearnersAnswersFindTheirVariantById) {
+    const std::string list = "username,First name,Last name\nivanov,Иван,Иванов\npetrov,Пётр,Петров\n";
+    const kit_test::Run set = run({"--generate", "--learners", "l.csv", "--seed", "11", "--no-bom", "-o", "set.csv"}, {{"l.csv", list}});
+    ASSERT_EQ(set.status, 0) << set.err;
+    const auto truth = kit_test::named_rows(run({"--no-bom", "set.csv"}, {{"set.csv", set.files.at("set.csv")}}).out);
+    ASSERT_EQ(truth.size(), 2u);
+    const std::string answers = "learner,Pymax,ymax\npetrov," + truth[1].at("Pymax") + ",\"" + truth[1].at("ymax") +
+                                "\"\nsidorov,1,1\n";
+    const auto rows = kit_test::named_rows(
+        run({"--check", "a.csv", "--variants", "set.csv", "--no-bom"}, {{"a.csv", answers}, {"set.csv", set.files.at("set.csv")}}).out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("verdict"), "missing");
+    EXPECT_EQ(rows[1].at("student"), "Пётр Петров");
+    EXPECT_EQ(rows[1].at("verdict"), "right");
+    EXPECT_EQ(rows[2].at("verdict"), "unknown");
+    EXPECT_EQ(rows[2].at("reason"), "no variant of the set is for the learner 'sidorov'");
+}
+
 TEST(KitCheckAgainstTheSet, FilesAtFaultAreNamed) {
     struct Case {
         std::string answers, set;
@@ -134,7 +153,7 @@ TEST(KitCheckAgainstTheSet, FilesAtFaultAreNamed) {
     const Case cases[] = {
         {"variant,Pymax,pymax\n1,821,821\n", kSet, "a.csv: the header has two columns for Pymax: 'Pymax' and 'pymax'"},
         {"variant,ymax,YMAX\n1,1,1\n", kSet, "a.csv: the header has two columns for ymax: 'ymax' and 'YMAX'"},
-        {"name,Pymax\nx,1\n", kSet, "a.csv: the header has neither a column variant nor a column student"},
+        {"name,Pymax\nx,1\n", kSet, "a.csv: the header has none of the columns variant, learner and student"},
         {"variant,answer\n1,1\n", kSet, "a.csv: the header has neither of the answer columns Pymax and ymax"},
         {"variant,Pymax\n1,821\n", "gs,skr,prpos,po\n", ""},
         {"variant,Pymax\n1,821\n", "variant,gs,skr,prpos,po\n1,1000,15,1,2\n1,600,12,1,0.5\n",
