@@ -129,12 +129,6 @@ struct Answer {
     std::string why;             // unknown: why none
 };
 
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return std::string(s);
-}
-
 // Which variant the answer row names: by number, else by the learner's
 // id, else by name.
 void match(Answer& a, const AnswerColumns& at, const Handed& set, words::Lang lang) {
@@ -146,7 +140,7 @@ void match(Answer& a, const AnswerColumns& at, const Handed& set, words::Lang la
         else a.variant = it->second;
         return;
     }
-    const std::string learner = trimmed(columns::cell(a.cells, at[kLearnerAt]));
+    const std::string learner(columns::trimmed(columns::cell(a.cells, at[kLearnerAt])));
     if (!learner.empty()) {
         const auto it = set.by_learner.find(learner);
         if (it == set.by_learner.end()) a.why = words::fill(Word::KitNoSuchLearner, lang, {textio::quoted(learner)});
