@@ -117,7 +117,8 @@ bool answer_columns(const table::Records& r, AnswerColumns& at, Made& made, word
         if (f.second != kNone) return made.message = columns::twice(names, f, shown[k], lang), false;
         at[k] = f.at;
     }
-    if (at[kNumber] == kNone && at[kStudentAt] == kNone && at[kLearnerAt] == kNone) return made.message = words::text(Word::KitAnswersNoMatch, lang), false;
+    if (at[kNumber] == kNone && at[kStudentAt] == kNone && at[kLearnerAt] == kNone)
+        return made.message = words::text(Word::KitAnswersNoMatch, lang), false;
     made.kind = table::Summary::Kind::Done;
     return true;
 }
@@ -130,7 +131,7 @@ struct Answer {
 };
 
 // Which variant the answer row names: by number, else by the learner's
-// id, else by name.
+// id (in a set of learners), else by name.
 void match(Answer& a, const AnswerColumns& at, const Handed& set, words::Lang lang) {
     const std::string_view number = columns::cell(a.cells, at[kNumber]);
     if (!columns::folded(number).empty()) {
@@ -141,7 +142,7 @@ void match(Answer& a, const AnswerColumns& at, const Handed& set, words::Lang la
         return;
     }
     const std::string learner(columns::trimmed(columns::cell(a.cells, at[kLearnerAt])));
-    if (!learner.empty()) {
+    if (!learner.empty() && !set.by_learner.empty()) {
         const auto it = set.by_learner.find(learner);
         if (it == set.by_learner.end()) a.why = words::fill(Word::KitNoSuchLearner, lang, {textio::quoted(learner)});
         else a.variant = it->second;
@@ -150,7 +151,8 @@ void match(Answer& a, const AnswerColumns& at, const Handed& set, words::Lang la
     const std::string name = columns::folded(columns::cell(a.cells, at[kStudentAt]));
     if (name.empty()) return void(a.why = words::text(Word::KitAnswerNamesNone, lang));
     const auto [from, to] = set.by_name.equal_range(name);
-    if (from == to) return void(a.why = words::fill(Word::KitNoSuchStudent, lang, {textio::quoted(columns::cell(a.cells, at[kStudentAt]))}));
+    if (from == to)
+        return void(a.why = words::fill(Word::KitNoSuchStudent, lang, {textio::quoted(columns::cell(a.cells, at[kStudentAt]))}));
     if (std::next(from) != to)
         return void(a.why = words::fill(Word::KitStudentAmbiguous, lang,
                                         {std::to_string(set.variants[from->second].number),

@@ -89,6 +89,18 @@ std::string generate(const Set& set);
 // Variants 1..n, unnamed (1 <= n <= kMaxVariants).
 std::string generate(unsigned n, std::uint64_t seed, words::Lang lang, bool bom);
 
+// One learner's variant, as a page inside an LMS asks for it: a list of
+// one, the id quoted as CSV quotes (a separator or a quote in it kept):
+//   learners.csv:  learner\r\n"<the id, each \" doubled>"\r\n
+//   tarvel-table --generate --learners learners.csv --seed S --lang en --no-bom
+//     -> variant,seed,student,learner,gs,skr,prpos,po\r\n1,S,<id>,<id>,<gs>,...\r\n
+// and the learner's answers judged against it, the same reading and
+// tolerance as for a class:
+//   answers.csv:   variant,Pymax,ymax\r\n1,"<as typed>","<as typed>"\r\n
+//   tarvel-table --check answers.csv --variants set.csv --lang en --no-bom
+//     -> the row of variant 1: Pymax_verdict, ymax_verdict, verdict, points
+//        (the output's separator is the set's: ';' for a set made in Russian).
+
 // A variant's inputs in units of their last digits (gs kg, skr 0.1 m²,
 // po 0.01 kg/cm²), and a learner's as the rule above draws it:
 //   the row of learner_inputs(s, id) is what --generate --learners writes for id
