@@ -264,6 +264,10 @@ TEST(KitCommand, CheckMarksPlantedAnswersExactly) {
     }
     EXPECT_EQ(run({"--check", "in.csv"}, {{"in.csv", "gs,skr,prpos,po\n1000,15,1,2\n"}}).err,
               "tarvel-table: in.csv: the header has neither of the answer columns Pymax and ymax\n");
+    const std::string alone = run({"--check", "in.csv"}, {{"in.csv", "student,Pymax,ymax\nIvanov,821,0.493\n"}}).err;
+    EXPECT_EQ(alone.rfind("tarvel-table: in.csv: the header has no column gs, skr, prpos, po", 0), 0u) << alone;
+    EXPECT_NE(alone.find("; answers without the inputs are checked with --variants, against the set handed out\n"),
+              std::string::npos) << alone;
     EXPECT_EQ(run({"--check", "in.csv"}, {{"in.csv", "gs,skr,prpos,po,Pymax,ymax,pymax\n1000,15,1,2,821,0.493,1\n"}}).err,
               "tarvel-table: in.csv: the header has two columns for Pymax: 'Pymax' and 'pymax'\n");
 }
