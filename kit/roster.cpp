@@ -81,12 +81,6 @@ bool read_names(table::Input& in, words::Lang lang, std::vector<std::string>& na
 
 namespace {
 
-bool blank_row(const std::vector<std::string>& cells) {
-    for (const std::string& c : cells)
-        if (!columns::trimmed(c).empty()) return false;
-    return true;
-}
-
 struct LearnerColumns {
     std::size_t id = table::kNoColumn, name = table::kNoColumn, first = table::kNoColumn, last = table::kNoColumn;
 };
@@ -118,7 +112,7 @@ bool read_learners(table::Input& in, words::Lang lang, std::vector<Learner>& lea
     Once once;
     for (table::Record rec; r.next(rec, lang);) {
         if (!rec.fault.empty()) return error = rec.fault, false;
-        if (blank_row(rec.cells)) continue; // a spreadsheet's empty row: ";;;"
+        if (columns::blank_row(rec.cells)) continue; // a spreadsheet's empty row: ";;;"
         Learner l{std::string(columns::trimmed(columns::cell(rec.cells, c.id))), learner_name(rec.cells, c)};
         if (l.id.empty())
             return error = words::fill(Word::KitLearnerNoId, lang, {std::to_string(rec.line), textio::quoted(r.names()[c.id])}), false;
