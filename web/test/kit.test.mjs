@@ -38,6 +38,9 @@ function tableRows(csv) {
 // Every name a spreadsheet cell can hold that GIFT or HTML gives a meaning to.
 const NAMES = ['a~b=c#d{e}f:g\\h', '<b>Орлов & Co</b>', 'Кузнецов, Илья', 'две\nстроки', '"в кавычках"', '// не комментарий'];
 const cell = (text) => `"${text.replace(/"/g, '""')}"`;
+// A figure of a Russian table (a decimal comma) as a number.
+const pointed = (text) => Number(text.replace(',', '.'));
+
 const NAMED =
   'student,gs,skr,prpos,po\n' +
   NAMES.map((n, i) => `${cell(n)},${900 + 25 * i},15,${i % 2},2`).join('\n') +
@@ -59,9 +62,10 @@ describe('the GIFT questions', () => {
         const q = parsed[2 * i + k];
         assert.equal(q.type, 'Numerical');
         assert.equal(q.title, `${row.student} ${name}`);
-        assert.deepEqual(q.choices, { type: 'range', number: Number(row[name]), range: tolerance });
+        assert.deepEqual(q.choices, { type: 'range', number: pointed(row[name]), range: tolerance });
         assert.equal(q.stem.format, 'plain');
-        assert.ok(q.stem.text.startsWith(`${row.student}. Вес самолёта GS = ${row.gs} кг, площадь крыла SKR = ${row.skr} м²`), q.stem.text);
+        const skr = row.skr.replace(',', '.'); // the set's Russian form; the question has the program's
+        assert.ok(q.stem.text.startsWith(`${row.student}. Вес самолёта GS = ${row.gs} кг, площадь крыла SKR = ${skr} м²`), q.stem.text);
       }
     });
   });
@@ -199,8 +203,9 @@ describe('the answers checked in the page', () => {
     await page.waitForSelector('#download-checked', { state: 'visible' });
     const native = kit(['--check', 'a.csv'], { 'a.csv': answers });
     assert.equal(native.status, 0);
-    assert.equal(await page.textContent('#check-status'), `Проверено: ${native.err.trim().replace('tarvel-table: ', '')}. Таблицу с отметками можно скачать.`);
-    assert.match(native.err, /4 строки: верно 1, неверно 1, без ответа 1, не принято 1/);
+    const summary = native.err.split('\n')[0].replace('tarvel-table: ', '');
+    assert.equal(await page.textContent('#check-status'), `Проверено: ${summary}. Таблицу с отметками можно скачать.`);
+    assert.match(summary, /^4 строки: верно 1, частично 0, неверно 1, не прочитано 0, без ответа 1, не принято 1$/);
     const got = await download(page, '#download-checked');
     assert.equal(got.name, 'tarvel-checked.csv');
     assert.ok(got.bytes.equals(native.out), 'the marked table is the Linux tarvel-table --check');
