@@ -44,7 +44,7 @@ export class ActivityKit {
     const argv = ['tarvel-table', '--lang', 'en', ...args].map((a) => utf8.encode(a));
     const r = await this.jobs.run(this.module, { args: argv, files }, { replay: true });
     if (r.outcome === 'trap') throw new KitFailed(String(r.error));
-    if (r.outcome !== 'exit' || r.status !== 0) throw new KitFailed(text(r.stderr).trim() || `exit status ${r.status}`);
+    if (r.outcome !== 'exit' || r.status !== 0) throw new KitFailed(text(r.stderr).trim().split('\n')[0].replace(/^tarvel-table: /, '') || `exit status ${r.status}`);
     return r.stdout;
   }
 
