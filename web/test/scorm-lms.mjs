@@ -37,7 +37,7 @@ export function makePackage({ form, seed, tries = 3, lang = 'ru' }) {
 // one element the LMS refuses, as an LMS with a full store would), logs
 // every call the content makes and opens the package's page in the frame.
 const LMS_PAGE = `<!DOCTYPE html>
-<html lang="en"><head><meta charset="utf-8"><title>LMS</title>
+<html lang="en"><head><meta charset="utf-8"><title>LMS</title><link rel="icon" href="data:,">
 <script src="/scorm-again/scorm12.min.js"></script>
 <script src="/scorm-again/scorm2004.min.js"></script>
 <style>body{margin:0} iframe{border:0;display:block;height:1400px}</style>
