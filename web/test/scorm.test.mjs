@@ -40,7 +40,7 @@ function nativeVariant(seed, id, name) {
   return { row, key: { Pymax: key.Pymax, ymax: key.ymax } };
 }
 
-const xpath = (file, expr) => execFileSync('xmllint', ['--xpath', expr, file]).toString();
+const xpath = (file, expr) => execFileSync('xmllint', ['--xpath', expr, file]).toString().trim();
 
 describe('the package', () => {
   for (const form of ['1.2', '2004']) {
