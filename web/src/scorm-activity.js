@@ -242,7 +242,7 @@ class Activity {
     try {
       await this.mark(answers);
     } catch (e) {
-      this.el.result.textContent = this.say('actKitFailed', { why: e.message });
+      this.el.result.textContent = this.say('actMarkFailed', { why: e.message });
     } finally {
       this.busy = false;
       this.el.submit.disabled = false;
@@ -295,6 +295,7 @@ export function startActivity(doc = document, win = window) {
   const withLms = activity.connect(win);
   activity.label();
   if (!withLms) activity.offline();
+  else if (activity.learner) activity.el.status.textContent = activity.say('actLoading');
   doc.body.dataset.activity = 'loading';
   window.tarvelActivity = activity;
   return activity;

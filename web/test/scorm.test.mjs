@@ -233,4 +233,48 @@ describe('in an LMS', () => {
       await context.close();
     });
   }
+
+  it('without an LMS says its answers go to no gradebook, and shows a learner\'s variant for their id', async () => {
+    const { page, context, watch } = await openWatched(shared.browser, servers['2004'].url('pkg/index.html'), (p) => p.waitForSelector('#activity-learner-form', { state: 'visible' }));
+    assert.match(await page.textContent('#activity-note'), /LMS не найдена: ответы здесь проверяются, но в журнал оценок не попадают/);
+    await page.fill('#activity-learner-id', 's-042');
+    await page.click('#activity-show');
+    await page.waitForSelector('#activity-inputs:not(:empty)');
+    const want = nativeVariant('2027', 's-042', 's-042');
+    assert.match(await page.textContent('#activity-inputs'), new RegExp(`^s-042\\. Вес самолёта GS = ${want.row.gs} кг, площадь крыла SKR = ${want.row.skr} м²`));
+    assert.equal(await page.getAttribute('body', 'data-state'), 'waiting', 'the console waits for the first value');
+    assertClean(watch);
+    await context.close();
+    const site = await openWatched(shared.browser, shared.siteUrl, (p) => p.waitForSelector('#scorm-make'));
+    assert.equal(await site.page.$('#activity-panel'), null, 'the site is the page as it was');
+    await site.context.close();
+  });
+
+  // A sandboxed frame may refuse every kind of storage: each throws here.
+  const NO_STORAGE = () => {
+    for (const name of ['localStorage', 'sessionStorage', 'indexedDB', 'caches']) {
+      Object.defineProperty(window, name, { get() { throw new DOMException('refused', 'SecurityError'); } });
+    }
+    Object.defineProperty(Navigator.prototype, 'serviceWorker', { get() { throw new DOMException('refused', 'SecurityError'); } });
+  };
+
+  for (const width of [320, 1280]) {
+    it(`fits a ${width} px content column of the LMS, with storage refused`, async () => {
+      const { page, context, watch } = await openWatched(shared.browser, servers['1.2'].url('lms.html'), (p) => p.addInitScript(NO_STORAGE), { viewport: { width: width + 40, height: 1000 } });
+      await context.addInitScript(NO_STORAGE);
+      const frame = await launch(page, { form: '1.2', cmi: FORMS['1.2'].learner('s-320', 'Смирнова, Ольга'), width });
+      const fit = await frame.evaluate(() => {
+        const panel = document.getElementById('activity-panel');
+        const right = Math.max(...[...panel.querySelectorAll('input, button, p')].map((e) => e.getBoundingClientRect().right));
+        return { page: document.documentElement.scrollWidth, panel: panel.getBoundingClientRect().right, right };
+      });
+      assert.ok(fit.panel <= width && fit.right <= width, JSON.stringify(fit));
+      assert.ok(fit.page <= width, `the page scrolls sideways: ${fit.page}`);
+      await answer(frame, '1', '1');
+      assert.equal(FORMS['1.2'].status(await cmiNow(page)).raw, '0');
+      await (await page.$('#sco')).screenshot({ path: join(WEB, `scorm-activity-${width}.png`) });
+      assertClean(watch);
+      await context.close();
+    });
+  }
 });
