@@ -11,7 +11,7 @@
 //   activity.ready(tableModule);                 // once tarvel-table.wasm is in
 import { findApi, Lms, timespan } from './scorm-api.js';
 import { ActivityKit } from './scorm-kit.js';
-import { ANSWERS, interactionValues, marks, readState, startValues, toleranceRange, tryScore, tryValues } from './scorm-record.js';
+import { ANSWERS, interactionValues, marks, readState, responseNumber, startValues, toleranceRange, tryScore, tryValues } from './scorm-record.js';
 import { activityChoices } from './scorm-package.js';
 import { WORDS } from './words.js';
 import TABLE from 'tarvel:words';
@@ -250,7 +250,7 @@ class Activity {
   }
 
   async mark(answers) {
-    const marked = await this.kit.mark(this.variant, answers);
+    const marked = await this.kit.mark(this.variant, answers, this.lang);
     const unreadable = ANSWERS.find((k) => marked[k].verdict !== 'right' && marked[k].verdict !== 'wrong');
     if (unreadable) {
       this.el.result.textContent = this.say('actUnreadable', { name: unreadable, answer: answers[unreadable], reason: marked[unreadable].reason });
@@ -272,8 +272,8 @@ class Activity {
     let n = Number(this.lms.get('interactionCount')) || 0;
     const at = new Date();
     for (const name of ANSWERS) {
-      const key = this.variant.key[name];
-      const one = { number: this.state.tries.length, name, response: marked[name].value, key, range: toleranceRange(key), right: t.verdicts[name] === 'right', latencyMs: at - this.shownAt, at };
+      const { key } = marked[name];
+      const one = { number: this.state.tries.length, name, response: responseNumber(t.answers[name]), key, range: toleranceRange(key), right: t.verdicts[name] === 'right', latencyMs: at - this.shownAt, at };
       this.sendAll(interactionValues(form, n++, one));
     }
     this.sendAll(tryValues(form, m, this.state));

@@ -3,18 +3,17 @@
 //
 //   variant   tarvel-table --generate --learners learners.csv --seed S
 //             (the learner's row: the same as the teacher's list gives)
-//   key       tarvel-table variant.csv (the class table: Pymax and ymax
-//             as the screen shows them)
 //   mark      tarvel-table --check answers.csv --variants variant.csv
-//             (the kit's reading of an answer and its tolerance)
+//             (the kit's reading of an answer and its tolerance; the key
+//             as the screen shows it)
 //
 //   const kit = new ActivityKit(module);
 //   const v = await kit.variant('123456789', { id: 's042', name: 'Иванова' });
-//   const m = await kit.mark(v, { Pymax: '821 кг', ymax: '0,493' });
-//   m.Pymax -> { verdict: 'right', value: '821', reason: '' }
+//   const m = await kit.mark(v, { Pymax: '821 кг', ymax: '0,493' }, 'ru');
+//   m.Pymax -> { verdict: 'right', key: '821', reason: '' }
 //
-// The runs are in English with points and commas (--lang en), the form
-// the page reads; what the learner reads is in the page's words.
+// The set is made in English (',' and points, the form the page reads);
+// the marking in the learner's language, whose reasons the page shows.
 import { parseCsv } from './csv.js';
 import { Jobs } from './jobs.js';
 import { ANSWERS } from './scorm-record.js';
@@ -40,8 +39,8 @@ export class ActivityKit {
     this.jobs = new Jobs();
   }
 
-  async run(args, files = {}) {
-    const argv = ['tarvel-table', '--lang', 'en', ...args].map((a) => utf8.encode(a));
+  async run(args, files = {}, lang = 'en') {
+    const argv = ['tarvel-table', '--lang', lang, ...args].map((a) => utf8.encode(a));
     const r = await this.jobs.run(this.module, { args: argv, files }, { replay: true });
     if (r.outcome === 'trap') throw new KitFailed(String(r.error));
     if (r.outcome !== 'exit' || r.status !== 0) throw new KitFailed(text(r.stderr).trim().split('\n')[0].replace(/^tarvel-table: /, '') || `exit status ${r.status}`);
@@ -49,26 +48,25 @@ export class ActivityKit {
   }
 
   // The learner's variant of the set: its row as --generate --learners
-  // writes it (variant, seed, gs, skr, prpos, po...), the file that row
-  // makes for --check, and the key.
+  // writes it (variant, seed, student, learner, gs, skr, prpos, po), and
+  // the file that row makes for --check.  The kit keeps only variants
+  // that come to a balance.
   async variant(seed, learner) {
     const learners = csv(['id', 'name'], [learner.id, learner.name]);
-    const set = await this.run(['--generate', '--learners', 'learners.csv', '--seed', seed], { 'learners.csv': learners });
+    const set = await this.run(['--no-bom', '--generate', '--learners', 'learners.csv', '--seed', seed], { 'learners.csv': learners });
     const [row] = records(set);
     if (!row) throw new KitFailed('no variant');
-    const [computed] = records(await this.run(['--no-bom', 'variant.csv'], { 'variant.csv': set }));
-    if (computed?.status !== 'converged') throw new KitFailed(computed?.reason || 'no balance');
-    return { row, set, key: { Pymax: computed.Pymax, ymax: computed.ymax } };
+    return { row, set };
   }
 
-  // Each answer's verdict (right, wrong, unreadable, missing), the number
-  // the kit read and its reason.
-  async mark(v, answers) {
-    const header = ['variant', ...ANSWERS];
-    const file = csv(header, [v.row.variant ?? '1', ...ANSWERS.map((k) => answers[k])]);
-    const out = await this.run(['--no-bom', '--check', 'answers.csv', '--variants', 'variant.csv'], { 'answers.csv': file, 'variant.csv': v.set });
+  // Each answer's verdict (right, wrong, unreadable, missing), the key
+  // (the screen's value, with a point) and the reason, in `lang`.
+  async mark(v, answers, lang) {
+    const file = csv(['variant', ...ANSWERS], [v.row.variant, ...ANSWERS.map((k) => answers[k])]);
+    const out = await this.run(['--no-bom', '--check', 'answers.csv', '--variants', 'variant.csv'], { 'answers.csv': file, 'variant.csv': v.set }, lang);
     const [row] = records(out);
     if (!row) throw new KitFailed('no verdict');
-    return Object.fromEntries(ANSWERS.map((k) => [k, { verdict: row[`${k}_verdict`], value: row[`${k}_read`] ?? answers[k], reason: row.reason ?? '' }]));
+    const one = (k) => ({ verdict: row[`${k}_verdict`], key: row[`${k}_expected`].replace(',', '.'), reason: row.reason ?? '' });
+    return Object.fromEntries(ANSWERS.map((k) => [k, one(k)]));
   }
 }

@@ -74,24 +74,27 @@ export function interactionValues(form, n, { number, name, response, key, range,
     [`${base}.id`, `try${number}_${name}`],
     [`${base}.type`, 'numeric'],
   ];
+  // A response the kit read but no plain number could be made of is left
+  // out rather than refused.
+  const given = (v) => v.filter(([, value]) => value !== null);
   if (form === '1.2') {
-    return [
+    return given([
       ...values,
       [`${base}.student_response`, response],
       [`${base}.correct_responses.0.pattern`, key],
       [`${base}.result`, right ? 'correct' : 'wrong'],
       [`${base}.latency`, timespan(latencyMs, form)],
       [`${base}.time`, moment(at, form)],
-    ];
+    ]);
   }
-  return [
+  return given([
     ...values,
     [`${base}.timestamp`, moment(at, form)],
     [`${base}.learner_response`, response],
     [`${base}.correct_responses.0.pattern`, `${range[0]}[:]${range[1]}`],
     [`${base}.result`, right ? 'correct' : 'incorrect'],
     [`${base}.latency`, timespan(latencyMs, form)],
-  ];
+  ]);
 }
 
 // A decimal text ± half a unit of its last digit, exactly (scaled
@@ -110,4 +113,27 @@ export function toleranceRange(key) {
     return `${neg ? '-' : ''}${whole}${frac ? `.${frac}` : ''}`;
   };
   return [text(units - 5n), text(units + 5n)];
+}
+
+// The number of an answer the kit has read (marked right or wrong), in the
+// plain decimal form an LMS takes as a numeric response: the blanks of
+// its groups, a leading apostrophe or plus and the unit after it left
+// out, a decimal comma made a point, an exponent carried out on the digits
+// exactly.  The verdict is the kit's; this only writes the learner's
+// number for the LMS's record.  Null for a text not of those forms.
+//   responseNumber('1 234,5 кг') -> '1234.5'    responseNumber('8,89E+02') -> '889'
+export function responseNumber(text) {
+  const t = text.trim().replace(/^'/, '').replace(/\s*(кг|kg|м|m)$/i, '').replace(/[\s\u00a0\u202f]/g, '').replace(/^\+/, '').replace(',', '.');
+  const m = /^(-?)(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d{1,2}))?$/.exec(t);
+  if (!m || `${m[2]}${m[3] ?? ''}` === '') return null;
+  let digits = `${m[2]}${m[3] ?? ''}`;
+  let point = m[2].length + Number(m[4] ?? 0);
+  if (point <= 0) {
+    digits = '0'.repeat(1 - point) + digits;
+    point = 1;
+  }
+  digits = digits.padEnd(point, '0');
+  const whole = digits.slice(0, point).replace(/^0+(?=\d)/, '');
+  const frac = digits.slice(point).replace(/0+$/, '');
+  return `${m[1]}${whole}${frac ? `.${frac}` : ''}`;
 }
