@@ -67,7 +67,7 @@ window.launch = (form, cmi, refuse, width) => {
   frame.style.width = width + 'px';
   frame.src = 'pkg/index.html?launch=' + Date.now();
 };
-window.cmiNow = () => window.lmsApi.renderCMIToJSONObject();
+window.cmiNow = () => window.lmsApi.renderCMIToJSONObject().cmi;
 </script></body></html>
 `;
 

@@ -197,7 +197,10 @@ describe('in an LMS', () => {
       assert.ok(commitAfter > calls.findLastIndex((c) => c.args[0] === f.score), 'committed at once');
 
       // The learner leaves and comes back: the LMS hands back the suspend data.
+      // (This LMS hands back no interactions: the new session numbers its
+      // own from 0, the ids keep the tries apart.)
       const kept = await cmiNow(page);
+      const firstSession = (await sent(page)).length;
       frame = await launch(page, { form, cmi: f.resume(kept) });
       assert.equal(await frame.$$eval('#activity-tries li', (l) => l.length), 1);
       assert.match(await frame.textContent('#activity-submit'), /попытка 2 из 3/);
@@ -213,9 +216,10 @@ describe('in an LMS', () => {
       assert.equal(cmi.exit, form === '1.2' ? '' : 'normal');
       assert.equal(await frame.isVisible('#activity-form'), false, 'no tries after a pass');
       assert.match(await frame.textContent('#activity-result'), /Оба ответа верны: 100 из 100, зачтено/);
-      const last = interaction(await sent(page), 3);
-      assert.equal(last.id, 'try2_ymax');
-      assert.equal(interaction(await sent(page), 5).result, 'correct');
+      const second = (await sent(page)).slice(firstSession);
+      assert.deepEqual([0, 1, 2, 3].map((n) => interaction(second, n).id), ['try2_Pymax', 'try2_ymax', 'try3_Pymax', 'try3_ymax']);
+      assert.deepEqual([0, 1, 2, 3].map((n) => interaction(second, n).result), [f.wrong, f.wrong, 'correct', 'correct']);
+      assert.equal(interaction(second, 3)[f.response], want.key.ymax, 'the decimal comma read as the kit reads it');
       assertClean(watch);
       await context.close();
     });
