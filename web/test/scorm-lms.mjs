@@ -65,7 +65,10 @@ window.launch = (form, cmi, refuse, width) => {
   window[form === '1.2' ? 'API' : 'API_1484_11'] = api;
   const frame = document.getElementById('sco');
   frame.style.width = width + 'px';
-  frame.src = 'pkg/index.html?launch=' + Date.now();
+  // Each launch its own address, so that the test waits for this one's page.
+  window.launches = (window.launches ?? 0) + 1;
+  frame.src = 'pkg/index.html?launch=' + window.launches;
+  return window.launches;
 };
 window.cmiNow = () => window.lmsApi.renderCMIToJSONObject().cmi;
 </script></body></html>
@@ -97,8 +100,11 @@ export function serveLms(dir) {
 // The package's page launched in the LMS's frame; resolves with the frame
 // once its activity panel is there (`task`: once the learner's task is shown).
 export async function launch(page, { form, cmi = {}, refuse = null, width = 1280, task = true }) {
-  await page.evaluate(([f, c, r, w]) => window.launch(f, c, r, w), [form, cmi, refuse, width]);
-  await page.waitForFunction(() => document.getElementById('sco').contentDocument?.getElementById('activity-panel'));
+  const n = await page.evaluate(([f, c, r, w]) => window.launch(f, c, r, w), [form, cmi, refuse, width]);
+  await page.waitForFunction((search) => {
+    const doc = document.getElementById('sco').contentDocument;
+    return doc?.location.search === search && doc.getElementById('activity-panel');
+  }, `?launch=${n}`);
   const frame = await (await page.$('#sco')).contentFrame();
   if (task) await frame.waitForSelector('#activity-inputs:not(:empty)', { state: 'visible', timeout: 60000 });
   return frame;

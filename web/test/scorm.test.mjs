@@ -106,6 +106,8 @@ const FORMS = {
     pattern: (key, lo, hi) => key,
     latency: /^\d{4}:\d{2}:\d{2}\.\d{2}$/,
     score: 'cmi.core.score.raw',
+    finish: 'LMSFinish',
+    time: 'cmi.core.session_time',
   },
   2004: {
     learner: (id, name) => ({ learner_id: id, learner_name: name }),
@@ -116,6 +118,8 @@ const FORMS = {
     pattern: (key, lo, hi) => `${lo}[:]${hi}`,
     latency: /^PT\d+H\d+M\d+(\.\d+)?S$/,
     score: 'cmi.score.raw',
+    finish: 'Terminate',
+    time: 'cmi.session_time',
   },
 };
 
@@ -202,6 +206,10 @@ describe('in an LMS', () => {
       const kept = await cmiNow(page);
       const firstSession = (await sent(page)).length;
       frame = await launch(page, { form, cmi: f.resume(kept) });
+      const left = (await sent(page)).slice(firstSession);
+      const finished = left.findIndex((c) => c.name === f.finish);
+      assert.ok(finished >= 0 && left[finished].result === 'true', 'the first session finished as its page was left');
+      assert.ok(left.slice(0, finished).some((c) => c.args[0] === f.time && f.latency.test(c.args[1])), 'with its session time');
       assert.equal(await frame.$$eval('#activity-tries li', (l) => l.length), 1);
       assert.match(await frame.textContent('#activity-submit'), /попытка 2 из 3/);
 
