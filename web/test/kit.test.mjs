@@ -203,8 +203,9 @@ describe('the answers checked in the page', () => {
     await page.waitForSelector('#download-checked', { state: 'visible' });
     const native = kit(['--check', 'a.csv'], { 'a.csv': answers });
     assert.equal(native.status, 0);
-    assert.equal(await page.textContent('#check-status'), `Проверено: ${native.err.trim().replace('tarvel-table: ', '')}. Таблицу с отметками можно скачать.`);
-    assert.match(native.err, /4 строки: верно 1, неверно 1, без ответа 1, не принято 1/);
+    const summary = native.err.split('\n')[0].replace('tarvel-table: ', '');
+    assert.equal(await page.textContent('#check-status'), `Проверено: ${summary}. Таблицу с отметками можно скачать.`);
+    assert.match(summary, /^4 строки: верно 1, частично 0, неверно 1, не прочитано 0, без ответа 1, не принято 1$/);
     const got = await download(page, '#download-checked');
     assert.equal(got.name, 'tarvel-checked.csv');
     assert.ok(got.bytes.equals(native.out), 'the marked table is the Linux tarvel-table --check');
