@@ -44,7 +44,7 @@ const LMS_PAGE = `<!DOCTYPE html>
 </head><body><iframe id="sco" title="activity"></iframe>
 <script>
 window.calls = [];
-window.launch = (form, cmi, refuse, width) => {
+window.setUp = (form, cmi, refuse) => {
   delete window.API; delete window.API_1484_11;
   const api = form === '1.2' ? new Scorm12API({ logLevel: 5 }) : new Scorm2004API({ logLevel: 5 });
   api.loadFromJSON(cmi, '');
@@ -63,12 +63,21 @@ window.launch = (form, cmi, refuse, width) => {
   }
   window.lmsApi = api;
   window[form === '1.2' ? 'API' : 'API_1484_11'] = api;
+};
+window.launch = (form, cmi, refuse, width) => {
+  window.setUp(form, cmi, refuse);
   const frame = document.getElementById('sco');
   frame.style.width = width + 'px';
   // Each launch its own address, so that the test waits for this one's page.
   window.launches = (window.launches ?? 0) + 1;
   frame.src = 'pkg/index.html?launch=' + window.launches;
   return window.launches;
+};
+// As an LMS that opens the activity in a window of its own: the API is
+// the opener's.
+window.openWindow = (form, cmi) => {
+  window.setUp(form, cmi, null);
+  window.open('pkg/index.html?window=1', 'activity');
 };
 window.cmiNow = () => window.lmsApi.renderCMIToJSONObject().cmi;
 </script></body></html>

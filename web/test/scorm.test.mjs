@@ -246,6 +246,16 @@ describe('in an LMS', () => {
     });
   }
 
+  it('finds the API of the window that opened it, as an LMS that launches in a new window', async () => {
+    const { page, context, watch } = await openWatched(shared.browser, servers['2004'].url('lms.html'), () => {});
+    const [opened] = await Promise.all([context.waitForEvent('page'), page.evaluate((cmi) => window.openWindow('2004', cmi), FORMS['2004'].learner('w-1', 'Окнова'))]);
+    await opened.waitForSelector('#activity-inputs:not(:empty)');
+    assert.match(await opened.textContent('#activity-learner'), /Слушатель: Окнова/);
+    assert.equal((await sent(page)).find((c) => c.name === 'Initialize')?.result, 'true');
+    assertClean(watch);
+    await context.close();
+  });
+
   it('without an LMS says its answers go to no gradebook, and shows a learner\'s variant for their id', async () => {
     const { page, context, watch } = await openWatched(shared.browser, servers['2004'].url('pkg/index.html'), (p) => p.waitForSelector('#activity-learner-form', { state: 'visible' }));
     assert.match(await page.textContent('#activity-note'), /LMS не найдена: ответы здесь проверяются, но в журнал оценок не попадают/);
