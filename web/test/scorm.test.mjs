@@ -246,11 +246,14 @@ describe('in an LMS', () => {
     });
   }
 
-  it('finds the API of the window that opened it, as an LMS that launches in a new window', async () => {
+  it('finds the API of the window that opened it, and speaks the learner\'s language', async () => {
     const { page, context, watch } = await openWatched(shared.browser, servers['2004'].url('lms.html'), () => {});
-    const [opened] = await Promise.all([context.waitForEvent('page'), page.evaluate((cmi) => window.openWindow('2004', cmi), FORMS['2004'].learner('w-1', 'Окнова'))]);
+    const cmi = { ...FORMS['2004'].learner('w-1', 'Okno, Wanda'), learner_preference: { language: 'en-GB' } };
+    const [opened] = await Promise.all([context.waitForEvent('page'), page.evaluate((c) => window.openWindow('2004', c), cmi)]);
     await opened.waitForSelector('#activity-inputs:not(:empty)');
-    assert.match(await opened.textContent('#activity-learner'), /Слушатель: Окнова/);
+    assert.equal(await opened.textContent('#activity-learner'), 'Learner: Okno, Wanda');
+    assert.match(await opened.textContent('#activity-inputs'), /^Okno, Wanda\. Aircraft weight GS = \d+ kg/);
+    assert.match(await opened.textContent('#activity-submit'), /^Answer: try 1 of 3$/);
     assert.equal((await sent(page)).find((c) => c.name === 'Initialize')?.result, 'true');
     assertClean(watch);
     await context.close();
