@@ -133,7 +133,7 @@ TEST(KitCommand, LearnersGetTheVariantOfTheirId) {
                                "\xD0\x98\xD0\xBC\xD1\x8F \xD0\xBF\xD0\xBE\xD0\xBB\xD1\x8C\xD0\xB7\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x82"
                                "\xD0\xB5\xD0\xBB\xD1\x8F,Email address\r\n"
                                "Иван,Иванов,ivanov,ivanov@example.org\r\nПётр,Петров,petrov,petrov@example.org\r\n"
-                               "Анна,Смирнова,smirnova,smirnova@example.org\r\n";
+                               "Анна,Смирнова,smirnova,smirnova@example.org\r\n,,,\r\n";
     const kit_test::Run all = run({"--generate", "--learners", "p.csv", "--seed", "2027", "--lang", "ru"}, {{"p.csv", moodle}});
     ASSERT_EQ(all.status, 0) << all.err;
     const auto rows = kit_test::csv(all.out, ';');
