@@ -138,7 +138,8 @@ class Activity {
       this.state = readState('');
       this.el.tries.replaceChildren();
       this.el.result.textContent = '';
-      this.show();
+      // Before the kit's module is in, ready() shows it.
+      if (this.kit) this.show();
     });
   }
 
