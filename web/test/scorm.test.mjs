@@ -285,9 +285,16 @@ describe('in an LMS', () => {
 
   for (const width of [320, 1280]) {
     it(`fits a ${width} px content column of the LMS, with storage refused`, async () => {
-      const { page, context, watch } = await openWatched(shared.browser, servers['1.2'].url('lms.html'), (p) => p.addInitScript(NO_STORAGE), { viewport: { width: width + 40, height: 1000 } });
-      await context.addInitScript(NO_STORAGE);
+      const { page, context, watch } = await openWatched(shared.browser, servers['1.2'].url('lms.html'), (p) => p.context().addInitScript(NO_STORAGE), { viewport: { width: width + 40, height: 1000 } });
       const frame = await launch(page, { form: '1.2', cmi: FORMS['1.2'].learner('s-320', 'Смирнова, Ольга'), width });
+      const refused = await frame.evaluate(() => ['localStorage', 'sessionStorage', 'indexedDB'].every((name) => {
+        try {
+          return !window[name];
+        } catch {
+          return true;
+        }
+      }));
+      assert.ok(refused, 'the frame has no storage');
       const fit = await frame.evaluate(() => {
         const panel = document.getElementById('activity-panel');
         const right = Math.max(...[...panel.querySelectorAll('input, button, p')].map((e) => e.getBoundingClientRect().right));
