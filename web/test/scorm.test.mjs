@@ -34,7 +34,8 @@ function nativeRows(args, files = {}) {
 // The learner's variant as the teacher's list gives it, and its key as
 // the class table computes it.
 function nativeVariant(seed, id, name) {
-  const [row] = nativeRows(['--generate', '--learners', 'l.csv', '--seed', seed], { 'l.csv': `id,name\r\n${id},"${name}"\r\n` });
+  const q = (cell) => `"${cell.replace(/"/g, '""')}"`;
+  const [row] = nativeRows(['--generate', '--learners', 'l.csv', '--seed', seed], { 'l.csv': `id,name\r\n${q(id)},${q(name)}\r\n` });
   const csv = `gs,skr,prpos,po\r\n${row.gs},${row.skr},${row.prpos},${row.po}\r\n`;
   const [key] = nativeRows(['v.csv'], { 'v.csv': csv });
   return { row, key: { Pymax: key.Pymax, ymax: key.ymax } };
@@ -262,11 +263,13 @@ describe('in an LMS', () => {
   it('without an LMS says its answers go to no gradebook, and shows a learner\'s variant for their id', async () => {
     const { page, context, watch } = await openWatched(shared.browser, servers['2004'].url('pkg/index.html'), (p) => p.waitForSelector('#activity-learner-form', { state: 'visible' }));
     assert.match(await page.textContent('#activity-note'), /LMS не найдена: ответы здесь проверяются, но в журнал оценок не попадают/);
-    await page.fill('#activity-learner-id', 's-042');
+    // An id with a separator and a quote in it, as an LMS may give one.
+    const id = 'o\'neil, "j"';
+    await page.fill('#activity-learner-id', id);
     await page.click('#activity-show');
     await page.waitForSelector('#activity-inputs:not(:empty)');
-    const want = nativeVariant('2027', 's-042', 's-042');
-    assert.match(await page.textContent('#activity-inputs'), new RegExp(`^s-042\\. Вес самолёта GS = ${want.row.gs} кг, площадь крыла SKR = ${want.row.skr} м²`));
+    const want = nativeVariant('2027', id, id);
+    assert.ok((await page.textContent('#activity-inputs')).startsWith(`${id}. Вес самолёта GS = ${want.row.gs} кг, площадь крыла SKR = ${want.row.skr} м²`));
     assert.equal(await page.getAttribute('body', 'data-state'), 'waiting', 'the console waits for the first value');
     assertClean(watch);
     await context.close();
