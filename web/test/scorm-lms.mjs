@@ -34,7 +34,7 @@ export function makePackage({ form, seed, tries = 3, lang = 'ru' }) {
 
 // The LMS's page: scorm-again's two run-times, and launch(), which sets
 // up a fresh API of the form with the learner's data (and, when asked,
-// one element the LMS refuses, as an LMS with a full store would), logs
+// one element the LMS refuses, or the start itself: 'start'), logs
 // every call the content makes and opens the package's page in the frame.
 const LMS_PAGE = `<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>LMS</title><link rel="icon" href="data:,">
@@ -61,6 +61,8 @@ window.setUp = (form, cmi, refuse) => {
       return result;
     };
   }
+  // An LMS whose session is already under way refuses the content's start.
+  if (refuse === 'start') api[names[0]]('');
   window.lmsApi = api;
   window[form === '1.2' ? 'API' : 'API_1484_11'] = api;
 };

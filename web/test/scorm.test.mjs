@@ -233,7 +233,7 @@ describe('in an LMS', () => {
       await context.close();
     });
 
-    it(`SCORM ${form}: a value the LMS refuses is told on the page`, async () => {
+    it(`SCORM ${form}: a value the LMS refuses, and a start it refuses, are told on the page`, async () => {
       const { page, context } = await openWatched(shared.browser, servers[form].url('lms.html'), () => {});
       const want = nativeVariant('2027', 'p-7', 'Петров');
       const frame = await launch(page, { form, cmi: f.learner('p-7', 'Петров'), refuse: f.score });
@@ -243,6 +243,13 @@ describe('in an LMS', () => {
       assert.notEqual(code, '0');
       assert.ok(refusal.includes(`LMS не приняла ${f.score} = «100»`) && refusal.includes(`ошибка ${code}`), refusal);
       assert.match(await frame.textContent('#activity-result'), /LMS приняла не всё/);
+      // An LMS that will not start the activity: told, and why.
+      const refused = await launch(page, { form, cmi: f.learner('p-7', 'Петров'), refuse: 'start', task: false });
+      await refused.waitForSelector('#activity-refusals li');
+      const start = (await sent(page)).filter((c) => c.name === (form === '1.2' ? 'LMSInitialize' : 'Initialize')).at(-1);
+      assert.equal(start.result, 'false');
+      assert.match(await refused.textContent('#activity-note'), /LMS не запустила элемент курса: оценку отправить нельзя/);
+      assert.ok((await refused.textContent('#activity-refusals')).includes(`ошибка ${start.error}`));
       await context.close();
     });
   }
