@@ -64,7 +64,7 @@ MAKEFLAGS += --no-print-directory
 # parallel themselves.
 .NOTPARALLEL:
 .PHONY: help all build build-tests run-diagram run-table build-windows build-arm64 build-wasm run test test-linux test-unit test-windows \
-  test-arm64 test-wasm test-web web serve web-screenshot test-sanitize fuzz bench bench-web install package package-windows \
+  test-arm64 test-wasm test-web web scorm serve web-screenshot test-sanitize fuzz bench bench-web install package package-windows \
   diagram-example clean
 
 all: build ## the same as build
@@ -175,6 +175,17 @@ $(WEB_INSTALLED): $(WEB)/package-lock.json $(WEB)/package.json
 
 web: build-wasm $(WEB_INSTALLED) ## the page: build-web/site/ (for any static host) and build-web/tarvel.html (one file, opens from disk)
 	node $(WEB)/build.mjs --modules $(BUILD_WEB) --out $(BUILD_WEB)
+
+# The page as an LMS activity: a SCORM package of the built site, the same
+# bytes as the page's «Пакет для LMS» makes for the same choices.
+# LANG, the task's language, is also the locale's variable: en or en_* is
+# English, anything else (ru, ru_RU.UTF-8, C) Russian.
+SCORM ?= 2004
+TRIES ?= 3
+SCORM_LANG = $(if $(filter en%,$(LANG)),en,ru)
+scorm: web ## the SCORM package build-web/tarvel-scorm-SEED.zip (make scorm SEED=S [SCORM=1.2|2004] [TRIES=3] [LANG=ru])
+	@test -n '$(SEED)' || { echo 'make scorm: give the set'"'"'s seed: make scorm SEED=123456789'; exit 2; }
+	node $(WEB)/scorm.mjs --site $(BUILD_WEB)/site --out $(BUILD_WEB) --seed '$(SEED)' --form '$(SCORM)' --tries '$(TRIES)' --lang '$(SCORM_LANG)'
 
 serve: web ## serve build-web/site/ on 127.0.0.1 (PORT=8017) and print its address
 	node $(WEB)/serve.mjs $(BUILD_WEB)/site $(PORT)

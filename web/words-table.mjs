@@ -22,9 +22,10 @@ export function readWordsTable(root) {
 }
 
 // The entries the page says: its own (PageXxx), and the commands' verdicts,
-// faults and units that it tells outcomes and figures with; the rest (the
+// faults and units that it tells outcomes and figures with, and the kit's
+// task as the sheets set it (the LMS activity sets the same); the rest (the
 // commands' help and messages) would only weigh on the page.
-const PAGE_SAYS = /^(Page|Verdict|Fault|Unit)/;
+const PAGE_SAYS = /^(Page|Verdict|Fault|Unit|KitQuestionInputs|KitAsk|KitFlag)/;
 
 // An esbuild plugin that gives `import TABLE from 'tarvel:words'` the
 // table, so that the page's words and the commands' are the same entries.

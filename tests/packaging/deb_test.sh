@@ -27,7 +27,7 @@ for c in "${commands[@]}"; do
   expected+=("./usr/bin/$c" "./usr/share/man/man1/$c.1.gz")
 done
 expected+=(./usr/share/doc/tarvel/README.md ./usr/share/doc/tarvel/docs/tarvel-diagram-1000-15-1-2.svg
-  ./usr/share/doc/tarvel/docs/web-page.png ./usr/share/doc/tarvel/docs/model.md
+  ./usr/share/doc/tarvel/docs/web-page.png ./usr/share/doc/tarvel/docs/model.md ./usr/share/doc/tarvel/docs/lms.md
   ./usr/share/doc/tarvel/changelog.gz
   ./usr/share/doc/tarvel/copyright ./usr/share/lintian/overrides/tarvel)
 dpkg-deb --fsys-tarfile "$deb" | tar -tv >"$work/listing"

@@ -69,7 +69,7 @@ expect present 0 <<<"dpkg-query"
 [[ ! -s $work/present.err ]] || fail "present: said something: $(cat "$work/present.err")"
 
 # run needs g++ cmake make; diagram adds chromium, which comes without recommendations.
-printf '%s\n' g++ make nlohmann-json3-dev libxml2-utils fonts-dejavu-core libpng-dev nodejs >"$work/have"
+printf '%s\n' g++ make nlohmann-json3-dev libxml2-utils fonts-dejavu-core libpng-dev nodejs unzip >"$work/have"
 run root 0 no run diagram
 expect root 0 <<'EOF'
 dpkg-query

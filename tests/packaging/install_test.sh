@@ -20,7 +20,7 @@ for c in "${commands[@]}"; do
 done
 expected+=("$prefix/share/doc/tarvel/LICENSE" "$prefix/share/doc/tarvel/README.md"
   "$prefix/share/doc/tarvel/docs/tarvel-diagram-1000-15-1-2.svg" "$prefix/share/doc/tarvel/docs/web-page.png"
-  "$prefix/share/doc/tarvel/docs/model.md")
+  "$prefix/share/doc/tarvel/docs/model.md" "$prefix/share/doc/tarvel/docs/lms.md")
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f | sed 's|^\.||' | sort) >&2 ||
   fail "the installed files are not exactly the expected ones"
 

@@ -11,6 +11,8 @@ import { KitPanel } from './kit.js';
 import { isSite, loadModule, modelText, offer } from './loader.js';
 import { decode } from './cp866.js';
 import { runStatus, showReport, showSummary } from './run-panel.js';
+import { startActivity } from './scorm-activity.js';
+import { startPackagePanel } from './scorm-panel.js';
 import { StudyPanel } from './study.js';
 import { TablePanel } from './table.js';
 import { ConsoleView } from './terminal.js';
@@ -171,9 +173,14 @@ function wireModel() {
 
 // The served site keeps its files for a visit without a network; the one
 // file has everything inside already and registers nothing.
+// A frame that may keep nothing (a sandboxed one) refuses even the look.
 function keepOffline() {
-  if (isSite() && 'serviceWorker' in navigator && location.protocol.startsWith('http')) {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+  try {
+    if (isSite() && 'serviceWorker' in navigator && location.protocol.startsWith('http')) {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+  } catch {
+    // no storage here: the page works on without
   }
 }
 
@@ -188,6 +195,8 @@ async function start(loading, run, statusId, failedKey) {
 
 async function main() {
   wireModel();
+  // A page made into an LMS package: the learner's variant above the console.
+  const activity = startActivity();
   const consoleModule = loadModule('tarvel.wasm');
   const page = { diagram: null, lastRun: null, firstAnswer: null };
   const view = consoleView(page);
@@ -217,7 +226,10 @@ async function main() {
   await start(diagramModule, (m) => startDiagram(page, m), 'diagram-status', 'diagramLoadFailed');
   await start(diagramModule, startStudy, 'study-status', 'studyLoadFailed');
   await start(tableModule, startTable, 'table-status', 'tableLoadFailed');
-  keepOffline();
+  startPackagePanel($('table-panel'), () => $('kit-seed').value.trim());
+  if (activity) tableModule.then((m) => activity.ready(m), () => {});
+  // In an LMS the service worker would cache the LMS's paths: none there.
+  else keepOffline();
 }
 
 main();
