@@ -67,13 +67,11 @@ int finish(const cli::Voice& v, const Command& c, const ::table::Summary& s, Fil
         return cli::kUsage;
     case Kind::WriteFailed:
         platform::abandon_output(target);
-        cli::say(v, cli::cannot_write(v, c.common.output, out.fault));
-        return cli::kOutputFailed;
+        return cli::output_failed(v, c.common.output, out.fault);
     case Kind::Done: break;
     }
     if (const platform::IoFault f = platform::commit_output(target); f != platform::IoFault::None) {
-        cli::say(v, cli::cannot_write(v, c.common.output, f));
-        return cli::kOutputFailed;
+        return cli::output_failed(v, c.common.output, f);
     }
     // Written into a file, the table is out of sight: say where it went
     // and how its rows ended.
@@ -92,8 +90,7 @@ int compute_table(const cli::Voice& v, const Command& c) {
     const std::string where = c.common.output.empty() ? std::string("-") : c.common.output;
     if (const platform::IoFault f = platform::open_output(where, target); f != platform::IoFault::None) {
         platform::close_input(h);
-        cli::say(v, cli::cannot_write(v, c.common.output, f));
-        return cli::kOutputFailed;
+        return cli::output_failed(v, c.common.output, f);
     }
     FileInput in(h);
     FileOutput out(target);
