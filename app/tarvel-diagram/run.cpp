@@ -19,7 +19,8 @@ using words::Word;
 
 constexpr std::string_view kCommand = "tarvel-diagram";
 constexpr std::string_view kUsageLine =
-    "tarvel-diagram [-o FILE] [--json] [--lang ru|en] [--vary NAME=FROM:TO:N] GS SKR PRPOS PO";
+    "tarvel-diagram [-o FILE] [--json] [--lang ru|en] [--vary NAME=FROM:TO:N] GS SKR PRPOS PO\n"
+    "       tarvel-diagram -h | --help | --version";
 
 // The exit status of a variant that ran to its end.
 int status_of(variant::Course c) {

@@ -26,7 +26,8 @@ constexpr std::string_view kCommand = "tarvel-table";
 constexpr std::string_view kUsageLine =
     "tarvel-table [-o FILE] [--rows] [--bom | --no-bom] [--threads N] [--lang ru|en] [FILE]\n"
     "       tarvel-table --generate N [--seed S] [-o FILE]\n"
-    "       tarvel-table --gift | --sheets | --check [-o FILE] [FILE]";
+    "       tarvel-table --gift | --sheets | --check [-o FILE] [FILE]\n"
+    "       tarvel-table -h | --help | --version";
 
 // Rows are independent, so any number of threads gives the same bytes; a
 // bound keeps a mistyped number from asking for millions of them.

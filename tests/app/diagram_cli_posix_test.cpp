@@ -14,7 +14,8 @@ using Result = diagram_test::Run;
 using diagram_test::run;
 using Files = std::vector<std::string>;
 
-const std::string kUsage = "tarvel-diagram [-o FILE] [--json] [--lang ru|en] [--vary NAME=FROM:TO:N] GS SKR PRPOS PO";
+const std::string kUsage = "tarvel-diagram [-o FILE] [--json] [--lang ru|en] [--vary NAME=FROM:TO:N] GS SKR PRPOS PO\n"
+                           "       tarvel-diagram -h | --help | --version";
 
 struct Case {
     std::vector<std::string> args;
