@@ -1,28 +1,35 @@
 // output.h - files written safely and streamed, tables read, and the reason
 // for each failure in a form a command can put into words.
 //
-// A command's output file ("-o FILE") is written into a temporary file of a
-// short random name beside the target (".tarvel-" and six characters), which
-// takes the target's place only when every byte is in; a failure, an
-// abandoned output or an interrupting signal removes the temporary, and the
-// target keeps what it had.  The target stays what the user made it:
+// A command's output file ("-o FILE") is written into a temporary file
+// beside the target, named for it: ".FILE.tarvel-" and six random
+// characters (".x.csv.tarvel-Ab3xQ9"; FILE shortened at a character's
+// boundary where the whole would pass the 255 bytes a directory entry
+// holds).  The temporary takes the target's place by one rename once every
+// byte is in and on the disk, so a reader, a full disk, an interrupting
+// signal or a second writer leave the old file whole or the new one whole,
+// never a mix; a failure, an abandoned output or SIGINT, SIGTERM, SIGHUP
+// remove the temporary.  One that SIGKILL or a crash leaves behind is
+// hidden and says whose it is and for what; removing it loses nothing.
+// The target stays what the user made it:
 //   - its permission bits and, where the system lets us, its owner;
 //   - a symbolic link stays a link: the file it names is replaced (a
 //     dangling link makes the file it names);
-//   - a file with more than one hard link is copied into in place, once the
-//     whole temporary is there, so that every name sees the new bytes;
+//   - a file with more than one hard link is replaced under the name given
+//     like any other, and its other names keep the old bytes, as `sed -i`
+//     does: a copy into the shared file could be left half-written by a
+//     full disk or a signal, with no old copy anywhere;
 //   - a read-only file is refused before anything is written, never
 //     replaced; so is a directory, a device, a pipe or a socket.
-// The temporary's name is independent of the target's, so a target with a
-// name of 255 bytes (the longest a directory entry can be) works, and
-// leftovers of earlier runs never block a write.
+// Leftovers of earlier runs never block a write (each temporary's name is
+// made new).
 //
 // Every failure comes back as an IoFault, about the name the user gave
 // (never the temporary's).  The words are the caller's: it knows its
 // language and what it was trying to do.
 //
 //   Output out;
-//   open_output("x.csv", out)           -> None, .tarvel-Ab3xQ9 made beside x.csv
+//   open_output("x.csv", out)           -> None, .x.csv.tarvel-Ab3xQ9 made beside x.csv
 //   write_output(out, "a,b\r\n", 5)     -> None
 //   commit_output(out)                  -> None, x.csv holds "a,b\r\n", no temporary left
 //
@@ -33,7 +40,7 @@
 //   open_output("-", out)               -> None: the bytes go to standard output as written
 //
 // Where the platforms differ:
-//   Linux    mkstemp beside the target; fchmod/fchown of the temporary to
+//   Linux    mkostemp beside the target; fchmod/fchown of the temporary to
 //            the target's bits and owner (new files get 0666 less the
 //            umask); SIGINT, SIGTERM and SIGHUP remove open temporaries,
 //            then end the process by the same signal.
@@ -46,6 +53,8 @@
 //            control list; Ctrl+C, Ctrl+Break and closing the console remove
 //            open temporaries.  A dangling symbolic link is replaced by the
 //            file (such links need privileges to make there and are rare).
+//            ReplaceFileW too gives the name a new file, so a hard-linked
+//            target's other names keep the old bytes there as well.
 #pragma once
 
 #include <cstddef>
@@ -71,6 +80,7 @@ enum class IoFault : std::uint8_t {
     ReadOnlyMedium,  // the file system is mounted read-only, a write-protected disk
     TooManyFiles,    // no file handle left
     DiskFull,        // no room (disk full, a quota, a file size limit)
+    BrokenPipe,      // standard output is a pipe whose reader has gone (`| head`)
     InvalidHandle,   // a standard handle that was closed when the program started
     NoMemory,        // the system had no memory for the call
     Other,           // anything else
@@ -81,7 +91,7 @@ enum class IoFault : std::uint8_t {
 //   NoSuchFile, NoSuchDirectory, NotADirectory, NameTooLong  -> 3
 //   TooManyFiles -> 4   AccessDenied, ReadOnlyFile, IsDirectory, NotRegular -> 5
 //   InvalidHandle -> 6  DiskFull -> 101  ReadOnlyMedium -> 150
-//   NoMemory, Other -> 162  None -> 0
+//   BrokenPipe, NoMemory, Other -> 162  None -> 0
 std::uint16_t stop_number(IoFault fault);
 
 // An output being written.  Its members are the platform layer's own;
@@ -100,7 +110,7 @@ struct Output {
         target.clear();
         temporary.clear();
         fault = IoFault::None;
-        standard = in_place = false;
+        standard = false;
         guard = -1;
     }
 
@@ -109,7 +119,6 @@ struct Output {
     std::string temporary;          // beside it; empty for standard output
     IoFault fault = IoFault::None;  // the first failed write's, told again by commit
     bool standard = false;          // "-": standard output
-    bool in_place = false;          // hard-linked target: copied into, not renamed onto
     int guard = -1;                 // the temporary's place among those a signal removes
 };
 
@@ -129,8 +138,7 @@ IoFault write_output(Output& out, const void* data, std::size_t size);
 // Puts the written bytes in the target's place, flushed to the disk first,
 // and closes the output.  Standard output: tells whether every write went
 // through.  On any failure the temporary is removed and the target is as it
-// was (a hard-linked target, copied into in place, can be left part-written
-// if the copy itself fails).
+// was: the rename is the one step that changes it, and it is the last.
 IoFault commit_output(Output& out);
 
 // Closes the output and removes its temporary; the target is as it was.

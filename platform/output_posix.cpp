@@ -19,8 +19,10 @@ namespace {
 
 // Links followed before a name counts as a loop, as the kernel's own limit.
 constexpr int kMaxLinks = 40;
-// The piece a hard-linked target is copied in.
-constexpr std::size_t kCopyBlock = 1 << 16;
+// The longest directory entry, in bytes, on every file system we write.
+constexpr std::size_t kMaxEntry = 255;
+// What a temporary's name adds to its target's: "." before, this after.
+constexpr std::string_view kTemporaryTail = ".tarvel-XXXXXX";
 
 IoFault fault_from_errno(int e) {
     switch (e) {
@@ -37,6 +39,7 @@ IoFault fault_from_errno(int e) {
     case ENXIO: case ENODEV: return IoFault::NotRegular;
     case EROFS: return IoFault::ReadOnlyMedium;
     case EMFILE: case ENFILE: return IoFault::TooManyFiles;
+    case EPIPE: return IoFault::BrokenPipe;
     case ENOSPC: case EFBIG:
 #if defined(EDQUOT)
     case EDQUOT:
@@ -103,9 +106,25 @@ IoFault inspect_target(const std::string& target, struct stat& st, bool& exists)
     return fault_from_errno(refusal);
 }
 
+// The pattern of the temporary beside `target`, named for it so that one a
+// SIGKILL leaves says what it was: "dir/x.csv" -> "dir/.x.csv.tarvel-XXXXXX".
+// A long name is shortened to fit one directory entry, at the start of a
+// UTF-8 character, never inside one.
+std::string temporary_pattern(const std::string& target) {
+    const std::string dir = directory_of(target);
+    std::string name = target.substr(dir.size());
+    const std::size_t room = kMaxEntry - 1 - kTemporaryTail.size();
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return dir + "." + name + std::string(kTemporaryTail);
+}
+
 // The temporary beside out.target, with the target's mode.
 IoFault make_temporary(Output& out, const struct stat* existing) {
-    out.temporary = directory_of(out.target) + ".tarvel-XXXXXX";
+    out.temporary = temporary_pattern(out.target);
     const int fd = output_system::make_guarded_temporary(out.temporary, out.guard);
     if (fd < 0) {
         const int e = errno;
@@ -115,7 +134,6 @@ IoFault make_temporary(Output& out, const struct stat* existing) {
     }
     output_system::take_target_mode(fd, existing);
     out.handle = fd;
-    out.in_place = existing != nullptr && existing->st_nlink > 1;
     return IoFault::None;
 }
 
@@ -146,31 +164,6 @@ IoFault write_standard(Handle h, const void* data, std::size_t size) {
 IoFault sync_file(int fd) {
     if (::fsync(fd) == 0 || errno == EINVAL) return IoFault::None;
     return fault_from_errno(errno);
-}
-
-// The whole temporary `from` copied over the start of `target`, which is
-// then cut to its length.  Overwriting (rather than truncating first) keeps
-// the target's blocks, so that a nearly full disk holds the copy.
-IoFault copy_into(int from, const std::string& target) {
-    int to;
-    do to = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    while (to < 0 && errno == EINTR);
-    if (to < 0) return fault_from_errno(errno);
-    IoFault fault = ::lseek(from, 0, SEEK_SET) == 0 ? IoFault::None : fault_from_errno(errno);
-    std::string buf(kCopyBlock, '\0'); // not on the stack: a module's is 64 KiB in all
-    off_t length = 0;
-    while (fault == IoFault::None) {
-        const ssize_t n = ::read(from, buf.data(), buf.size());
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fault = fault_from_errno(errno);
-        else fault = write_fully(to, buf.data(), static_cast<std::size_t>(n));
-        length += n;
-    }
-    if (fault == IoFault::None && ::ftruncate(to, length) != 0) fault = fault_from_errno(errno);
-    if (fault == IoFault::None) fault = sync_file(to);
-    if (::close(to) != 0 && fault == IoFault::None && errno != EINTR) fault = fault_from_errno(errno);
-    return fault;
 }
 
 // The Output as a fresh one, its temporary (if any) no longer guarded,
@@ -213,13 +206,14 @@ IoFault write_output(Output& out, const void* data, std::size_t size) {
 IoFault commit_output(Output& out) {
     if (out.handle == kInvalidHandle) return IoFault::InvalidHandle;
     if (out.standard) return finished(out, out.fault);
+    // The rename is the last step and the only one that touches the target:
+    // a failure before it leaves the target as it was, and once it is done
+    // nothing is left that could fail.
     IoFault f = out.fault;
     if (f == IoFault::None) f = sync_file(static_cast<int>(out.handle));
-    if (f == IoFault::None && out.in_place) f = copy_into(static_cast<int>(out.handle), out.target);
     if (const IoFault closed = close_temporary(out); f == IoFault::None) f = closed;
-    if (f == IoFault::None && !out.in_place && std::rename(out.temporary.c_str(), out.target.c_str()) != 0)
-        f = fault_from_errno(errno);
-    if (f != IoFault::None || out.in_place) ::unlink(out.temporary.c_str());
+    if (f == IoFault::None && std::rename(out.temporary.c_str(), out.target.c_str()) != 0) f = fault_from_errno(errno);
+    if (f != IoFault::None) ::unlink(out.temporary.c_str());
     return finished(out, f);
 }
 

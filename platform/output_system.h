@@ -20,7 +20,7 @@ namespace platform::output_system {
 // `name` with its last six characters ("XXXXXX") made unique, and puts the
 // name among those a terminating signal removes (`slot`, -1 where that is
 // not done).  The descriptor, or -1 with errno set.
-//   name "dir/.tarvel-XXXXXX" -> "dir/.tarvel-q8Zr2k", a new file of that name
+//   name "dir/.x.csv.tarvel-XXXXXX" -> "dir/.x.csv.tarvel-q8Zr2k", a new file of that name
 int make_guarded_temporary(std::string& name, int& slot);
 
 // Takes `slot` off the names a signal removes (-1: nothing to do).

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/output.h"
 #include "platform/output_standard.h"
@@ -39,6 +40,7 @@ IoFault fault_from_error(DWORD e) {
     case ERROR_WRITE_PROTECT: return IoFault::ReadOnlyMedium;
     case ERROR_HANDLE_DISK_FULL: case ERROR_DISK_FULL: case ERROR_FILE_TOO_LARGE: return IoFault::DiskFull;
     case ERROR_INVALID_HANDLE: return IoFault::InvalidHandle;
+    case ERROR_NO_DATA: case ERROR_BROKEN_PIPE: return IoFault::BrokenPipe; // the pipe's reader is gone
     case ERROR_NOT_ENOUGH_MEMORY: case ERROR_OUTOFMEMORY: return IoFault::NoMemory;
     default: return IoFault::Other;
     }
@@ -180,7 +182,6 @@ IoFault inspect_existing(HANDLE h, DWORD attributes, Output& out) {
     if (!GetFileInformationByHandle(h, &info)) return last_fault();
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return IoFault::IsDirectory;
     if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return IoFault::ReadOnlyFile;
-    out.in_place = info.nNumberOfLinks > 1;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         // The file the link leads to, as "\\?\C:\..." (the size asked first).
         std::wstring final_name(GetFinalPathNameByHandleW(h, nullptr, 0, FILE_NAME_NORMALIZED), L'\0');
@@ -214,12 +215,29 @@ IoFault inspect_target(const std::wstring& name, Output& out) {
     return fault;
 }
 
+// The start of the temporary's name beside `target`, named for it so that
+// one left behind says what it was: "dir\x.csv" -> "dir\.x.csv.tarvel-"
+// (six random characters follow).  A long name is shortened to fit one
+// directory entry, never between the halves of a surrogate pair.
+std::wstring temporary_stem(const std::wstring& target) {
+    static constexpr std::wstring_view kTail = L".tarvel-";
+    const std::wstring dir = directory_of(target);
+    std::wstring name = target.substr(dir.size());
+    const std::size_t room = kMaxComponent - 1 - kTail.size() - 6;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        if (cut > 0 && name[cut] >= 0xDC00 && name[cut] <= 0xDFFF) --cut;
+        name.resize(cut);
+    }
+    return dir + L"." + name + std::wstring(kTail);
+}
+
 // A new temporary of a random name beside out.target.
 IoFault make_temporary(Output& out) {
     const std::wstring target = widen(out.target, CP_UTF8);
-    const std::wstring dir = directory_of(target);
+    const std::wstring stem = temporary_stem(target);
     for (int k = 0; k < kTries; ++k) {
-        const std::wstring name = long_form(dir + L".tarvel-" + random_suffix());
+        const std::wstring name = long_form(stem + random_suffix());
         HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
@@ -254,25 +272,6 @@ IoFault write_standard(Handle h, const void* data, std::size_t size) {
     if (write_all(h, data, size) == 0) return IoFault::None;
     const DWORD e = GetLastError();
     return e == 0 ? IoFault::DiskFull : fault_from_error(e);
-}
-
-// The whole temporary `from` over the start of `target`, cut to its length.
-IoFault copy_into(HANDLE from, const std::string& target) {
-    HANDLE to = CreateFileW(native(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (to == INVALID_HANDLE_VALUE) return last_fault();
-    const LARGE_INTEGER start{};
-    IoFault fault = SetFilePointerEx(from, start, nullptr, FILE_BEGIN) ? IoFault::None : last_fault();
-    std::string buf(1 << 16, '\0');
-    for (DWORD n = 0; fault == IoFault::None;) {
-        if (!ReadFile(from, buf.data(), static_cast<DWORD>(buf.size()), &n, nullptr)) fault = last_fault();
-        else if (n == 0) break;
-        else fault = write_fully(to, buf.data(), n);
-    }
-    if (fault == IoFault::None && !SetEndOfFile(to)) fault = last_fault();
-    if (fault == IoFault::None && !FlushFileBuffers(to)) fault = last_fault();
-    CloseHandle(to);
-    return fault;
 }
 
 // The attributes a replaced file hands on (read-only ones are refused).
@@ -331,11 +330,11 @@ IoFault commit_output(Output& out) {
     HANDLE h = to_native(out.handle);
     IoFault f = out.fault;
     if (f == IoFault::None && !FlushFileBuffers(h)) f = last_fault();
-    if (f == IoFault::None && out.in_place) f = copy_into(h, out.target);
     CloseHandle(h);
     out.handle = kInvalidHandle;
-    if (f == IoFault::None && !out.in_place) f = put_in_place(out);
-    if (f != IoFault::None || out.in_place) DeleteFileW(native(out.temporary).c_str());
+    // The replace is the last step and the only one that touches the target.
+    if (f == IoFault::None) f = put_in_place(out);
+    if (f != IoFault::None) DeleteFileW(native(out.temporary).c_str());
     return finished(out, f);
 }
 

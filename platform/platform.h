@@ -170,6 +170,13 @@ void hold_own_console_on_failure(std::string_view notice);
 
 [[noreturn]] void exit_process(int status);
 
+// Ends the process at once and in silence because standard output is a
+// pipe whose reader has gone (`| head`), as such a pipe ends any filter:
+// by the signal SIGPIPE where there are signals, which a shell shows as
+// status 141; with status 141 itself where there are none (Windows, WASI).
+inline constexpr int kClosedPipeStatus = 141;
+[[noreturn]] void end_for_closed_pipe();
+
 // Whether the companion commands speak Russian to this user: the locale's
 // messages variables (locale.h, russian_messages), and on Windows, where
 // none of them is set, the user's interface language.  English otherwise.

@@ -198,6 +198,8 @@ void hold_own_console_on_failure(std::string_view) {}
 
 void exit_process(int status) { _exit(status); }
 
+void end_for_closed_pipe() { process::end_by_broken_pipe(); }
+
 const char* environment(const char* name) { return std::getenv(name); }
 
 } // namespace platform

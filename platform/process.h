@@ -15,6 +15,10 @@ namespace platform::process {
 // A write to a pipe whose reader has gone must fail, not end the process.
 void ignore_broken_pipe();
 
+// Ends the process as a write to a closed pipe ends a program that does
+// not ignore it: by SIGPIPE (WASI: status kClosedPipeStatus).
+[[noreturn]] void end_by_broken_pipe();
+
 // Standard descriptor `fd` (0, 1 or 2) was closed at start: where the
 // system would hand its number to the next file opened, something harmless
 // is put there first, so that the report file can never be written through

@@ -24,6 +24,7 @@ std::uint16_t stop_number(IoFault fault) {
     case IoFault::InvalidHandle: return stop::kInvalidHandle;
     case IoFault::DiskFull: return stop::kWriteFault;
     case IoFault::ReadOnlyMedium: return stop::kReadOnlyMedium;
+    case IoFault::BrokenPipe:
     case IoFault::NoMemory:
     case IoFault::Other: break;
     }

@@ -241,4 +241,7 @@ void exit_process(int status) {
     ExitProcess(static_cast<UINT>(status));
 }
 
+// No signals: the status a POSIX shell shows for a filter a closed pipe ended.
+void end_for_closed_pipe() { ExitProcess(kClosedPipeStatus); }
+
 } // namespace platform

@@ -187,9 +187,9 @@ public:
     // The stop could not come back: the caller's ending tells it.
     static void unrecoverable(void* self, std::uint16_t number) {
         auto& s = *static_cast<Steps*>(self);
-        if (s.ending_ == nullptr) return;
+        if (s.ending_.end == nullptr) return;
         stopped(s.o_, number, s.trace);
-        s.ending_(s.o_);
+        s.ending_.end(s.ending_.context, s.o_);
     }
 
     Trace trace{model::Step::Parameters, Cause::None, false, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -110,13 +110,18 @@ struct Outcome {
 
 // Where a stop cannot come back to its variant (a WebAssembly module run
 // without a stop journal, platform/guard.h), `ending`, if given, gets the
-// outcome instead and must end the process: a command that runs one
-// variant tells its stop and ends.  Without it the process aborts there.
-using Ending = void (*)(const Outcome& o);
+// outcome and its caller's `context` instead and must end the process: a
+// command that runs one variant tells its stop (in the words its context
+// holds) and ends.  Without it the process aborts there.
+//   variant::run(texts, &log, {&tell_and_end, &voice})
+struct Ending {
+    void (*end)(const void* context, const Outcome& o) = nullptr;
+    const void* context = nullptr;
+};
 
 // The whole variant, as above; `record` (if any) receives every point of
 // the balance search.
-Outcome run(const Texts& texts, model::SearchRecord* record = nullptr, Ending ending = nullptr);
+Outcome run(const Texts& texts, model::SearchRecord* record = nullptr, Ending ending = {});
 
 // Only the reading: true with the four inputs in o.st when all of them
 // read; false with `o` the Refused outcome or the Stop at Reading that

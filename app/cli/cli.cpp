@@ -29,6 +29,17 @@ void out_of_memory() {
     platform::exit_process(kOutOfMemory);
 }
 
+// The name an option goes by, its value cut off: "-ox.svg" is -o.
+std::string_view option_name(std::string_view arg) {
+    return arg.size() > 2 && arg[0] == '-' && arg[1] == 'o' ? arg.substr(0, 2) : arg;
+}
+
+bool given_before(const std::vector<std::string_view>& given, std::string_view name) {
+    for (const std::string_view g : given)
+        if (g == name) return true;
+    return false;
+}
+
 bool numeric_start(std::string_view arg) {
     return arg.size() > 1 && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
 }
@@ -96,6 +107,9 @@ Kind parse_arguments(const Voice& v, const std::vector<std::string>& args, Commo
                      std::string& message) {
     c.lang = v.lang;
     bool options_end = false;
+    // Every option taken so far: a second one is refused, not left to
+    // override the first (which a script's author may not have meant).
+    std::vector<std::string_view> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (options_end || a.empty() || a[0] != '-' || own.dash_operand(a)) {
@@ -106,10 +120,15 @@ Kind parse_arguments(const Voice& v, const std::vector<std::string>& args, Commo
             options_end = true;
             continue;
         }
+        const std::string_view name = option_name(a);
+        if (given_before(given, name)) {
+            message = words::fill(Word::OptionTwice, v.lang, {name});
+            return Kind::Usage;
+        }
         Taken taken = take_common(v, args, i, c, message);
         if (taken == Taken::No) taken = own.option(args, i, message);
         switch (taken) {
-        case Taken::Yes: continue;
+        case Taken::Yes: given.push_back(name); continue;
         case Taken::Help: return Kind::Help;
         case Taken::Version: return Kind::Version;
         case Taken::Usage: return Kind::Usage;

@@ -14,6 +14,9 @@
 //   -h, --help        the usage and what each option does; status 0
 //   --version         "COMMAND VERSION"; status 0
 //   --                ends the options (the command's own parser keeps it)
+// Each option, the common ones and the command's own, is taken once: one
+// given twice ("-o a -o b", "--seed 1 --seed 2") is a usage error that
+// names it.
 //
 // Exit statuses every command shares:
 //   0   done (each command says what else 0 means)
@@ -21,6 +24,9 @@
 //   74  the result could not be written, or the input could not be read
 //       by tarvel-diagram; the message says why (kOutputFailed)
 //   71  out of memory: nothing written (kOutOfMemory)
+// Standard output a pipe whose reader has gone (`| head`) ends the command
+// at once and says nothing, as it ends a filter: by SIGPIPE, status 141 in
+// a shell (platform::end_for_closed_pipe).
 #pragma once
 
 #include <cstddef>
@@ -105,6 +111,7 @@ protected:
 //   {"-o", "x.svg", "1000", ...} -> Work, c.output "x.svg"; the rest to own
 //   {"-q"}                       -> Usage: unknown option '-q'
 //   {"--help", "-q"}             -> Help (what follows is not looked at)
+//   {"-o", "a", "-ob", ...}      -> Usage: the option -o is given twice
 Kind parse_arguments(const Voice& v, const std::vector<std::string>& args, Common& c, Arguments& own,
                      std::string& message);
 
@@ -155,6 +162,10 @@ int usage_error(const Voice& v, std::string_view message, std::string_view usage
 // temporary one), and returns kOutputFailed; 0 otherwise.  Says nothing
 // on success.
 int deliver(const Voice& v, const std::string& target, std::string_view bytes);
+
+// The output `target` failed with `fault`: says so (cannot_write) and
+// returns kOutputFailed, or for a closed pipe ends the command in silence.
+int output_failed(const Voice& v, const std::string& target, platform::IoFault fault);
 
 // Why a file could not be read or written, in v's language.
 std::string_view io_reason(platform::IoFault fault, words::Lang lang);

@@ -3,6 +3,7 @@
 #include "app/cli/cli.h"
 
 #include "platform/output.h"
+#include "platform/platform.h"
 
 namespace app::cli {
 
@@ -24,6 +25,7 @@ std::string_view io_reason(IoFault fault, words::Lang lang) {
     case IoFault::DiskFull: return words::text(Word::IoDiskFull, lang);
     case IoFault::InvalidHandle: return words::text(Word::IoClosed, lang);
     case IoFault::NoMemory: return words::text(Word::IoNoMemory, lang);
+    case IoFault::BrokenPipe: return words::text(Word::IoClosed, lang);
     case IoFault::None:
     case IoFault::Other: break;
     }
@@ -35,11 +37,17 @@ std::string cannot_write(const Voice& v, const std::string& target, IoFault faul
     return words::fill(Word::CannotWrite, v.lang, {target, io_reason(fault, v.lang)});
 }
 
-int deliver(const Voice& v, const std::string& target, std::string_view bytes) {
-    const IoFault fault = platform::write_whole(target.empty() ? std::string("-") : target, bytes);
-    if (fault == IoFault::None) return 0;
+int output_failed(const Voice& v, const std::string& target, IoFault fault) {
+    // Nobody reads any more: a word on standard error would only be noise
+    // after `| head`, whose user asked for the start alone.
+    if (fault == IoFault::BrokenPipe) platform::end_for_closed_pipe();
     say(v, cannot_write(v, target, fault));
     return kOutputFailed;
+}
+
+int deliver(const Voice& v, const std::string& target, std::string_view bytes) {
+    const IoFault fault = platform::write_whole(target.empty() ? std::string("-") : target, bytes);
+    return fault == IoFault::None ? 0 : output_failed(v, target, fault);
 }
 
 } // namespace app::cli

@@ -63,7 +63,6 @@ public:
     cli::Taken option(const std::vector<std::string>& args, std::size_t& i, std::string& error) override {
         if (args[i] == "--json") return c_.json = true, cli::Taken::Yes;
         if (args[i] != "--vary") return cli::Taken::No;
-        if (!c_.vary.name.empty()) return error = words::fill(Word::OptionTwice, v_.lang, {"--vary"}), cli::Taken::Usage;
         if (i + 1 == args.size()) return error = words::text(Word::VaryNeeded, v_.lang), cli::Taken::Usage;
         error = parse_vary(v_, args[++i], c_.vary);
         return error.empty() ? cli::Taken::Yes : cli::Taken::Usage;

@@ -19,7 +19,8 @@ using words::Word;
 
 constexpr std::string_view kCommand = "tarvel-diagram";
 constexpr std::string_view kUsageLine =
-    "tarvel-diagram [-o FILE] [--json] [--lang ru|en] [--vary NAME=FROM:TO:N] GS SKR PRPOS PO";
+    "tarvel-diagram [-o FILE] [--json] [--lang ru|en] [--vary NAME=FROM:TO:N] GS SKR PRPOS PO\n"
+    "       tarvel-diagram -h | --help | --version";
 
 // The exit status of a variant that ran to its end.
 int status_of(variant::Course c) {
@@ -63,17 +64,17 @@ int draw_study(const cli::Voice& v, const Command& c) {
     return write_result(v, c, bytes, nullptr);
 }
 
-// The voice of this run, for a stop that ends the process where it comes
-// (a WebAssembly module run without a stop journal: variant.h).
-const cli::Voice* g_voice = nullptr;
-[[noreturn]] void told_and_ended(const variant::Outcome& o) { platform::exit_process(told(*g_voice, o)); }
+// A stop that ends the process where it comes (a WebAssembly module run
+// without a stop journal: variant.h), told in the voice of this run.
+[[noreturn]] void told_and_ended(const void* voice, const variant::Outcome& o) {
+    platform::exit_process(told(*static_cast<const cli::Voice*>(voice), o));
+}
 
 int draw(const cli::Voice& v, const Command& c) {
     if (!c.vary.name.empty()) return draw_study(v, c);
     diagram::SearchLog log;
-    g_voice = &v;
     const variant::Outcome o =
-        variant::run({c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3]}, &log, &told_and_ended);
+        variant::run({c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3]}, &log, {&told_and_ended, &v});
     if (o.course == variant::Course::Stop || o.course == variant::Course::Refused) return told(v, o);
     const diagram::Diagram d = diagram::describe(o, std::move(log));
     return write_result(v, c, c.json ? diagram::json(d) : diagram::svg(d, v.lang), &o);

@@ -28,7 +28,8 @@ constexpr std::string_view kUsageLine =
     "       tarvel-table --generate N | --generate --names FILE | --generate --learners FILE\n"
     "                    [--seed S] [-o FILE]\n"
     "       tarvel-table --gift | --sheets [-o FILE] [FILE]\n"
-    "       tarvel-table --check [--variants FILE] [-o FILE] [FILE]";
+    "       tarvel-table --check [--variants FILE] [-o FILE] [FILE]\n"
+    "       tarvel-table -h | --help | --version";
 
 // Rows are independent, so any number of threads gives the same bytes; a
 // bound keeps a mistyped number from asking for millions of them.
@@ -69,13 +70,11 @@ int finish(const cli::Voice& v, const Command& c, const ::table::Summary& s, Fil
         return cli::kUsage;
     case Kind::WriteFailed:
         platform::abandon_output(target);
-        cli::say(v, cli::cannot_write(v, c.common.output, out.fault));
-        return cli::kOutputFailed;
+        return cli::output_failed(v, c.common.output, out.fault);
     case Kind::Done: break;
     }
     if (const platform::IoFault f = platform::commit_output(target); f != platform::IoFault::None) {
-        cli::say(v, cli::cannot_write(v, c.common.output, f));
-        return cli::kOutputFailed;
+        return cli::output_failed(v, c.common.output, f);
     }
     // Written into a file, the table is out of sight: say where it went
     // and how its rows ended.
@@ -94,8 +93,7 @@ int compute_table(const cli::Voice& v, const Command& c) {
     const std::string where = c.common.output.empty() ? std::string("-") : c.common.output;
     if (const platform::IoFault f = platform::open_output(where, target); f != platform::IoFault::None) {
         platform::close_input(h);
-        cli::say(v, cli::cannot_write(v, c.common.output, f));
-        return cli::kOutputFailed;
+        return cli::output_failed(v, c.common.output, f);
     }
     FileInput in(h);
     FileOutput out(target);

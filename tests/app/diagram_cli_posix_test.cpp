@@ -14,7 +14,8 @@ using Result = diagram_test::Run;
 using diagram_test::run;
 using Files = std::vector<std::string>;
 
-const std::string kUsage = "tarvel-diagram [-o FILE] [--json] [--lang ru|en] [--vary NAME=FROM:TO:N] GS SKR PRPOS PO";
+const std::string kUsage = "tarvel-diagram [-o FILE] [--json] [--lang ru|en] [--vary NAME=FROM:TO:N] GS SKR PRPOS PO\n"
+                           "       tarvel-diagram -h | --help | --version";
 
 struct Case {
     std::vector<std::string> args;
@@ -213,7 +214,8 @@ TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
 
 TEST(DiagramCommand, APictureIsWrittenThroughALink) {
     // A symbolic link stays; the file it names takes the picture.  A hard
-    // link's other name sees the picture too: the file is copied into.
+    // link's name gets a file of its own, the other name keeps the old
+    // bytes (tests/e2e/output_target_posix_test.cpp reads both).
     for (const bool hard : {false, true}) {
         const Result r = run(diagram_test::command_under_test(), {"-o", "link.svg", "1000", "15", "1", "2"},
                              [&](const std::string& dir) {
@@ -225,7 +227,8 @@ TEST(DiagramCommand, APictureIsWrittenThroughALink) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "tarvel-diagram: wrote link.svg\n");
         EXPECT_EQ(r.files, (Files{"link.svg", "real.svg"}));
-        EXPECT_EQ(r.svg.rfind("<?xml", 0), 0u) << (hard ? "hard link" : "symbolic link");
+        if (hard) EXPECT_EQ(r.svg, "old");
+        else EXPECT_EQ(r.svg.rfind("<?xml", 0), 0u);
     }
 }
 

@@ -55,7 +55,7 @@ done
 renders_cleanly "$root$prefix/share/man/man1/tarvel-diagram.1.gz"
 text=$(tr -s ' \n' '  ' <"$work/rendered")
 for word in OPTIONS INPUTS FILES JSON "-o file" --json --lang --version -- GS SKR PRPOS PO 1.5E-3 0x1 \
-  -32768..32767 tarvel.svg "unique name" "symbolic link" 0 1 2 3 200 205 207 74 "decimal comma" \
+  -32768..32767 tarvel.svg "unique name" "symbolic link" "other hard links" 0 1 2 3 200 205 207 74 "decimal comma" \
   inputs course converged no-overshoot endless parameters balance search table curve "tarvel(1)"; do
   [[ $text == *"$word"* ]] || fail "tarvel-diagram(1) does not mention $word"
 done
@@ -66,7 +66,7 @@ renders_cleanly "$root$prefix/share/man/man1/tarvel-table.1.gz"
 text=$(tr -s ' \n' '  ' <"$work/rendered")
 for word in OPTIONS FILES "-o file" --rows --bom --no-bom --threads --lang --version gs skr prpos po \
   "decimal comma" "decimal point" UTF-8 UTF-16 Windows-1251 converged no-overshoot endless "stop 200" refused \
-  Pymax VYE_exact "report dpn" S10 "unique name" "symbolic link" 0 2 71 74 "tarvel(1)"; do
+  Pymax VYE_exact "report dpn" S10 "unique name" "symbolic link" "other hard links" 0 2 71 74 "tarvel(1)"; do
   [[ $text == *"$word"* ]] || fail "tarvel-table(1) does not mention $word"
 done
 

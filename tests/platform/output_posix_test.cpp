@@ -107,6 +107,28 @@ TEST_F(Output, ASymbolicLinkIsWrittenThroughAndStaysALink) {
     EXPECT_TRUE(fs::is_symlink(path("device.csv")));
 }
 
+TEST_F(Output, ALongTemporaryNameIsCutAtACharactersBoundary) {
+    // 1 + 240 + 14 bytes fill a directory entry: a two-byte "ж" that would
+    // straddle byte 240 is left out whole, one that ends there is kept.
+    const std::string zh = "\xd0\xb6";
+    const struct {
+        std::string target, kept;
+    } cases[] = {
+        {std::string(239, 'n') + zh + "tail", std::string(239, 'n')},
+        {std::string(238, 'n') + zh + "tail", std::string(238, 'n') + zh},
+    };
+    for (const auto& c : cases) {
+        platform::Output out;
+        ASSERT_EQ(platform::open_output(path(c.target), out), IoFault::None);
+        const std::set<std::string> during = names();
+        ASSERT_EQ(during.size(), 1u);
+        const std::string temporary = *during.begin();
+        EXPECT_EQ(temporary.substr(0, temporary.size() - 6), "." + c.kept + ".tarvel-");
+        platform::abandon_output(out);
+        EXPECT_TRUE(names().empty());
+    }
+}
+
 TEST_F(Output, ATerminatingSignalRemovesTheTemporary) {
     put(path("x.csv"), "old");
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {

@@ -27,6 +27,18 @@ protected:
         platform::init();
         ScratchDir::SetUp();
     }
+    // The name of the temporary that an output to `target` (in the scratch
+    // directory) makes, less its six random characters.
+    std::string temporary_for(const std::string& target) {
+        platform::Output out;
+        if (platform::open_output(path(target), out) != IoFault::None) return "(not opened)";
+        std::set<std::string> during = names();
+        during.erase(target);
+        platform::abandon_output(out);
+        if (during.size() != 1 || !names().empty()) return "(not one temporary)";
+        const std::string temporary = *during.begin();
+        return temporary.substr(0, temporary.size() - 6);
+    }
 };
 
 TEST_F(WholeFile, WritesANewFileAndReplacesAnOldOneWhole) {
@@ -92,12 +104,20 @@ TEST_F(WholeFile, RefusalsNameTheFaultAndChangeNothing) {
 }
 
 TEST_F(WholeFile, ANameOfTheLongestLengthWorks) {
-    // The temporary's name is short whatever the target's, so the 255
-    // bytes a directory entry holds are the target's own.
+    // The temporary's name is the target's shortened to fit one entry, so
+    // the 255 bytes a directory entry holds are the target's own.
     const std::string longest(255, 'n');
     EXPECT_EQ(platform::write_whole(path(longest), "new"), IoFault::None);
     EXPECT_EQ(contents(path(longest)), "new");
     EXPECT_EQ(names(), std::set<std::string>{longest});
+}
+
+TEST_F(WholeFile, TheTemporaryIsNamedForItsTarget) {
+    // ".NAME.tarvel-" and six characters: 1 + 240 + 14 fill an entry of
+    // 255, so a longer NAME is cut to its first 240 (output_posix_test.cpp
+    // holds the cut at a character's boundary).
+    EXPECT_EQ(temporary_for("x.csv"), ".x.csv.tarvel-");
+    EXPECT_EQ(temporary_for(std::string(250, 'n')), "." + std::string(240, 'n') + ".tarvel-");
 }
 
 TEST_F(WholeFile, StreamsIntoATemporaryBesideTheTargetUntilTheCommit) {
@@ -109,8 +129,8 @@ TEST_F(WholeFile, StreamsIntoATemporaryBesideTheTargetUntilTheCommit) {
     const std::set<std::string> during = names();
     ASSERT_EQ(during.size(), 2u);
     const std::string temporary = *during.begin(); // '.' sorts before 'x'
-    EXPECT_EQ(temporary.rfind(".tarvel-", 0), 0u) << temporary;
-    EXPECT_EQ(temporary.size(), 14u);
+    EXPECT_EQ(temporary.rfind(".x.csv.tarvel-", 0), 0u) << temporary;
+    EXPECT_EQ(temporary.size(), 20u);
     EXPECT_EQ(platform::commit_output(out), IoFault::None);
     EXPECT_EQ(contents(path("x.csv")), "part\npart\npart\n");
     EXPECT_EQ(names(), std::set<std::string>{"x.csv"});
@@ -136,16 +156,16 @@ TEST_F(WholeFile, AnAbandonedOutputLeavesTheTargetAsItWas) {
     EXPECT_EQ(names(), std::set<std::string>{"x.csv"});
 }
 
-TEST_F(WholeFile, AHardLinkedTargetKeepsEveryNameOnTheNewBytes) {
+TEST_F(WholeFile, AHardLinkedTargetIsReplacedAndItsOtherNamesKeepTheOldBytes) {
+    // As `sed -i` does: the name given gets a new file; a copy into the
+    // shared one could be left half-written, with no old copy anywhere.
     put(path("a.csv"), "old");
     fs::create_hard_link(path("a.csv"), path("b.csv"));
     EXPECT_EQ(platform::write_whole(path("a.csv"), "new and longer"), IoFault::None);
     EXPECT_EQ(contents(path("a.csv")), "new and longer");
-    EXPECT_EQ(contents(path("b.csv")), "new and longer");
-    // Still one file: a write under the other name shows under this one,
-    // cut to its new length.
-    EXPECT_EQ(platform::write_whole(path("b.csv"), "short"), IoFault::None);
-    EXPECT_EQ(contents(path("a.csv")), "short");
+    EXPECT_EQ(contents(path("b.csv")), "old");
+    EXPECT_EQ(fs::hard_link_count(path("a.csv")), 1u);
+    EXPECT_EQ(fs::hard_link_count(path("b.csv")), 1u);
     EXPECT_EQ(names(), (std::set<std::string>{"a.csv", "b.csv"}));
 }
 
