@@ -1,9 +1,12 @@
 // kit.test.mjs - the course kit as a quiz system and a printer take it, and
 // in the page: the Linux tarvel-table's GIFT read back by an independent
 // GIFT parser (gift-pegjs, as a quiz system imports it) with the class
-// table's own figures as its answers; the sheets printed by headless
-// Chromium, one page per variant and the key; and the page's «Варианты для
-// группы» and «Проверить ответы», held to the Linux command byte for byte.
+// table's own figures as its answers, in the set's category; the sheets
+// printed by headless Chromium, one page per variant with the set's name
+// in its footer, and the key; and the page's «Варианты для группы» (a
+// count or a class list; the table, Moodle XML, GIFT and sheets, named by
+// the seed) and «Проверить ответы» (the set and the answers; every row's
+// verdicts shown), held to the Linux command byte for byte.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -49,7 +52,10 @@ describe('the GIFT questions', () => {
     assert.equal(set.status, 0, set.err);
     const questions = kit(['--gift', 'v.csv'], { 'v.csv': set.out });
     assert.equal(questions.status, 0, questions.err);
-    const parsed = gift.parse(questions.out.toString('utf8'));
+    const text = questions.out.toString('utf8');
+    assert.ok(text.startsWith('// составлено tarvel-table: зерно 77, 40 вариантов\n'), text.slice(0, 80));
+    const [category, ...parsed] = gift.parse(text);
+    assert.deepEqual(category, { type: 'Category', title: '$course$/top/Варианты tarvel, зерно 77, 40 вариантов' });
     const rows = tableRows(set.out);
     assert.equal(rows.length, 40);
     assert.equal(parsed.length, 80);
@@ -70,7 +76,8 @@ describe('the GIFT questions', () => {
     const r = kit(['--gift', 'v.csv'], { 'v.csv': NAMED });
     assert.equal(r.status, 0, r.err);
     assert.match(r.err, /строка 9 \('Petrov'\): для неё ничего не записано: баланса нет/);
-    const parsed = gift.parse(r.out.toString('utf8'));
+    const [category, ...parsed] = gift.parse(r.out.toString('utf8'));
+    assert.equal(category.title, '$course$/top/Варианты tarvel, без зерна, 7 вариантов', 'the row without a balance counts');
     const rows = tableRows(NAMED);
     assert.deepEqual(
       parsed.map((q) => q.title),
@@ -89,9 +96,11 @@ async function printed(html) {
   await page.setContent(html.toString('utf8'));
   const pdf = (await page.pdf({ preferCSSPageSize: true })).toString('latin1');
   const names = await page.$$eval('.sheet h1', (hs) => hs.map((h) => h.textContent));
-  const key = await page.$$eval('.key tbody tr td:first-child', (tds) => tds.map((td) => td.textContent));
+  const key = await page.$$eval('.key tbody tr td.who', (tds) => tds.map((td) => td.textContent));
+  const numbers = await page.$$eval('.key tbody tr td:first-child', (tds) => tds.map((td) => td.textContent));
+  const footers = await page.$$eval('.sheet footer', (fs) => fs.map((f) => f.textContent));
   await page.close();
-  return { pages: (pdf.match(/\/Type\s*\/Page(?![A-Za-z])/g) ?? []).length, names, key };
+  return { pages: (pdf.match(/\/Type\s*\/Page(?![A-Za-z])/g) ?? []).length, names, key, numbers, footers };
 }
 
 describe('the sheets', () => {
@@ -104,6 +113,8 @@ describe('the sheets', () => {
     assert.equal(got.pages, 31);
     assert.deepEqual(got.names, students);
     assert.deepEqual(got.key, students);
+    assert.deepEqual(got.numbers, students.map((_, i) => String(i + 1)));
+    assert.deepEqual(got.footers, students.map((_, i) => `Варианты tarvel, зерно 5, 30 вариантов; вариант ${i + 1}`));
   });
 
   it('keep a sheet to its page whatever the name', async () => {
@@ -128,12 +139,30 @@ async function download(page, selector) {
   return { name: file.suggestedFilename(), bytes: Buffer.concat(chunks) };
 }
 
-async function make(page, count, seed) {
+async function make(page, count, seed, names = '') {
   await page.fill('#kit-count', count);
   await page.fill('#kit-seed', seed);
+  await page.fill('#kit-names', names);
   await page.click('#kit-make');
   await page.waitForFunction(() => !/составляются/.test(document.getElementById('kit-status').textContent));
   return page.textContent('#kit-status');
+}
+
+// The set's four downloads in the page against the Linux command's files
+// for the same set, each named by the seed.
+async function assertSetFiles(page, set, seed) {
+  const files = { 'v.csv': set };
+  const want = {
+    '#download-variants': [`tarvel-variants-${seed}.csv`, set],
+    '#download-moodle': [`tarvel-moodle-${seed}.xml`, kit(['--moodle-xml', 'v.csv'], files).out],
+    '#download-gift': [`tarvel-questions-${seed}.gift`, kit(['--gift', 'v.csv'], files).out],
+    '#download-sheets': [`tarvel-sheets-${seed}.html`, kit(['--sheets', 'v.csv'], files).out],
+  };
+  for (const [selector, [name, bytes]] of Object.entries(want)) {
+    const got = await download(page, selector);
+    assert.equal(got.name, name);
+    assert.ok(got.bytes.equals(bytes), `${name} is the Linux tarvel-table's`);
+  }
 }
 
 for (const [where, url] of [
@@ -145,18 +174,7 @@ for (const [where, url] of [
       const { page, context, watch } = await open(url());
       const status = await make(page, '12', '4242');
       assert.match(status, /Составлено вариантов: 12, зерно 4242/);
-      const set = kit(['--generate', '12', '--seed', '4242']);
-      const files = { 'v.csv': set.out };
-      const want = {
-        '#download-variants': ['tarvel-variants.csv', set.out],
-        '#download-gift': ['tarvel-questions.gift', kit(['--gift', 'v.csv'], files).out],
-        '#download-sheets': ['tarvel-sheets.html', kit(['--sheets', 'v.csv'], files).out],
-      };
-      for (const [selector, [name, bytes]] of Object.entries(want)) {
-        const got = await download(page, selector);
-        assert.equal(got.name, name);
-        assert.ok(got.bytes.equals(bytes), `${name} is the Linux tarvel-table's`);
-      }
+      await assertSetFiles(page, kit(['--generate', '12', '--seed', '4242']).out, '4242');
       assertClean(watch);
       await context.close();
     });
@@ -164,12 +182,14 @@ for (const [where, url] of [
 }
 
 describe('the group\'s variants', () => {
-  it('tell the seed they drew, which makes the same set again', async () => {
+  it('tell the seed they drew, in the seed field too, which makes the same set again', async () => {
     const { page, context, watch } = await open(shared.siteUrl);
     const status = await make(page, '5', '');
     const seed = /зерно (\d{1,9})\./.exec(status)?.[1];
     assert.ok(seed, status);
+    assert.equal(await page.inputValue('#kit-seed'), seed);
     const got = await download(page, '#download-variants');
+    assert.equal(got.name, `tarvel-variants-${seed}.csv`);
     assert.ok(got.bytes.equals(kit(['--generate', '5', '--seed', seed]).out));
     assertClean(watch);
     await context.close();
@@ -183,27 +203,108 @@ describe('the group\'s variants', () => {
     assertClean(watch);
     await context.close();
   });
+
+  it('are one per name of a class list, pasted or opened in any encoding', async () => {
+    const names = 'Иванов Иван\nПетрова Анна\nСидоров Пётр\n';
+    const { page, context, watch } = await open(shared.siteUrl);
+    const status = await make(page, '30', '99', names);
+    assert.match(status, /Составлено вариантов: 3, зерно 99/);
+    const set = kit(['--generate', '--names', 'n.txt', '--seed', '99'], { 'n.txt': names }).out;
+    assert.deepEqual(parseCsv(set.toString('utf8')).rows.slice(1).map((r) => r.filter((c) => /[А-Я]/.test(c))), [
+      ['Иванов Иван'], ['Петрова Анна'], ['Сидоров Пётр'],
+    ]);
+    await assertSetFiles(page, set, '99');
+    // The same list as a Russian spreadsheet's CSV in Windows-1251, opened.
+    const cp1251 = Buffer.concat([Buffer.from('студент\r\n'), Buffer.from([0xc8, 0xe2, 0xe0, 0xed, 0xee, 0xe2]), Buffer.from('\r\n')]);
+    await page.setInputFiles('#kit-names-file', { name: 'class.csv', mimeType: 'text/csv', buffer: cp1251 });
+    await make(page, '30', '99', '');
+    const one = kit(['--generate', '--names', 'n.csv', '--seed', '99'], { 'n.csv': cp1251 }).out;
+    assert.ok(one.toString('utf8').includes('Иванов'));
+    await assertSetFiles(page, one, '99');
+    assertClean(watch);
+    await context.close();
+  });
 });
 
+// The Linux command's marked table for `answers` against `set`.
+function marked(answers, set) {
+  const r = kit(['--check', 'a.csv', '--variants', 'v.csv'], { 'a.csv': answers, 'v.csv': set });
+  assert.equal(r.status, 0, r.err);
+  return r;
+}
+
+async function check(page, answers, set) {
+  if (set) await page.setInputFiles('#check-set', { name: 'variants.csv', mimeType: 'text/csv', buffer: set });
+  await page.setInputFiles('#check-file', { name: 'answers.csv', mimeType: 'text/csv', buffer: answers });
+  await page.click('#check-run');
+  await page.waitForSelector('#download-checked', { state: 'visible' });
+}
+
+// The verdict table as shown: each row's cells by the column's header.
+const shownRows = (page) =>
+  page.$$eval('#check-view table', ([table]) => {
+    const names = [...table.tHead.rows[0].cells].map((th) => th.textContent);
+    return [...table.tBodies[0].rows].map((tr) =>
+      Object.fromEntries([...tr.cells].map((td, j) => [names[j], { text: td.textContent, colour: getComputedStyle(td).backgroundColor }])),
+    );
+  });
+
 describe('the answers checked in the page', () => {
-  it('are marked as the Linux command marks them', async () => {
+  it('are marked against the set, every variant a row of the table under the summary', async () => {
+    const set = kit(['--generate', '6', '--seed', '31']).out;
+    const truth = tableRows(set);
+    const cut = (v) => v.replace('.', ','); // as a Russian spreadsheet writes it
+    // One planted answer of each kind: right (decimal comma, with a unit),
+    // half answered, wrong, unreadable, a variant not in the set; variant 6
+    // hands in nothing.
     const answers = Buffer.from(
-      'student;gs;skr;prpos;po;Pymax;ymax\r\nИванов;1000;15;1;2;821;0,493\r\nПетров;1000;15;1;2;830;\r\n' +
-        'Сидоров;600;12;1;0,5;;\r\nОрлов;3000;18;1;4;927;0,7\r\n',
+      'variant;Pymax;ymax\r\n' +
+        `1;${truth[0].Pymax} кг;${cut(truth[0].ymax)}\r\n` +
+        `2;${truth[1].Pymax};\r\n` +
+        `3;${Number(truth[2].Pymax) + 5};${cut(truth[2].ymax)}\r\n` +
+        `4;много;${cut(truth[3].ymax)}\r\n` +
+        `5;${truth[4].Pymax};${cut(truth[4].ymax)}\r\n` +
+        `99;${truth[4].Pymax};${cut(truth[4].ymax)}\r\n`,
     );
     const { page, context, watch } = await open(shared.siteUrl);
     await page.click('#check-run');
     assert.equal(await page.textContent('#check-status'), 'Сначала выберите файл с ответами.');
-    await page.setInputFiles('#check-file', { name: 'answers.csv', mimeType: 'text/csv', buffer: answers });
-    await page.click('#check-run');
-    await page.waitForSelector('#download-checked', { state: 'visible' });
+    await check(page, answers, set);
+    const native = marked(answers, set);
+    const summary = native.err.trim().split('\n')[0].replace('tarvel-table: ', '');
+    assert.equal(await page.textContent('#check-status'), `Проверено: ${summary}. Таблицу с отметками можно скачать.`);
+    const got = await download(page, '#download-checked');
+    assert.equal(got.name, 'tarvel-checked-31.csv');
+    assert.ok(got.bytes.equals(native.out), 'the marked table is the Linux tarvel-table --check');
+    const rows = await shownRows(page);
+    const byVariant = Object.fromEntries(rows.map((r) => [r.variant.text, r]));
+    const want = { 1: 'right', 2: 'partly', 3: 'wrong', 4: 'unreadable', 5: 'right', 6: 'missing', 99: 'unknown' };
+    assert.deepEqual(Object.keys(byVariant).sort(), Object.keys(want).sort());
+    const words = { right: 'верно', partly: 'верно отчасти', wrong: 'неверно', unreadable: 'не прочитано', missing: 'нет ответа', unknown: 'нет такого варианта в наборе' };
+    for (const [variant, verdict] of Object.entries(want))
+      assert.equal(byVariant[variant].verdict.text, `${verdict} ${words[verdict]}`, `variant ${variant}`);
+    assert.equal(byVariant[2].ymax_verdict.text, 'missing нет ответа');
+    assert.match(byVariant[4].reason.text, /много/);
+    assert.notEqual(byVariant[1].verdict.colour, byVariant[3].verdict.colour, 'right and wrong by colour too');
+    assert.equal(byVariant[1].verdict.colour, byVariant[5].verdict.colour);
+    // Every row shown is a row of the marked table.
+    assert.equal(rows.length, parseCsv(native.out.toString('utf8')).rows.filter((r) => r.length > 1).length - 1);
+    assertClean(watch);
+    await context.close();
+  });
+
+  it('without the set take the inputs from the answers, and say so', async () => {
+    const answers = Buffer.from('student;gs;skr;prpos;po;Pymax;ymax\r\nИванов;1000;15;1;2;821;0,493\r\n');
+    const { page, context, watch } = await open(shared.siteUrl);
+    await check(page, answers, null);
     const native = kit(['--check', 'a.csv'], { 'a.csv': answers });
     assert.equal(native.status, 0);
-    assert.equal(await page.textContent('#check-status'), `Проверено: ${native.err.trim().replace('tarvel-table: ', '')}. Таблицу с отметками можно скачать.`);
-    assert.match(native.err, /4 строки: верно 1, неверно 1, без ответа 1, не принято 1/);
+    assert.match(await page.textContent('#check-status'), /^Проверено без набора, по исходным данным из таблицы ответов: /);
     const got = await download(page, '#download-checked');
     assert.equal(got.name, 'tarvel-checked.csv');
-    assert.ok(got.bytes.equals(native.out), 'the marked table is the Linux tarvel-table --check');
+    assert.ok(got.bytes.equals(native.out));
+    const [row] = await shownRows(page);
+    assert.equal(row.verdict.text, 'right верно', 'tarvel\'s result line for 1000 15 1 2: 821 kg, 0.493 m');
     assertClean(watch);
     await context.close();
   });
