@@ -7,7 +7,8 @@
 // set, and the others read a table of variants by the class table's rules
 // (table/table.h: separators, quotes, encodings, the columns gs, skr, prpos
 // and po in any order and case), the student's name from a column
-// "student" (any case) or "студент", else "Variant N" for the N-th row.
+// "student" or "студент" (any case in both alphabets), else "Variant N"
+// for the N-th row.
 // Each returns its output whole; the command writes it whole or not at all.
 // Each sets up the floating-point environment of the calling thread, on
 // which it runs its variants one after another (in the same order on every
@@ -36,24 +37,90 @@ inline constexpr unsigned kMaxVariants = 10000;
 // generate.cpp
 // ---------------------------------------------------------------------------
 
-// N variants (1 <= n <= kMaxVariants) drawn from `seed`, as a CSV in UTF-8
-// (a byte-order mark first when `bom`), CR LF line ends:
-//   generate(3, 7, Lang::Ru, false) ->
-//     student,gs,skr,prpos,po
-//     Вариант 1,405,24.2,0,1.19
-//     Вариант 2,458,24.2,1,4.3
-//     Вариант 3,296,27.2,1,1.83
+// A set of variants: a CSV in UTF-8 (a byte-order mark first when `bom`),
+// CR LF line ends, one row a variant:
+//   variant,seed,student,gs,skr,prpos,po          (English: ',' and points)
+//   1,7,Variant 1,405,24.2,0,1.19
+//   variant;seed;student;gs;skr;prpos;po          (Lang::Ru: ';' and decimal
+//   1;7;Вариант 1;405;24,2;0;1,19                  commas, as a Russian
+//                                                  spreadsheet opens it)
+// `variant` is the row's number from 1, `seed` the set's in every row,
+// `student` the name given (else words' KitStudent, "Variant N"); a set
+// for learners has a column `learner` after it, the learner's id.
 // Inputs of a light aircraft, written as a student types them: gs a whole
 // number of kg from 150 to 5700, skr in m² from 4 to 80 with at most one
 // decimal, the wing loading gs/skr from 10 to 300 kg/m², po in kg/cm² from
-// 0.3 to 10 with at most two decimals, trailing zeros left out.  The flag is
-// 1 (operational work) for half the variants and 0 (maximum work) for the
-// other half, in a drawn order (for an odd N the odd one drawn too).  Each
-// candidate is run, and only one with a balance is kept; no two variants
-// have the same four inputs.  The draws are integers alone (splitmix64 and
-// bounded draws by rejection, generate.cpp), so the same n and seed give
-// the same bytes on every build.  The student is words' KitStudent in `lang`.
+// 0.3 to 10 with at most two decimals, trailing zeros left out.  Each
+// candidate is run, and only one with a balance is kept.  The draws are
+// integers alone (splitmix64, FNV-1a, bounded draws by rejection), so every
+// build gives the same bytes.
+//
+// The rule of the draws.  mix(z) is splitmix64's finaliser, and a stream
+// keyed by (seed, domain, key) starts at mix(mix(seed ^ domain) + key) and
+// gives mix(state += 0x9e3779b97f4a7c15) each draw; between(lo, hi) takes
+// a word w below 2^64 - 2^64 % span (else the next) and gives lo + w % span.
+// A candidate draws gs, then skr within the loadings for that gs, then po.
+//  - Variant i of a count or a list (i from 1): the candidates of the
+//    stream (seed, 0, i), the first that balances and has not the four
+//    inputs of a variant before it.  Its flag: the pair of i, k = (i+1)/2,
+//    draws b = between(0, 1) from (seed, 0x7061697273, k); the odd one of
+//    the pair gets b, the even one 1 - b, so any first n hold half of each.
+//    Variant i thus depends on the seed and i alone: --generate 29 keeps the
+//    28 rows of --generate 28 byte for byte, and a name added at the end of
+//    a list changes no one's variant.
+//  - A learner's variant: the stream (seed, 0x6c6561726e6572, FNV-1a of the
+//    id's UTF-8 bytes), its first draw between(0, 1) the flag, then the
+//    first candidate that balances.  The same id and seed give the same
+//    variant on every build, whatever the list around it; two learners
+//    hardly ever have the same four inputs (the candidates are some 8e9).
+struct Learner {
+    std::string id;   // as the LMS reports it (blanks around cut)
+    std::string name; // empty: the id is the row's student
+};
+struct Set {
+    std::uint64_t seed = 0;
+    words::Lang lang = words::Lang::En; // the words, and with Ru ';' and decimal commas
+    bool bom = true;
+    unsigned count = 0;                 // variants 1..count, unnamed
+    std::vector<std::string> names;     // or one variant per name, in order
+    std::vector<Learner> learners;      // or one per learner, from its id
+};
+std::string generate(const Set& set);
+// Variants 1..n, unnamed (1 <= n <= kMaxVariants).
 std::string generate(unsigned n, std::uint64_t seed, words::Lang lang, bool bom);
+
+// A variant's inputs in units of their last digits (gs kg, skr 0.1 m²,
+// po 0.01 kg/cm²), and a learner's as the rule above draws it:
+//   the row of learner_inputs(s, id) is what --generate --learners writes for id
+struct Inputs {
+    std::uint64_t gs = 0, skr_tenths = 0, po_hundredths = 0, flag = 0;
+    std::uint64_t key() const;
+};
+Inputs learner_inputs(std::uint64_t seed, std::string_view id);
+
+// A class list: the names of a CSV's column student (студент, matched
+// without case in both alphabets) or, when the first line names no such
+// column, one name a line; any encoding the table reads; a blank name
+// passed over.  Refused (false, `error` in `lang`) when it holds no name,
+// more than kMaxVariants, a line that cannot be read, or one name twice
+// (compared without case and with blanks made one), both lines named:
+//   "Иванов\nПетров\nиванов \n" -> false, "lines 1 and 3 both name 'иванов'"
+bool read_names(table::Input& in, words::Lang lang, std::vector<std::string>& names, std::string& error);
+
+// A list of learners as an LMS exports its participants (Moodle's
+// participants or grades download, a CSV of any separator and encoding).
+// The id is the cell of the first of these columns the header has (names
+// matched without case in both alphabets):
+//   learner, learner_id, student_id, username, user name, имя пользователя,
+//   логин, id, idnumber, id number, индивидуальный номер, email,
+//   email address, адрес электронной почты, электронная почта
+// (Moodle's SCORM player reports the username as the learner's id; keep
+// that column in the export).  The name is a column student, студент,
+// name, full name, полное имя, фио, else "first name" (имя) and "last name"
+// (surname, фамилия) joined, else none (the id shows).  Refused as
+// read_names is: no id column (the columns looked for named), an empty id,
+// a line unreadable, an id twice (both lines named).
+bool read_learners(table::Input& in, words::Lang lang, std::vector<Learner>& learners, std::string& error);
 
 // The seed as generate draws it when none is given: `unchosen` (the
 // platform's) brought to nine digits, easy to note down.

@@ -1,6 +1,8 @@
 // rows.cpp - a table's records as the kit's rows, and the screen's figures.
 #include "kit/detail/rows.h"
 
+#include "kit/detail/columns.h"
+
 #include "textio/field.h"
 #include "textio/quote.h"
 #include "textio/stop.h"
@@ -34,9 +36,7 @@ table::Summary::Kind Reader::open(std::string& message) {
     textio::fp_init();
     const table::Summary::Kind kind = variants_.open(lang_, message);
     if (kind != table::Summary::Kind::Done) return kind;
-    student_ = variants_.column("student");
-    if (student_ == table::kNoColumn) student_ = variants_.column("студент");
-    if (student_ == table::kNoColumn) student_ = variants_.column("Студент");
+    student_ = columns::find(variants_.names(), columns::kStudent).at;
     return kind;
 }
 

@@ -2,6 +2,8 @@
 #include "kit/detail/set.h"
 
 #include <charconv>
+
+#include "kit/detail/columns.h"
 #include <string_view>
 
 namespace kit::set {
@@ -22,11 +24,6 @@ bool whole_number(std::string_view cell, std::uint64_t& n) {
     if (t.empty() || t.front() < '0' || t.front() > '9') return false;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
     return r.ec == std::errc() && r.ptr == t.data() + t.size();
-}
-
-std::size_t column(const table::Variants& v, std::string_view en, std::string_view ru) {
-    const std::size_t at = v.column(en);
-    return at != table::kNoColumn ? at : v.column(ru);
 }
 
 const std::string* cell(const rows::Row& row, std::size_t at) {
@@ -59,8 +56,8 @@ Set read(table::Input& in, words::Lang lang) {
     Set s;
     rows::Reader reader(in, lang);
     if ((s.made.kind = reader.open(s.made.message)) != table::Summary::Kind::Done) return s;
-    const std::size_t variant_at = column(reader.variants(), "variant", "вариант");
-    const std::size_t seed_at = column(reader.variants(), "seed", "зерно");
+    const std::size_t variant_at = columns::find(reader.variants().names(), columns::kVariant).at;
+    const std::size_t seed_at = columns::find(reader.variants().names(), columns::kSeed).at;
     for (rows::Row row; reader.next(row);) {
         note_seed(s, row, seed_at, s.made.rows == 0);
         ++s.made.rows;

@@ -52,6 +52,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -175,8 +176,55 @@ private:
 };
 
 // Appends `value` as one CSV cell, as compute() writes its cells: in quotes,
-// with quotes doubled, when it holds the separator, a quote, CR or LF.
+// with quotes doubled, when it holds the separator, a quote, CR or LF; a
+// text a spreadsheet would run as a formula (it begins with =, +, -, @, a
+// tab or CR and is no number) after an apostrophe, so that it is shown and
+// never run; a number ("-0,072", "+821") as it is.
 //   append_cell(out, "Кузнецов, Илья", ',') -> "\"Кузнецов, Илья\""
+//   append_cell(out, "=1+2", ',')           -> "'=1+2"
 void append_cell(std::string& out, std::string_view value, char separator);
+
+// ---------------------------------------------------------------------------
+// Any table read record by record, whatever its columns (tarvel-table's
+// class lists and answer files): the same reader, encodings and records.
+// open() reads the first record with each separator of ';', tab, ',' in
+// turn and takes the first whose cells `fits` as the header; when none
+// does (BadHeader) the table has no header, and next() gives every line,
+// the first too, as one cell.
+//   Records r(in);
+//   r.open([](const auto& names) { return has_student(names); });
+//   for (Record rec; r.next(rec, lang);) ...   // rec.fault: why its text is unreadable
+//   "student;mark\r\nИванов;5\r\n" -> Done, ';', names {"student", "mark"},
+//                                      one record: line 2 {"Иванов", "5"}
+//   "Кузнецов, Илья\nОрлов\n"       -> BadHeader; {"Кузнецов, Илья"} line 1, {"Орлов"} line 2
+// ---------------------------------------------------------------------------
+
+struct Record {
+    std::uint64_t line = 0;         // the physical line it begins on, from 1
+    std::vector<std::string> cells; // UTF-8, as read
+    std::string fault;              // why its text cannot be read (its line named), or empty
+};
+
+class Records {
+public:
+    explicit Records(Input& in);
+    ~Records();
+    Records(const Records&) = delete;
+    Records& operator=(const Records&) = delete;
+
+    // Done (a header), BadHeader (none: every line a record of one cell),
+    // NoHeader (no record at all) or ReadFailed.
+    Summary::Kind open(const std::function<bool(const std::vector<std::string>&)>& fits);
+    bool headed() const;
+    char separator() const;                       // the header's
+    const std::vector<std::string>& names() const; // the header's cells, as read
+    bool next(Record& r, words::Lang lang);
+    std::string_view encoding() const;
+    bool read_failed() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 
 } // namespace table

@@ -16,14 +16,37 @@ namespace {
 
 using words::Word;
 
+// The list of --names or --learners into the set; false when it is
+// refused (told).
+bool read_list(const cli::Voice& v, const Command& c, kit::Set& set) {
+    const std::string& name = c.names.empty() ? c.learners : c.names;
+    platform::Handle h = platform::kInvalidHandle;
+    if (const platform::IoFault f = platform::open_input(name, h); f != platform::IoFault::None) {
+        cli::say(v, words::fill(Word::CannotRead, v.lang, {name, cli::io_reason(f, v.lang)}));
+        return false;
+    }
+    FileInput in(h);
+    std::string error;
+    const bool read = c.names.empty() ? kit::read_learners(in, v.lang, set.learners, error)
+                                      : kit::read_names(in, v.lang, set.names, error);
+    platform::close_input(h);
+    if (!read) cli::say(v, name + ": " + error);
+    return read;
+}
+
 int generate(const cli::Voice& v, const Command& c) {
-    const std::uint64_t seed = c.seeded ? c.seed : kit::drawn_seed(platform::unchosen_number());
-    const std::string seed_text = std::to_string(seed);
-    if (const int status = cli::deliver(v, c.common.output, kit::generate(c.variants, seed, v.lang, c.options.bom)))
-        return status;
+    kit::Set set;
+    set.seed = c.seeded ? c.seed : kit::drawn_seed(platform::unchosen_number());
+    set.lang = v.lang;
+    set.bom = c.options.bom;
+    set.count = c.variants;
+    if (c.variants == 0 && !read_list(v, c, set)) return cli::kUsage;
+    const std::string seed_text = std::to_string(set.seed);
+    if (const int status = cli::deliver(v, c.common.output, kit::generate(set))) return status;
+    const std::size_t n = c.variants != 0 ? c.variants : set.names.size() + set.learners.size();
     if (into_file(c))
         cli::say(v, words::fill(Word::KitWroteVariants, v.lang,
-                                {c.common.output, words::count(c.variants, Word::NounVariant, v.lang), seed_text}));
+                                {c.common.output, words::count(static_cast<long long>(n), Word::NounVariant, v.lang), seed_text}));
     else if (!c.seeded)
         cli::say(v, words::fill(Word::KitSeedDrawn, v.lang, {seed_text}));
     return 0;

@@ -25,8 +25,10 @@ using words::Word;
 constexpr std::string_view kCommand = "tarvel-table";
 constexpr std::string_view kUsageLine =
     "tarvel-table [-o FILE] [--rows] [--bom | --no-bom] [--threads N] [--lang ru|en] [FILE]\n"
-    "       tarvel-table --generate N [--seed S] [-o FILE]\n"
-    "       tarvel-table --gift | --moodle-xml | --sheets | --check [-o FILE] [FILE]";
+    "       tarvel-table --generate N | --generate --names FILE | --generate --learners FILE\n"
+    "                    [--seed S] [-o FILE]\n"
+    "       tarvel-table --gift | --moodle-xml | --sheets [-o FILE] [FILE]\n"
+    "       tarvel-table --check [--variants FILE] [-o FILE] [FILE]";
 
 // Rows are independent, so any number of threads gives the same bytes; a
 // bound keeps a mistyped number from asking for millions of them.
@@ -134,6 +136,9 @@ public:
         if (a == "--sheets") return verb(args, i, Command::Verb::Sheets, error);
         if (a == "--check") return verb(args, i, Command::Verb::Check, error);
         if (a == "--seed") return seed(args, i, error);
+        if (a == "--names") return file(args, i, c_.names, error);
+        if (a == "--learners") return file(args, i, c_.learners, error);
+        if (a == "--variants") return file(args, i, c_.set, error);
         if ((a == "--rows" || a == "--threads") && table_only_.empty()) table_only_ = a;
         if ((a == "--bom" || a == "--no-bom") && bom_.empty()) bom_ = a;
         if (a == "--rows") return c_.options.rows = true, cli::Taken::Yes;
@@ -149,7 +154,16 @@ public:
     // What the options given say together.
     bool complete(std::string& error) override {
         using Verb = Command::Verb;
+        const bool listed = !c_.names.empty() || !c_.learners.empty();
         if (c_.seeded && c_.verb != Verb::Generate) error = words::text(Word::KitSeedAlone, v_.lang);
+        else if (listed && c_.verb != Verb::Generate)
+            error = words::fill(Word::KitOptionOnlyWith, v_.lang, {c_.names.empty() ? "--learners" : "--names", "--generate"});
+        else if (!c_.set.empty() && c_.verb != Verb::Check)
+            error = words::fill(Word::KitOptionOnlyWith, v_.lang, {"--variants", "--check"});
+        else if (c_.verb == Verb::Generate && (c_.variants != 0) + !c_.names.empty() + !c_.learners.empty() > 1)
+            error = words::text(Word::KitListsTogether, v_.lang);
+        else if (c_.verb == Verb::Generate && c_.variants == 0 && !listed)
+            error = words::text(Word::KitGenerateWhat, v_.lang);
         else if (c_.verb != Verb::Table && !table_only_.empty())
             error = words::fill(Word::KitOptionNotWith, v_.lang, {table_only_, verb_});
         else if ((c_.verb == Verb::Gift || c_.verb == Verb::MoodleXml || c_.verb == Verb::Sheets) && !bom_.empty())
@@ -165,14 +179,32 @@ private:
         if (!verb_.empty()) return error = words::fill(Word::KitVerbsTogether, v_.lang, {verb_, args[i]}), cli::Taken::Usage;
         verb_ = args[i];
         c_.verb = verb;
-        if (verb != Command::Verb::Generate) return cli::Taken::Yes;
-        if (i + 1 == args.size() || !parse_count(args[i + 1], kit::kMaxVariants, c_.variants))
+        if (verb != Command::Verb::Generate || !counted(args, i + 1)) return cli::Taken::Yes;
+        if (!parse_count(args[i + 1], kit::kMaxVariants, c_.variants))
             return error = words::text(Word::KitGenerateCount, v_.lang), cli::Taken::Usage;
         ++i;
         return cli::Taken::Yes;
     }
 
+    // Whether args[at] is --generate's count (a number, or a word that is
+    // no option, which is then refused as one).
+    static bool counted(const std::vector<std::string>& args, std::size_t at) {
+        if (at >= args.size() || args[at].empty()) return false;
+        const std::string& a = args[at];
+        return a[0] != '-' || (a.size() > 1 && a[1] >= '0' && a[1] <= '9');
+    }
+
+    // An option's file, once.
+    cli::Taken file(const std::vector<std::string>& args, std::size_t& i, std::string& into, std::string& error) {
+        if (!into.empty()) return error = words::fill(Word::KitOptionTwice, v_.lang, {args[i]}), cli::Taken::Usage;
+        if (i + 1 == args.size() || args[i + 1].empty())
+            return error = words::fill(Word::KitFileNeeded, v_.lang, {args[i]}), cli::Taken::Usage;
+        into = args[++i];
+        return cli::Taken::Yes;
+    }
+
     cli::Taken seed(const std::vector<std::string>& args, std::size_t& i, std::string& error) {
+        if (c_.seeded) return error = words::fill(Word::KitOptionTwice, v_.lang, {args[i]}), cli::Taken::Usage;
         if (i + 1 == args.size() || !parse_seed(args[i + 1], c_.seed))
             return error = words::text(Word::KitSeedNeeded, v_.lang), cli::Taken::Usage;
         c_.seeded = true;

@@ -1,11 +1,11 @@
 // table_cli.h - the command tarvel-table: its arguments and its whole run.
 //
 //   tarvel-table [-o FILE] [--rows] [--bom | --no-bom] [--threads N] [--lang ru|en] [FILE]
-//   tarvel-table --generate N [--seed S] [-o FILE] [--bom | --no-bom]
+//   tarvel-table --generate N | --names FILE | --learners FILE [--seed S] [-o FILE] [--bom | --no-bom]
 //   tarvel-table --gift [-o FILE] [VARIANTS.csv]
 //   tarvel-table --moodle-xml [-o FILE] [VARIANTS.csv]
 //   tarvel-table --sheets [-o FILE] [VARIANTS.csv]
-//   tarvel-table --check [-o FILE] [--bom | --no-bom] [ANSWERS.csv]
+//   tarvel-table --check [--variants VARIANTS.csv] [-o FILE] [--bom | --no-bom] [ANSWERS.csv]
 //
 // Reads the class table from FILE (standard input when none is given, or
 // "-"), computes every row as tarvel would (table/table.h) and writes the
@@ -36,7 +36,10 @@ struct Command {
     cli::Kind kind = cli::Kind::Work; // Work: the table or a verb
     // What the work is: the class table, or one of the kit's verbs.
     enum class Verb : std::uint8_t { Table, Generate, Gift, MoodleXml, Sheets, Check } verb = Verb::Table;
-    unsigned variants = 0;   // --generate N
+    unsigned variants = 0;   // --generate N (0: not given)
+    std::string names;       // --names FILE
+    std::string learners;    // --learners FILE
+    std::string set;         // --check's --variants FILE
     std::uint64_t seed = 0;  // --seed S
     bool seeded = false;
     std::string input;   // empty or "-": standard input
@@ -49,6 +52,7 @@ struct Command {
 //   {"--rows", "--threads", "1"}     -> Work from standard input, rows, one thread
 //   {"a.csv", "b.csv"}               -> Usage: one input table at most
 //   {"--generate", "30", "--seed", "7"} -> Work, Generate, 30 variants, seed 7
+//   {"--generate", "--names", "class.csv"} -> Work, Generate, a variant per name
 //   {"--gift", "--rows", "v.csv"}    -> Usage: the option --rows does not go with --gift
 Command parse_command(const cli::Voice& v, const std::vector<std::string>& args);
 

@@ -24,7 +24,15 @@ std::vector<std::string_view> records(std::string_view text);
 std::vector<std::string> cells(std::string_view record, char separator, bool& closed);
 
 // Appends `value` as one cell: in quotes, with quotes doubled, when it
-// holds the separator, a quote, CR or LF; as it is otherwise.
+// holds the separator, a quote, CR or LF; as it is otherwise.  A text that
+// begins with =, +, -, @, a tab or CR and is no number ([+-]digits with a
+// decimal point or comma and an exponent, "-0,5", "+821", "1E-3") is
+// written after an apostrophe, so that a spreadsheet shows it as text and
+// runs nothing:
+//   append_cell(out, "=HYPERLINK(\"x\")", ',') -> "'=HYPERLINK(\"x\")" (in quotes)
+//   append_cell(out, "-0,072", ';')            -> "-0,072"
 void append_cell(std::string& out, std::string_view value, char separator);
+// The same cell, quoted as needed, its text as it is.
+void append_quoted_cell(std::string& out, std::string_view value, char separator);
 
 } // namespace table::csv

@@ -27,7 +27,7 @@ TEST(KitCommand, UsageErrorsSayWhatIsWrong) {
         const char* says;
     };
     const Case cases[] = {
-        {{"--generate"}, "the option --generate needs a number of variants from 1 to 10000"},
+        {{"--generate"}, "--generate needs a number of variants, --names or --learners"},
         {{"--generate", "0"}, "from 1 to 10000"},
         {{"--generate", "10001"}, "from 1 to 10000"},
         {{"--generate", "3x"}, "from 1 to 10000"},
@@ -40,6 +40,13 @@ TEST(KitCommand, UsageErrorsSayWhatIsWrong) {
         {{"--threads", "2", "--check"}, "the option --threads does not go with --check"},
         {{"--sheets", "--no-bom"}, "the option --no-bom does not go with --sheets"},
         {{"--generate", "3", "in.csv"}, "--generate reads no table, yet 'in.csv' is given"},
+        {{"--generate", "3", "--names", "n.csv"}, "--generate takes one of a number, --names and --learners"},
+        {{"--generate", "--names", "n.csv", "--learners", "l.csv"}, "takes one of a number, --names and --learners"},
+        {{"--generate", "--names"}, "the option --names needs a file"},
+        {{"--generate", "--names", "a", "--names", "b"}, "the option --names is given twice"},
+        {{"--generate", "3", "--seed", "1", "--seed", "2"}, "the option --seed is given twice"},
+        {{"--gift", "--names", "n.csv"}, "the option --names goes with --generate only"},
+        {{"--gift", "--variants", "v.csv"}, "the option --variants goes with --check only"},
     };
     for (const Case& c : cases) {
         const kit_test::Run r = run(c.args);
@@ -69,7 +76,80 @@ TEST(KitCommand, ADrawnSeedIsToldAndMakesTheSameSetAgain) {
     const kit_test::Run other = run({"--generate", "12", "--seed", "18446744073709551615", "--no-bom"});
     EXPECT_TRUE(other.err.empty()) << other.err;
     EXPECT_NE(other.out, drawn.out.substr(3));
-    EXPECT_EQ(other.out.rfind("student,gs,skr,prpos,po\r\n", 0), 0u);
+    EXPECT_EQ(other.out.rfind("variant,seed,student,gs,skr,prpos,po\r\n1,18446744073709551615,Variant 1,", 0), 0u);
+}
+
+// A text as Russian Excel's "Unicode text" saves it: UTF-16 LE after its mark.
+std::string utf16le(const std::u16string& text) {
+    std::string out = "\xFF\xFE";
+    for (const char16_t c : text) out += static_cast<char>(c & 0xFF), out += static_cast<char>(c >> 8);
+    return out;
+}
+
+// The rows of a set from its inputs on (gs, skr, prpos, po), after `skip` cells.
+std::vector<std::vector<std::string>> inputs_of(const std::string& set, std::size_t skip, char sep = ',') {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& row : kit_test::csv(set, sep)) out.emplace_back(row.begin() + static_cast<std::ptrdiff_t>(skip), row.end());
+    return out;
+}
+
+TEST(KitCommand, AClassListGivesEachNameTheVariantOfItsNumber) {
+    const auto numbered = inputs_of(run({"--generate", "3", "--seed", "7", "--no-bom"}).out, 3);
+    // A Russian spreadsheet's CSV (Windows-1251, ';'), its header in capitals.
+    const std::string cp1251 = "\xB9;\xD1\xD2\xD3\xC4\xC5\xCD\xD2;\xE3\xF0\xF3\xEF\xEF\xE0\r\n"
+                               "1;\xC8\xE2\xE0\xED\xEE\xE2 \xC8\xE2\xE0\xED;\xC0-1\r\n2;=HYPERLINK(\"x\");\xC0-1\r\n"
+                               "3;\"\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2, \xC8\xEB\xFC\xFF\";\xC0-2\r\n";
+    const kit_test::Run list = run({"--generate", "--names", "n.csv", "--seed", "7", "--no-bom", "-o", "v.csv"}, {{"n.csv", cp1251}});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.err, "tarvel-table: wrote v.csv: 3 variants, seed 7\n");
+    const auto rows = kit_test::csv(list.files.at("v.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1][2], "Иванов Иван");
+    EXPECT_EQ(rows[2][2], "'=HYPERLINK(\"x\")") << "a formula shown, never run";
+    EXPECT_EQ(rows[3][2], "Кузнецов, Илья");
+    EXPECT_EQ(inputs_of(list.files.at("v.csv"), 3), numbered);
+    // One name a line, as Excel's "Unicode text": the same variants.
+    const kit_test::Run lines = run({"--generate", "--names", "n.txt", "--seed", "7", "--no-bom"},
+                                    {{"n.txt", utf16le(u"Иванов Иван\r\nПетров\r\n\r\nСидоров, Пётр\r\n")}});
+    ASSERT_EQ(lines.status, 0) << lines.err;
+    EXPECT_EQ(inputs_of(lines.out, 3), numbered);
+    EXPECT_EQ(kit_test::csv(lines.out)[3][2], "Сидоров, Пётр");
+    // The same name twice, however written: refused, both lines named.
+    const kit_test::Run twice = run({"--generate", "--names", "n.txt"}, {{"n.txt", "Иванов Иван\nПетров\n ИВАНОВ  иван\n"}});
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.err, "tarvel-table: n.txt: lines 1 and 3 both name 'ИВАНОВ  иван'\n");
+    EXPECT_TRUE(twice.out.empty());
+    const kit_test::Run cols = run({"--generate", "--names", "n.csv"}, {{"n.csv", "Student,студент\nA,B\n"}});
+    EXPECT_EQ(cols.err, "tarvel-table: n.csv: the header has two columns for student: 'Student' and 'студент'\n");
+    EXPECT_EQ(run({"--generate", "--names", "none.csv"}).status, 2);
+}
+
+// Moodle's participants download (its columns in Russian), and one
+// learner alone as the page asks for it: the same variant.
+TEST(KitCommand, LearnersGetTheVariantOfTheirId) {
+    const std::string moodle = "\xEF\xBB\xBF\xD0\x98\xD0\xBC\xD1\x8F,\xD0\xA4\xD0\xB0\xD0\xBC\xD0\xB8\xD0\xBB\xD0\xB8\xD1\x8F,"
+                               "\xD0\x98\xD0\xBC\xD1\x8F \xD0\xBF\xD0\xBE\xD0\xBB\xD1\x8C\xD0\xB7\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x82"
+                               "\xD0\xB5\xD0\xBB\xD1\x8F,Email address\r\n"
+                               "Иван,Иванов,ivanov,ivanov@example.org\r\nПётр,Петров,petrov,petrov@example.org\r\n"
+                               "Анна,Смирнова,smirnova,smirnova@example.org\r\n";
+    const kit_test::Run all = run({"--generate", "--learners", "p.csv", "--seed", "2027", "--lang", "ru"}, {{"p.csv", moodle}});
+    ASSERT_EQ(all.status, 0) << all.err;
+    const auto rows = kit_test::csv(all.out, ';');
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"variant", "seed", "student", "learner", "gs", "skr", "prpos", "po"}));
+    EXPECT_EQ(rows[2][2], "Пётр Петров");
+    EXPECT_EQ(rows[2][3], "petrov") << "the username, as Moodle's SCORM player reports the id";
+    const kit_test::Run one = run({"--generate", "--learners", "1.csv", "--seed", "2027", "--lang", "ru"}, {{"1.csv", "username\npetrov\n"}});
+    const auto alone = kit_test::csv(one.out, ';');
+    ASSERT_EQ(alone.size(), 2u) << one.err;
+    EXPECT_EQ(std::vector<std::string>(alone[1].begin() + 3, alone[1].end()),
+              std::vector<std::string>(rows[2].begin() + 3, rows[2].end()));
+    EXPECT_NE(rows[1], rows[2]);
+    const kit_test::Run no_id = run({"--generate", "--learners", "p.csv"}, {{"p.csv", "First name,Last name\nA,B\n"}});
+    EXPECT_EQ(no_id.status, 2);
+    EXPECT_NE(no_id.err.find("p.csv: the header has no column of the learner's id"), std::string::npos) << no_id.err;
+    const kit_test::Run same = run({"--generate", "--learners", "p.csv"}, {{"p.csv", "id;name\n17;A\n18;B\n17;C\n"}});
+    EXPECT_EQ(same.err, "tarvel-table: p.csv: lines 2 and 4 both name '17'\n");
 }
 
 // A balance (tarvel's result line for 1000 15 1 2 shows 821 kg and
@@ -215,8 +295,13 @@ TEST(CrossBuild, KitEqualsThisBuilds) {
         {"--sheets", "--lang", "ru", "g.csv"},
         {"--gift", "n.csv"},
         {"--check", "n.csv"},
+        {"--generate", "--learners", "l.csv", "--seed", "29"},
+        {"--generate", "--names", "c.txt", "--seed", "29", "--lang", "ru"},
     };
-    const std::map<std::string, std::string> files = {{"g.csv", run(runs[1]).out}, {"n.csv", names}};
+    const std::map<std::string, std::string> files = {
+        {"g.csv", run(runs[1]).out}, {"n.csv", names},
+        {"l.csv", "username,First name,Last name\nivanov,Иван,Иванов\np.petrov@example.org,Пётр,Петров\n"},
+        {"c.txt", "Иванов Иван\nПетров Пётр\n"}};
     for (const auto& args : runs) {
         kit_test::Run there;
         for (int attempt = 0; attempt < 3 && there.out.empty(); ++attempt) there = run(args, files, other);

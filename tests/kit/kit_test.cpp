@@ -5,6 +5,7 @@
 // build's draws and judgements are held to the same figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -100,14 +101,14 @@ public:
     std::string text;
 };
 
-std::vector<std::vector<std::string>> records(const std::string& csv) {
+std::vector<std::vector<std::string>> records(const std::string& csv, char sep = ',') {
     std::vector<std::vector<std::string>> rows;
     std::istringstream lines(csv.substr(csv.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0));
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::vector<std::string> cells;
         std::istringstream in(line);
-        for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+        for (std::string cell; std::getline(in, cell, sep);) cells.push_back(cell);
         rows.push_back(cells);
     }
     return rows;
@@ -123,9 +124,82 @@ TEST(KitGenerate, SameSeedSameBytesAnotherSeedAnotherSet) {
     const std::string a = kit::generate(40, 2024, words::Lang::Ru, true);
     EXPECT_EQ(a, kit::generate(40, 2024, words::Lang::Ru, true));
     EXPECT_NE(a, kit::generate(40, 2025, words::Lang::Ru, true));
-    EXPECT_EQ(a.rfind("\xEF\xBB\xBFstudent,gs,skr,prpos,po\r\nВариант 1,", 0), 0u) << a.substr(0, 60);
-    EXPECT_EQ(kit::generate(40, 2024, words::Lang::En, false).rfind("student,gs,skr,prpos,po\r\nVariant 1,", 0), 0u);
+    // Russian: as a Russian spreadsheet opens it, ';' and decimal commas.
+    EXPECT_EQ(a.rfind("\xEF\xBB\xBFvariant;seed;student;gs;skr;prpos;po\r\n1;2024;Вариант 1;", 0), 0u) << a.substr(0, 60);
+    EXPECT_EQ(a.find('.'), std::string::npos);
+    const std::string en = kit::generate(40, 2024, words::Lang::En, false);
+    EXPECT_EQ(en.rfind("variant,seed,student,gs,skr,prpos,po\r\n1,2024,Variant 1,", 0), 0u);
+    EXPECT_EQ(en.find(';'), std::string::npos);
+    // The same variants in both forms: the Russian one's commas are the points.
+    auto ru = records(a, ';'), pointed = records(en);
+    ASSERT_EQ(ru.size(), pointed.size());
+    for (std::size_t r = 1; r < ru.size(); ++r) {
+        std::vector<std::string>& cells = ru[r];
+        ASSERT_EQ(cells.size(), 7u);
+        for (std::size_t j = 3; j < 7; ++j) {
+            std::replace(cells[j].begin(), cells[j].end(), ',', '.');
+            EXPECT_EQ(cells[j], pointed[r][j]) << r << "," << j;
+        }
+    }
     EXPECT_EQ(records(kit::generate(1, 0, words::Lang::En, false)).size(), 2u);
+}
+
+// Variant i is keyed by the seed and i: one more variant, or a list one
+// name longer, leaves every earlier row as it was.
+TEST(KitGenerate, OneMoreVariantKeepsTheRowsBefore) {
+    for (const std::uint64_t seed : {0ull, 2024ull, 18446744073709551615ull}) {
+        const std::string v28 = kit::generate(28, seed, words::Lang::En, false);
+        const std::string v29 = kit::generate(29, seed, words::Lang::En, false);
+        EXPECT_EQ(v29.substr(0, v28.size()), v28) << seed;
+        EXPECT_EQ(records(v29).size(), 30u);
+    }
+    kit::Set named;
+    named.seed = 5;
+    named.bom = false;
+    for (int i = 0; i < 28; ++i) named.names.push_back("Student " + std::to_string(i));
+    const auto before = records(kit::generate(named));
+    named.names.push_back("Late");
+    const auto after = records(kit::generate(named));
+    const auto unnamed = records(kit::generate(29, 5, words::Lang::En, false));
+    ASSERT_EQ(after.size(), 30u);
+    for (std::size_t r = 1; r < after.size(); ++r) {
+        if (r < before.size()) {
+            EXPECT_EQ(after[r], before[r]) << r;
+        }
+        for (std::size_t j = 3; j < 7; ++j) EXPECT_EQ(after[r][j], unnamed[r][j]) << "a name draws as its number: " << r;
+    }
+    EXPECT_EQ(after[29][2], "Late");
+}
+
+// A learner's variant is the seed's and the id's alone: the same in any
+// list, and 3000 learners hardly ever share one.
+TEST(KitGenerate, LearnersKeepTheirVariantAndSpread) {
+    kit::Set set;
+    set.seed = 77;
+    set.bom = false;
+    for (int i = 0; i < 3000; ++i) set.learners.push_back({"user" + std::to_string(i), ""});
+    const auto all = records(kit::generate(set));
+    ASSERT_EQ(all.size(), 3001u);
+    EXPECT_EQ(all[0], (std::vector<std::string>{"variant", "seed", "student", "learner", "gs", "skr", "prpos", "po"}));
+    std::set<std::vector<std::string>> seen;
+    unsigned ones = 0;
+    for (std::size_t r = 1; r < all.size(); ++r) {
+        seen.insert({all[r].begin() + 4, all[r].end()});
+        ones += all[r][6] == "1";
+    }
+    EXPECT_EQ(seen.size(), 3000u) << "no two learners alike";
+    EXPECT_TRUE(ones > 1300 && ones < 1700) << ones << " of 3000 with the flag 1"; // 1500 +- 5.5 sigma
+    kit::Set one;
+    one.seed = 77;
+    one.bom = false;
+    one.learners = {{"user1234", "Иванов"}};
+    const auto alone = records(kit::generate(one));
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(alone[1].begin() + 3, alone[1].end()),
+              std::vector<std::string>(all[1235].begin() + 3, all[1235].end()));
+    EXPECT_EQ(alone[1][2], "Иванов");
+    one.seed = 78;
+    EXPECT_NE(records(kit::generate(one))[1], alone[1]) << "another seed, another variant";
 }
 
 // Every row of a set: in its ranges as a student types them, none twice,
@@ -138,18 +212,23 @@ void expect_a_good_set(unsigned n, std::uint64_t seed) {
     unsigned ones = 0;
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const auto& c = rows[r];
-        ASSERT_EQ(c.size(), 5u);
-        EXPECT_EQ(c[0], "Variant " + std::to_string(r));
-        const double gs = std::stod(c[1]), skr = std::stod(c[2]), po = std::stod(c[4]);
-        EXPECT_TRUE(gs >= 150 && gs <= 5700 && decimals(c[1]) == 0) << c[1];
-        EXPECT_TRUE(skr >= 4 && skr <= 80 && decimals(c[2]) <= 1) << c[2];
-        EXPECT_TRUE(gs / skr >= 10 - 1e-9 && gs / skr <= 300 + 1e-9) << c[1] << "/" << c[2];
-        EXPECT_TRUE(po >= 0.3 && po <= 10 && decimals(c[4]) <= 2) << c[4];
-        EXPECT_TRUE(c[3] == "0" || c[3] == "1") << c[3];
-        for (const std::string& v : {c[2], c[4]})
+        ASSERT_EQ(c.size(), 7u);
+        EXPECT_EQ(c[0], std::to_string(r));
+        EXPECT_EQ(c[1], std::to_string(seed));
+        EXPECT_EQ(c[2], "Variant " + std::to_string(r));
+        const double gs = std::stod(c[3]), skr = std::stod(c[4]), po = std::stod(c[6]);
+        EXPECT_TRUE(gs >= 150 && gs <= 5700 && decimals(c[3]) == 0) << c[3];
+        EXPECT_TRUE(skr >= 4 && skr <= 80 && decimals(c[4]) <= 1) << c[4];
+        EXPECT_TRUE(gs / skr >= 10 - 1e-9 && gs / skr <= 300 + 1e-9) << c[3] << "/" << c[4];
+        EXPECT_TRUE(po >= 0.3 && po <= 10 && decimals(c[6]) <= 2) << c[6];
+        EXPECT_TRUE(c[5] == "0" || c[5] == "1") << c[5];
+        for (const std::string& v : {c[4], c[6]})
             EXPECT_TRUE(decimals(v) == 0 || v.back() != '0') << "a trailing zero after the point: " << v;
-        EXPECT_TRUE(seen.insert({c[1], c[2], c[3], c[4]}).second) << "twice: " << c[1] << "," << c[2];
-        ones += c[3] == "1";
+        EXPECT_TRUE(seen.insert({c[3], c[4], c[5], c[6]}).second) << "twice: " << c[3] << "," << c[4];
+        ones += c[5] == "1";
+        // Any first rows hold half of each flag (one more of one when odd).
+        EXPECT_LE(ones, (r + 1) / 2) << r;
+        EXPECT_GE(ones, r / 2) << r;
     }
     EXPECT_TRUE(ones == n / 2 || ones == (n + 1) / 2) << ones << " of " << n;
     StringInput in(csv);

@@ -41,6 +41,9 @@ function tableRows(csv) {
 // Every name a spreadsheet cell can hold that GIFT or HTML gives a meaning to.
 const NAMES = ['a~b=c#d{e}f:g\\h', '<b>Орлов & Co</b>', 'Кузнецов, Илья', 'две\nстроки', '"в кавычках"', '// не комментарий'];
 const cell = (text) => `"${text.replace(/"/g, '""')}"`;
+// A figure of a Russian table (a decimal comma) as a number.
+const pointed = (text) => Number(text.replace(',', '.'));
+
 const NAMED =
   'student,gs,skr,prpos,po\n' +
   NAMES.map((n, i) => `${cell(n)},${900 + 25 * i},15,${i % 2},2`).join('\n') +
@@ -65,9 +68,10 @@ describe('the GIFT questions', () => {
         const q = parsed[2 * i + k];
         assert.equal(q.type, 'Numerical');
         assert.equal(q.title, `${row.student} ${name}`);
-        assert.deepEqual(q.choices, { type: 'range', number: Number(row[name]), range: tolerance });
+        assert.deepEqual(q.choices, { type: 'range', number: pointed(row[name]), range: tolerance });
         assert.equal(q.stem.format, 'plain');
-        assert.ok(q.stem.text.startsWith(`${row.student}. Вес самолёта GS = ${row.gs} кг, площадь крыла SKR = ${row.skr} м²`), q.stem.text);
+        const skr = row.skr.replace(',', '.'); // the set's Russian form; the question has the program's
+        assert.ok(q.stem.text.startsWith(`${row.student}. Вес самолёта GS = ${row.gs} кг, площадь крыла SKR = ${skr} м²`), q.stem.text);
       }
     });
   });

@@ -1,0 +1,50 @@
+// columns.h - the kit's own columns found in a header: a name matched
+// without case in both alphabets (Student, СТУДЕНТ), blanks around it
+// ignored, and a column that stands twice under one name refused.  For
+// kit/ only; its interface is kit.h.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/table.h"
+#include "words/words.h"
+
+namespace kit::columns {
+
+// The text as the kit compares names and cells: blanks (space, tab,
+// U+00A0) around it cut, runs of them inside made one space, one leading
+// apostrophe (a spreadsheet's text mark, the written CSV's guard) dropped,
+// the ASCII and Cyrillic capitals made small.
+//   folded("  СТУДЕНТ ") -> "студент"     folded("Ivanov  Ivan") -> "ivanov ivan"
+//   folded("'=X")        -> "=x"          folded("Ёлкин")        -> "ёлкин"
+std::string folded(std::string_view text);
+
+// A column's names, folded already.
+using Aliases = std::span<const std::string_view>;
+
+// A column of the header under any of `aliases`.
+struct Found {
+    std::size_t at = table::kNoColumn;     // the first
+    std::size_t second = table::kNoColumn; // another under one of them: the header is at fault
+};
+Found find(const std::vector<std::string>& header, Aliases aliases);
+
+// A header's fault for a column found twice, naming both as written:
+//   "the header has two columns for Pymax: 'Pymax' and 'pymax'"
+std::string twice(const std::vector<std::string>& header, const Found& f, std::string_view what, words::Lang lang);
+
+// The cell of `column` in `cells`, or empty.
+std::string_view cell(const std::vector<std::string>& cells, std::size_t column);
+
+inline constexpr std::string_view kStudent[] = {"student", "студент"};
+inline constexpr std::string_view kVariant[] = {"variant", "вариант"};
+inline constexpr std::string_view kSeed[] = {"seed", "зерно"};
+inline constexpr std::string_view kLearner[] = {"learner", "учащийся"};
+inline constexpr std::string_view kPymax[] = {"pymax"};
+inline constexpr std::string_view kYmax[] = {"ymax"};
+
+} // namespace kit::columns
