@@ -284,7 +284,7 @@ describe('the answers checked in the page', () => {
     const byVariant = Object.fromEntries(rows.map((r) => [r.variant.text, r]));
     const want = { 1: 'right', 2: 'partly', 3: 'wrong', 4: 'unreadable', 5: 'right', 6: 'missing', 99: 'unknown' };
     assert.deepEqual(Object.keys(byVariant).sort(), Object.keys(want).sort());
-    const words = { right: 'верно', partly: 'верно отчасти', wrong: 'неверно', unreadable: 'не прочитано', missing: 'нет ответа', unknown: 'нет такого варианта в наборе' };
+    const words = { right: 'верно', partly: 'частично', wrong: 'неверно', unreadable: 'не прочитан', missing: 'нет ответа', unknown: 'нет такого варианта в наборе' };
     for (const [variant, verdict] of Object.entries(want))
       assert.equal(byVariant[variant].verdict.text, `${verdict} ${words[verdict]}`, `variant ${variant}`);
     assert.equal(byVariant[2].ymax_verdict.text, 'missing нет ответа');
