@@ -39,8 +39,9 @@ constexpr std::string_view kStyle =
     ".signed .line { flex-basis: 120mm; }\n"
     ".key h2 { margin-top: 0; }\n"
     ".key table { border-collapse: collapse; width: 100%; font-size: 9pt; }\n"
-    ".key th, .key td { border: 1px solid #000; padding: 0.8mm 2mm; text-align: right; }\n"
-    ".key .who { text-align: left; overflow-wrap: anywhere; }\n"
+    ".key th, .key td { border: 1px solid #000; padding: 0.8mm 1.2mm; text-align: right; }\n"
+    ".key td { white-space: nowrap; }\n"
+    ".key .who { text-align: left; overflow-wrap: anywhere; white-space: normal; width: 35%; }\n"
     ".key tr { break-inside: avoid; }\n"
     ".key .name { max-height: 2.6em; overflow: hidden; }\n";
 
@@ -88,7 +89,7 @@ void append_sheet(std::string& out, const set::Entry& e, std::string_view catego
 }
 
 std::string key_head(words::Lang lang) {
-    const auto unit = [&](std::string_view name, Word w) { return "<th>" + html(name) + ", " + word(w, lang) + "</th>"; };
+    const auto unit = [&](std::string_view name, Word w) { return "<th>" + html(name) + ",<br>" + word(w, lang) + "</th>"; };
     return "<thead><tr><th>" + word(Word::KitKeyVariant, lang) + "</th><th class=\"who\">" + word(Word::KitKeyStudent, lang) +
            "</th>" + unit("GS", Word::KitUnitKg) + unit("SKR", Word::KitUnitM2) + "<th>PRPOS</th>" +
            unit("PO", Word::KitUnitPressure) + unit("Pymax", Word::KitUnitKg) + unit("ymax", Word::KitUnitM) +

@@ -241,7 +241,8 @@ async function check(page, answers, set) {
   if (set) await page.setInputFiles('#check-set', { name: 'variants.csv', mimeType: 'text/csv', buffer: set });
   await page.setInputFiles('#check-file', { name: 'answers.csv', mimeType: 'text/csv', buffer: answers });
   await page.click('#check-run');
-  await page.waitForSelector('#download-checked', { state: 'visible' });
+  await page.waitForFunction(() => !/проверяются/.test(document.getElementById('check-status').textContent));
+  assert.ok(await page.isVisible('#download-checked'), await page.textContent('#check-status'));
 }
 
 // The verdict table as shown: each row's cells by the column's header.
