@@ -9,7 +9,7 @@
 // verdicts shown), held to the Linux command byte for byte.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -219,7 +219,7 @@ describe('the group\'s variants', () => {
     ]);
     await assertSetFiles(page, set, '99');
     // The same list as a Russian spreadsheet's CSV in Windows-1251, opened.
-    const cp1251 = Buffer.concat([Buffer.from('студент\r\n'), Buffer.from([0xc8, 0xe2, 0xe0, 0xed, 0xee, 0xe2]), Buffer.from('\r\n')]);
+    const cp1251 = execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP1251'], { input: 'Студент;группа\r\nИванов;ПС-11\r\n' });
     await page.setInputFiles('#kit-names-file', { name: 'class.csv', mimeType: 'text/csv', buffer: cp1251 });
     await make(page, '30', '99', '');
     const one = kit(['--generate', '--names', 'n.csv', '--seed', '99'], { 'n.csv': cp1251 }).out;
