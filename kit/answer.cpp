@@ -1,76 +1,203 @@
-// answer.cpp - a student's answer against the shown value, exactly.
+// answer.cpp - a student's answer read as students write it, and judged
+// against the shown value exactly.
 //
-// Both are decimal texts, so they are compared as decimals: scaled to one
-// digit past the shown value's last (where its half unit, 5, is a whole
-// number), the answer cut there with a note of whether anything nonzero
-// was cut.  That decides every bound exactly, whatever the answer's
-// length; binary floating point would put 0.4935 - 0.493 above 0.0005.
+// The answer is read into a decimal: its digits and a power of ten.  Both
+// it and the shown value are then scaled to one digit past the shown
+// value's last (where its half unit, 5, is a whole number), the answer cut
+// there with a note of whether anything nonzero was cut.  That decides
+// every bound exactly, whatever the answer's length or exponent; binary
+// floating point would put 0.4935 - 0.493 above 0.0005.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "kit/detail/columns.h"
+#include "kit/detail/marks.h"
 #include "kit/kit.h"
+#include "textio/quote.h"
 
 namespace kit {
 namespace {
 
-// Past this many integer digits a value is not held: a shown value of a
-// balance is below 10^4 (A <= 931 kg, YMAX <= 0.70 m), so such an answer
-// is never within its tolerance.
-constexpr std::size_t kMaxIntegerDigits = 14;
+using words::Word;
+
+// Past this many digits a scaled value is not held: a shown value of a
+// balance is below 10^4 (A <= 931 kg, YMAX <= 0.70 m), so such an answer is
+// never within its tolerance.
+constexpr std::size_t kMaxDigits = 17;
+constexpr std::int64_t kMaxExponent = 9999;
+
+struct Decimal {
+    bool negative = false;
+    std::string digits;        // leading zeros dropped; empty for zero
+    std::int64_t exponent = 0; // the value is digits * 10^exponent
+};
+
+// The blank at s's start that groups digits or stands around a number
+// (space, tab, U+00A0, U+202F): its length, or 0.
+std::size_t blank_at(std::string_view s) {
+    if (!s.empty() && (s[0] == ' ' || s[0] == '\t')) return 1;
+    if (s.substr(0, 2) == "\xC2\xA0") return 2;
+    if (s.substr(0, 3) == "\xE2\x80\xAF") return 3;
+    return 0;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (const std::size_t n = blank_at(s)) s.remove_prefix(n);
+    while (!s.empty()) {
+        const std::size_t n = s.back() == ' ' || s.back() == '\t' ? 1
+                              : s.size() >= 2 && s.substr(s.size() - 2) == "\xC2\xA0" ? 2
+                              : s.size() >= 3 && s.substr(s.size() - 3) == "\xE2\x80\xAF" ? 3 : 0;
+        if (n == 0) break;
+        s.remove_suffix(n);
+    }
+    return s;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The whole part's digits, grouped in threes by single blanks or not at
+// all: "1 234" -> "1234"; false for "12 34", "1  234".
+bool whole_digits(std::string_view s, std::string& out) {
+    std::size_t group = 0, groups = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        if (const std::size_t n = blank_at(s.substr(i))) {
+            if (group == 0 || (groups > 0 && group != 3) || (groups == 0 && group > 3)) return false;
+            ++groups, group = 0, i += n;
+            continue;
+        }
+        if (!is_digit(s[i])) return false;
+        out += s[i++], ++group;
+    }
+    return groups == 0 || group == 3;
+}
+
+enum class Read : std::uint8_t { Number, NotNumber, Grouping };
+
+// [+-] whole [(.|,) fraction] [(e|E) [+-] digits], a digit in the whole
+// part or the fraction.
+Read decimal(std::string_view s, Decimal& d) {
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) d.negative = s[0] == '-', s.remove_prefix(1);
+    std::size_t e = s.find_first_of("eE");
+    std::string_view exp = e == std::string_view::npos ? std::string_view() : s.substr(e + 1);
+    s = s.substr(0, e);
+    const std::size_t point = s.find_first_of(".,");
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
+    std::string digits;
+    if (!whole_digits(s.substr(0, point), digits))
+        return s.substr(0, point).find_first_not_of("0123456789 \t\xC2\xA0\xE2\x80\xAF") == std::string_view::npos &&
+                       !digits.empty() ? Read::Grouping : Read::NotNumber;
+    for (const char c : fraction) {
+        if (!is_digit(c)) return Read::NotNumber;
+        digits += c;
+    }
+    if (digits.empty()) return Read::NotNumber;
+    d.exponent = -static_cast<std::int64_t>(fraction.size());
+    if (e != std::string_view::npos) {
+        const bool minus = !exp.empty() && exp[0] == '-';
+        if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) exp.remove_prefix(1);
+        if (exp.empty()) return Read::NotNumber;
+        std::int64_t n = 0;
+        for (const char c : exp) {
+            if (!is_digit(c)) return Read::NotNumber;
+            n = n < kMaxExponent ? n * 10 + (c - '0') : n;
+        }
+        d.exponent += minus ? -n : n;
+    }
+    d.digits = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    return Read::Number;
+}
 
 struct Scaled {
-    bool number = false;   // the text is one decimal number
-    bool held = false;     // and within kMaxIntegerDigits
-    bool negative = false;
+    bool held = false;
     std::int64_t value = 0; // the number times 10^scale, cut toward zero
     bool cut = false;       // a nonzero digit lay past the scale
 };
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-bool digits_only(std::string_view s) {
-    for (const char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-// "[+-]digits[(.|,)digits]", a digit at least on one side of the point.
-Scaled scaled(std::string_view text, int scale) {
+Scaled scaled(const Decimal& d, int scale) {
     Scaled r;
-    text = trimmed(text);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) r.negative = text.front() == '-', text.remove_prefix(1);
-    const std::size_t point = text.find_first_of(".,");
-    std::string_view whole = text.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if ((whole.empty() && fraction.empty()) || !digits_only(whole) || !digits_only(fraction)) return r;
-    r.number = true;
-    while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
-    if (whole.size() > kMaxIntegerDigits) return r;
+    const std::int64_t shift = d.exponent + scale;
+    const std::int64_t kept = static_cast<std::int64_t>(d.digits.size()) + shift;
+    if (d.digits.empty() || kept <= 0) return r.held = true, r.cut = !d.digits.empty(), r;
+    if (kept > static_cast<std::int64_t>(kMaxDigits)) return r;
     r.held = true;
-    for (const char c : whole) r.value = r.value * 10 + (c - '0');
-    for (int i = 0; i < scale; ++i) r.value = r.value * 10 + (static_cast<std::size_t>(i) < fraction.size() ? fraction[i] - '0' : 0);
-    for (std::size_t i = static_cast<std::size_t>(scale); i < fraction.size(); ++i) r.cut = r.cut || fraction[i] != '0';
-    if (r.negative) r.value = -r.value;
+    for (std::int64_t i = 0; i < kept; ++i)
+        r.value = r.value * 10 + (i < static_cast<std::int64_t>(d.digits.size()) ? d.digits[static_cast<std::size_t>(i)] - '0' : 0);
+    for (std::size_t i = static_cast<std::size_t>(std::max<std::int64_t>(kept, 0)); i < d.digits.size(); ++i)
+        r.cut = r.cut || d.digits[i] != '0';
+    if (d.negative) r.value = -r.value;
     return r;
+}
+
+Judgement within(const Decimal& a, const Decimal& e, int decimals) {
+    const Scaled sa = scaled(a, decimals + 1), se = scaled(e, decimals + 1);
+    if (!sa.held || !se.held) return Judgement::Outside;
+    // The answer is sa.value / 10^scale, and a little further from zero
+    // when sa.cut; the bounds are e -+ 5 at this scale.
+    const std::int64_t low = se.value - 5, high = se.value + 5;
+    const bool above_low = sa.value > low || (sa.value == low && !(a.negative && sa.cut));
+    const bool below_high = sa.value < high || (sa.value == high && !(!a.negative && sa.cut));
+    return above_low && below_high ? Judgement::Within : Judgement::Outside;
+}
+
+struct Units {
+    std::string_view name, shown;
+    int decimals;
+    std::string_view ru, en;
+};
+
+Units units_of(Quantity q) {
+    return q == Quantity::Pymax ? Units{"Pymax", "кг, kg", 0, "кг", "kg"} : Units{"ymax", "м, m", 3, "м", "m"};
+}
+
+// The text after the last digit: the unit, if any.
+std::size_t unit_start(std::string_view s) {
+    const std::size_t last = s.find_last_of("0123456789");
+    return last == std::string_view::npos ? 0 : last + 1;
+}
+
+// The decimal without trailing zeros in its digits, zero without a sign.
+Decimal normal(Decimal d) {
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back(), ++d.exponent;
+    if (d.digits.empty()) d.negative = false, d.exponent = 0;
+    return d;
 }
 
 } // namespace
 
-Judgement judge(std::string_view answer, std::string_view shown, int decimals) {
-    const int scale = decimals + 1;
-    const Scaled a = scaled(answer, scale), e = scaled(shown, scale);
-    if (!a.number) return Judgement::NotNumber;
-    if (!a.held || !e.held) return Judgement::Outside;
-    // The answer is a.value / 10^scale, and a little further from zero
-    // when a.cut; the bounds are e -+ 5 at this scale.
-    const std::int64_t low = e.value - 5, high = e.value + 5;
-    const bool above_low = a.value > low || (a.value == low && !(a.negative && a.cut));
-    const bool below_high = a.value < high || (a.value == high && !(!a.negative && a.cut));
-    return above_low && below_high ? Judgement::Within : Judgement::Outside;
+namespace marks {
+
+bool same_number(std::string_view a, std::string_view b) {
+    Decimal x, y;
+    const std::string_view ta = trimmed(a), tb = trimmed(b);
+    if (decimal(ta.substr(ta.rfind('\'', 0) == 0 ? 1 : 0), x) != Read::Number ||
+        decimal(tb.substr(tb.rfind('\'', 0) == 0 ? 1 : 0), y) != Read::Number)
+        return columns::folded(a) == columns::folded(b);
+    x = normal(x), y = normal(y);
+    return x.negative == y.negative && x.digits == y.digits && x.exponent == y.exponent;
+}
+
+} // namespace marks
+
+Judged judge(std::string_view answer, std::string_view shown, Quantity q, words::Lang lang) {
+    const Units u = units_of(q);
+    std::string_view text = trimmed(answer);
+    if (!text.empty() && text.front() == '\'') text = trimmed(text.substr(1));
+    const std::size_t at = unit_start(text);
+    const std::string unit = columns::folded(text.substr(at));
+    const auto unreadable = [&](Word why, std::initializer_list<std::string_view> args) {
+        return Judged{Judgement::Unreadable, words::fill(Word::KitAnswerUnreadable, lang,
+                                                         {u.name, textio::quoted(answer), words::fill(why, lang, args)})};
+    };
+    Decimal a, e;
+    if (at == 0) return unreadable(Word::KitWhyNotNumber, {});
+    const Read read = decimal(trimmed(text.substr(0, at)), a);
+    if (read == Read::Grouping) return unreadable(Word::KitWhyGrouping, {});
+    if (read == Read::NotNumber) return unreadable(Word::KitWhyNotNumber, {});
+    if (!unit.empty() && unit != u.ru && unit != u.en)
+        return unreadable(Word::KitWhyUnit, {textio::quoted(trimmed(text.substr(at))), u.name, u.shown});
+    if (decimal(shown, e) != Read::Number) return {Judgement::Outside, {}};
+    return {within(a, e, u.decimals), {}};
 }
 
 } // namespace kit

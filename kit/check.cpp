@@ -1,10 +1,11 @@
 // check.cpp - the students' answers marked against the program's own
-// figures, as a table: the input's cells, then what was expected and the
-// verdict with its reason.
+// figures for the inputs the answers file holds: the input's cells, then
+// what was expected and the verdicts with their reason.
 #include <string>
 
+#include "kit/detail/columns.h"
+#include "kit/detail/marks.h"
 #include "kit/detail/rows.h"
-#include "textio/quote.h"
 
 namespace kit {
 namespace {
@@ -17,77 +18,21 @@ struct Columns {
     std::size_t pymax = table::kNoColumn, ymax = table::kNoColumn;
 };
 
-// The answer in `column` of the row; empty when there is no such cell.
-std::string_view answer_in(const rows::Row& row, std::size_t column) {
-    return column < row.cells.size() ? std::string_view(row.cells[column]) : std::string_view();
-}
-
-bool blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
-
-struct Verdict {
-    std::string_view token;
-    std::string reason;
-};
-
-void add_reason(std::string& reason, std::string_view more) {
-    if (!reason.empty()) reason += "; ";
-    reason += more;
-}
-
-// What the answers of a row come to: the wrong ones, and the ones not given.
-struct Marks {
-    std::string wrong, not_given;
-};
-
-void mark_one(std::string_view name, std::string_view answer, std::string_view shown, int decimals,
-              std::string_view tolerance, Marks& m, words::Lang lang) {
-    if (blank(answer)) return add_reason(m.not_given, words::fill(Word::KitAnswerNotGiven, lang, {name}));
-    switch (judge(answer, shown, decimals)) {
-    case Judgement::Within: return;
-    case Judgement::NotNumber:
-        return add_reason(m.wrong, words::fill(Word::KitAnswerNotNumber, lang, {name, textio::quoted(answer)}));
-    case Judgement::Outside:
-        return add_reason(m.wrong, words::fill(Word::KitAnswerWrong, lang, {name, textio::quoted(answer), shown, tolerance}));
-    }
-}
-
-// A wrong row's reason names its wrong answers; a right one's, an answer
-// not given, if any.
-Verdict verdict_of(const rows::Row& row, const Columns& c, const rows::Shown& s, words::Lang lang) {
-    const std::string_view pymax = answer_in(row, c.pymax), ymax = answer_in(row, c.ymax);
-    if (blank(pymax) && blank(ymax)) return {"missing", std::string(words::text(Word::KitAnswersMissing, lang))};
-    Marks m;
-    mark_one("Pymax", pymax, s.pymax, rows::kPymaxDecimals, rows::kPymaxTolerance, m, lang);
-    mark_one("ymax", ymax, s.ymax, rows::kYmaxDecimals, rows::kYmaxTolerance, m, lang);
-    return m.wrong.empty() ? Verdict{"right", m.not_given} : Verdict{"wrong", m.wrong};
-}
-
-// A figure as the table writes it: a decimal comma with ';'.
-std::string number_cell(std::string text, char separator) {
-    if (separator == ';')
-        for (char& ch : text) ch = ch == '.' ? ',' : ch;
-    return text;
-}
-
 void append_row(std::string& out, const rows::Row& row, const Columns& c, std::size_t columns, char sep,
                 Made& made, words::Lang lang) {
     for (std::size_t j = 0; j < columns; ++j) {
         if (j > 0) out += sep;
         if (j < row.cells.size()) table::append_cell(out, row.cells[j], sep);
     }
-    Verdict v{"refused", rows::no_balance_reason(row, lang)};
+    marks::Marked m = marks::overruled({}, "refused", rows::no_balance_reason(row, lang));
     rows::Shown s;
     if (row.balance()) {
         s = rows::shown(row.outcome);
-        v = verdict_of(row, c, s, lang);
+        m = marks::mark(columns::cell(row.cells, c.pymax), columns::cell(row.cells, c.ymax), s, lang);
     }
-    out += sep + number_cell(s.pymax, sep) + sep + number_cell(s.ymax, sep) + sep + std::string(v.token) + sep;
-    table::append_cell(out, v.reason, sep);
+    marks::append_cells(out, m, s, sep);
     out += "\r\n";
-    if (v.token == "right") ++made.right;
-    else if (v.token == "wrong") ++made.wrong;
-    else if (v.token == "missing") ++made.missing;
-    else made.refused.push_back(rows::refusal(row, lang));
+    marks::count(made.verdicts, m.verdict);
 }
 
 std::string header_line(const std::vector<std::string>& names, char sep, bool bom) {
@@ -96,8 +41,20 @@ std::string header_line(const std::vector<std::string>& names, char sep, bool bo
         if (j > 0) out += sep;
         table::append_cell(out, names[j], sep);
     }
-    for (const char* name : {"Pymax_expected", "ymax_expected", "verdict", "reason"}) out += sep + std::string(name);
+    for (const std::string_view name : marks::kColumns) (out += sep) += name;
     return out + "\r\n";
+}
+
+// The answer columns; false with `made` told when the header is at fault.
+bool answer_columns(const std::vector<std::string>& names, Columns& c, Made& made, words::Lang lang) {
+    const columns::Found p = columns::find(names, columns::kPymax), y = columns::find(names, columns::kYmax);
+    made.kind = table::Summary::Kind::BadHeader;
+    if (p.second != table::kNoColumn) made.message = columns::twice(names, p, "Pymax", lang);
+    else if (y.second != table::kNoColumn) made.message = columns::twice(names, y, "ymax", lang);
+    else if (p.at == table::kNoColumn && y.at == table::kNoColumn) made.message = words::text(Word::KitHeaderNoAnswers, lang);
+    else made.kind = table::Summary::Kind::Done;
+    c = {p.at, y.at};
+    return made.kind == table::Summary::Kind::Done;
 }
 
 } // namespace
@@ -107,12 +64,8 @@ Made check(table::Input& in, words::Lang lang, bool bom) {
     rows::Reader reader(in, lang);
     if ((made.kind = reader.open(made.message)) != table::Summary::Kind::Done) return made;
     const table::Variants& v = reader.variants();
-    const Columns c{v.column("pymax"), v.column("ymax")};
-    if (c.pymax == table::kNoColumn && c.ymax == table::kNoColumn) {
-        made.kind = table::Summary::Kind::BadHeader;
-        made.message = words::text(Word::KitHeaderNoAnswers, lang);
-        return made;
-    }
+    Columns c;
+    if (!answer_columns(v.names(), c, made, lang)) return made;
     std::string out = header_line(v.names(), v.separator(), bom);
     for (rows::Row row; reader.next(row);) {
         ++made.rows;

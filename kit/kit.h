@@ -138,8 +138,12 @@ struct Made {
     std::vector<std::string> refused;  // a line for each row that gave nothing: its line, student, reason
     std::uint64_t rows = 0;            // records read
     std::uint64_t variants = 0;        // rows with a balance, written
-    // --check: rows of each verdict.
-    std::uint64_t right = 0, wrong = 0, missing = 0;
+    // --check: output rows of each verdict.
+    struct Verdicts {
+        std::uint64_t right = 0, partly = 0, wrong = 0, missing = 0, unreadable = 0, unknown = 0, duplicate = 0,
+                      refused = 0;
+    } verdicts;
+    bool set_fault = false; // check_against: `kind` and `message` are of the set's file
 };
 
 // ---------------------------------------------------------------------------
@@ -216,31 +220,89 @@ Made sheets(table::Input& in, words::Lang lang);
 // check.cpp
 // ---------------------------------------------------------------------------
 
-// The students' answers marked.  The table holds the variant columns and
-// the answers in columns Pymax and ymax (any case; at least one of them:
-// a missing one is an empty answer in every row; otherwise BadHeader).
-// An answer is a decimal number, blanks around it allowed, with a decimal
-// point or comma ("0,493").  Out, as the class table writes (its separator,
-// CR LF, a byte-order mark when `bom`): every input cell as it was read,
-// then
-//   Pymax_expected, ymax_expected   the screen's values (a decimal comma
-//                                   with ';'), empty without a balance
-//   verdict   right    every answer given is within its tolerance
-//             wrong    one is not, or is not a number
-//             missing  neither is given
-//             refused  the row has no balance, or cannot be read
-//   reason    which answer is wrong and what is right, which is not
-//             given, or why the row is refused
-//   Pymax 821 ymax ""      -> right, "ymax not given"
-//   Pymax 821.5 ymax 0,493 -> right          (the bound is within)
-//   Pymax 821.6            -> wrong, "Pymax 821.6 is not 821 within 0.5"
+// The students' answers marked: two ways, one set of columns and verdicts.
+//
+// Each answer (the columns Pymax and ymax, any case; two columns of one
+// name refused, both named) is read as students write it (judge() below)
+// and judged against the screen's value:
+//   Pymax_verdict, ymax_verdict
+//     right       within half a unit of the shown value's last digit
+//     wrong       a number outside it
+//     missing     blank, or the column absent
+//     unreadable  not a number, or with a unit that is not the answer's
+// and the row (the answer row's own verdict, points):
+//   verdict  right       both right                                   2
+//            partly      one right, the other not                     1
+//            wrong       none right, one wrong, none unreadable;      0
+//                        or inputs, seed or name that differ from the
+//                        variant's (never marked right)
+//            unreadable  none right, one unreadable                   0
+//            missing     neither given                                0
+//            refused     the variant has no balance (or its row of    0
+//                        the table cannot be read): nothing to mark
+//            unknown     (check_against) an answer row that matches   0
+//                        no variant of the set
+//            duplicate   (check_against) one of two or more answer    0
+//                        rows for one variant, each marked in its
+//                        answer verdicts, the row left to the teacher
+//   reason   every answer not right and why (what is right, the unit
+//            wanted), inputs that differ, the lines of a duplicate
+// The counts of the rows' verdicts are in made.verdicts.  Lines end in CR
+// LF, a byte-order mark first when `bom`; a figure written has a decimal
+// comma with ';'; every cell goes through table::append_cell (a formula is
+// written as text).
+//
+// check(): the inputs taken from the answers file itself, which holds the
+// variant columns gs, skr, prpos, po and the answers.  Out: every input
+// cell as it was read, then Pymax_expected, ymax_expected, Pymax_verdict,
+// ymax_verdict, verdict, points, reason, in the input's separator.  A
+// header without either answer column is BadHeader.
+//   Pymax 821 ymax ""      -> right, missing; partly 1 "ymax not given"
+//   Pymax 821.5 ymax 0,493 -> right, right; right 2    (the bound is within)
+//   Pymax 821.6            -> wrong: "Pymax '821.6' is not 821 within 0.5"
 Made check(table::Input& in, words::Lang lang, bool bom);
 
-// How an answer text stands to a shown value with `decimals` decimals
-// (0 or 3): within half a unit of its last digit, outside, or not a number.
-//   judge("0,4935", "0.493", 3) -> Within     judge("0.49351", "0.493", 3) -> Outside
-//   judge(" 821 ", "821", 0)    -> Within     judge("821 кг", "821", 0)  -> NotNumber
-enum class Judgement : std::uint8_t { Within, Outside, NotNumber };
-Judgement judge(std::string_view answer, std::string_view shown, int decimals);
+// check_against(): the truth from the set handed out (a table of variants
+// as generate writes it, or any with gs, skr, prpos, po; its columns
+// variant and student where it has them, else the row's number and
+// "Variant N").  The answers file needs a column Pymax or ymax, and a
+// column variant (вариант) or student (студент) to match each row by:
+// its variant number when that cell is given, else its student's name
+// (compared without case, blanks made one); any other columns (gs, skr,
+// prpos, po, seed) are compared with the variant's, as numbers.  It is
+// read in any separator and encoding the table reads (Excel's "Unicode
+// text" too: UTF-16, tabs, decimal commas).  Out, in the set's separator:
+//   variant, seed, student, gs, skr, prpos, po   the set's variant
+//   Pymax, ymax                                  the answers as written
+//   Pymax_expected, ymax_expected, Pymax_verdict, ymax_verdict, verdict,
+//   points, reason                               as above
+//   line                                         the answer row's line
+// One row for every variant of the set, in its order (missing, line
+// empty, when no answer row names it; one row for each of two or more,
+// duplicate), then every answer row that matches no variant (unknown:
+// its own cells, the reason why).  An answer row whose inputs differ from
+// its variant's is wrong, the reason naming each one.
+//   set 1..3, answers "variant;Pymax;ymax / 2;821;0,493 / 7;1;1"
+//     -> 1 missing, 2 (marked), 3 missing, then 7 unknown "variant 7 is not in the set"
+Made check_against(table::Input& answers, table::Input& set, words::Lang lang, bool bom);
+
+// How an answer text stands to a shown value, read as students write it:
+// blanks around it (and U+00A0), a leading + or a spreadsheet's
+// apostrophe, a decimal point or comma, the whole part's digits grouped in
+// threes by a space, U+00A0 or U+202F, an exponent (8,89E+02), and the
+// answer's unit after it (кг or kg for Pymax, м or m for ymax, any case).
+// Within half a unit of the shown value's last digit, bounds included,
+// compared exactly in decimal; else Outside; anything else is Unreadable,
+// `why` saying so in `lang`.
+//   judge("0,4935", "0.493", Ymax)   -> Within     judge("0.49351", "0.493", Ymax) -> Outside
+//   judge("8,21E+02 кг", "821", Pymax) -> Within   judge("1 000", "821", Pymax)    -> Outside
+//   judge("821 м", "821", Pymax)     -> Unreadable "Pymax '821 м' cannot be read: the unit 'м' is not Pymax's (кг, kg)"
+enum class Judgement : std::uint8_t { Within, Outside, Unreadable };
+enum class Quantity : std::uint8_t { Pymax, Ymax };
+struct Judged {
+    Judgement judgement = Judgement::Unreadable;
+    std::string why; // Unreadable: the whole reason
+};
+Judged judge(std::string_view answer, std::string_view shown, Quantity q, words::Lang lang);
 
 } // namespace kit

@@ -61,30 +61,35 @@ kit::Made make(const cli::Voice& v, const Command& c, ::table::Input& in) {
     }
 }
 
-// The input's fault, told; 0 when there is none.
-int input_fault(const cli::Voice& v, const Command& c, const kit::Made& m, const FileInput& in) {
+// The fault of the input called `name`, told; 0 when there is none.
+int input_fault(const cli::Voice& v, const std::string& name, const kit::Made& m, const FileInput& in) {
     using Kind = ::table::Summary::Kind;
     if (m.kind == Kind::NoHeader || m.kind == Kind::BadHeader) {
-        cli::say(v, input_name(v, c) + ": " + m.message);
+        cli::say(v, name + ": " + m.message);
         return cli::kUsage;
     }
     if (m.kind == Kind::ReadFailed) {
-        cli::say(v, words::fill(Word::CannotRead, v.lang, {input_name(v, c), cli::io_reason(in.fault, v.lang)}));
+        cli::say(v, words::fill(Word::CannotRead, v.lang, {name, cli::io_reason(in.fault, v.lang)}));
         return cli::kUsage;
     }
     return 0;
 }
 
-std::string check_summary(const cli::Voice& v, const kit::Made& m) {
-    return words::fill(Word::KitCheckSummary, v.lang,
-                       {words::count(static_cast<long long>(m.rows), Word::NounRow, v.lang), std::to_string(m.right),
-                        std::to_string(m.wrong), std::to_string(m.missing), std::to_string(m.refused.size())});
+std::string check_summary(const cli::Voice& v, const Command& c, const kit::Made& m) {
+    const kit::Made::Verdicts& n = m.verdicts;
+    const auto s = [](std::uint64_t k) { return std::to_string(k); };
+    std::string line = words::fill(Word::KitCheckSummary, v.lang,
+                                   {words::count(static_cast<long long>(m.rows), Word::NounRow, v.lang), s(n.right),
+                                    s(n.partly), s(n.wrong), s(n.unreadable), s(n.missing), s(n.refused)});
+    if (!c.set.empty()) line += words::fill(Word::KitCheckSummaryMore, v.lang, {s(n.unknown), s(n.duplicate)});
+    return line;
 }
 
 // Where the file went and what it holds.
 void tell_written(const cli::Voice& v, const Command& c, const kit::Made& m) {
     if (c.verb == Command::Verb::Check) {
-        const std::string summary = check_summary(v, m);
+        if (c.set.empty()) cli::say(v, words::text(Word::KitInputsFromAnswers, v.lang));
+        const std::string summary = check_summary(v, c, m);
         cli::say(v, into_file(c) ? words::fill(Word::KitWroteChecked, v.lang, {c.common.output, summary}) : summary);
     } else if (into_file(c)) {
         cli::say(v, words::fill(Word::KitWroteMade, v.lang,
@@ -92,19 +97,31 @@ void tell_written(const cli::Voice& v, const Command& c, const kit::Made& m) {
     }
 }
 
+// Opens the input `path` (standard input for "" or "-"); false when it cannot be (told).
+bool open_named(const cli::Voice& v, const std::string& path, const std::string& name, platform::Handle& h) {
+    if (const platform::IoFault f = platform::open_input(path, h); f != platform::IoFault::None) {
+        cli::say(v, words::fill(Word::CannotRead, v.lang, {name, cli::io_reason(f, v.lang)}));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int run_verb(const cli::Voice& v, const Command& c) {
     if (c.verb == Command::Verb::Generate) return generate(v, c);
-    platform::Handle h = platform::kInvalidHandle;
-    if (const platform::IoFault f = platform::open_input(c.input, h); f != platform::IoFault::None) {
-        cli::say(v, words::fill(Word::CannotRead, v.lang, {input_name(v, c), cli::io_reason(f, v.lang)}));
+    platform::Handle h = platform::kInvalidHandle, s = platform::kInvalidHandle;
+    if (!open_named(v, c.input, input_name(v, c), h)) return cli::kUsage;
+    if (!c.set.empty() && !open_named(v, c.set, c.set, s)) {
+        platform::close_input(h);
         return cli::kUsage;
     }
-    FileInput in(h);
-    const kit::Made m = make(v, c, in);
+    FileInput in(h), set(s);
+    const kit::Made m = c.set.empty() ? make(v, c, in) : kit::check_against(in, set, v.lang, c.options.bom);
     platform::close_input(h);
-    if (const int status = input_fault(v, c, m, in)) return status;
+    if (!c.set.empty()) platform::close_input(s);
+    if (const int status = m.set_fault ? input_fault(v, c.set, m, set) : input_fault(v, input_name(v, c), m, in))
+        return status;
     // A row marked refused by --check is in its output; the others give nothing for it.
     if (c.verb != Command::Verb::Check)
         for (const std::string& line : m.refused) cli::say(v, line);

@@ -212,26 +212,31 @@ TEST(KitCommand, SheetsForTheBalancesThenTheKey) {
 }
 
 // Answers planted about tarvel's result lines, 821 kg and 0.493 m for
-// 1000 15 1 2, 652 kg and 0.340 m for 600 12 1 0.5: each verdict and its
-// reason.
+// 1000 15 1 2, 652 kg and 0.340 m for 600 12 1 0.5: each verdict, its
+// points and its reason.
 TEST(KitCommand, CheckMarksPlantedAnswersExactly) {
     struct Case {
-        const char *inputs, *pymax, *ymax, *verdict, *reason;
+        const char *inputs, *pymax, *ymax, *pv, *yv, *verdict, *points, *reason;
     };
     const Case cases[] = {
-        {"1000;15;1;2", "821", "0,493", "right", ""},
-        {"1000;15;1;2", "821,5", "0,4935", "right", ""},             // both upper bounds
-        {"1000;15;1;2", "820.5", "0.4925", "right", ""},             // both lower bounds
-        {"1000;15;1;2", "821,6", "0,493", "wrong", "Pymax '821,6' is not 821 within 0.5"},
-        {"1000;15;1;2", "821", "0,49351", "wrong", "ymax '0,49351' is not 0.493 within 0.0005"},
-        {"1000;15;1;2", "830", "0,5", "wrong", "Pymax '830' is not 821 within 0.5; ymax '0,5' is not 0.493 within 0.0005"},
-        {"1000;15;1;2", "821 кг", "", "wrong", "Pymax '821 кг' is not a number"},
-        {"1000;15;1;2", "", "0,493", "right", "Pymax not given"},
-        {"1000;15;1;2", " ", "", "missing", "no answer given"},
-        {"600;12;1;0,5", "652", "0,34", "right", ""},
-        {"600;12;1;0,5", "653", "0,340", "wrong", "Pymax '653' is not 652 within 0.5"},
-        {"3000;18;1;4", "927", "0,700", "refused", "no balance: the leg absorbs less"},
-        {"1000;15;1;0", "1", "1", "refused", "division by zero"},
+        {"1000;15;1;2", "821", "0,493", "right", "right", "right", "2", ""},
+        {"1000;15;1;2", "821,5", "0,4935", "right", "right", "right", "2", ""},   // both upper bounds
+        {"1000;15;1;2", "820.5", "0.4925", "right", "right", "right", "2", ""},   // both lower bounds
+        {"1000;15;1;2", "821 кг", "4,93E-01 м", "right", "right", "right", "2", ""},
+        {"1000;15;1;2", "821,6", "0,493", "wrong", "right", "partly", "1", "Pymax '821,6' is not 821 within 0.5"},
+        {"1000;15;1;2", "821", "0,49351", "right", "wrong", "partly", "1", "ymax '0,49351' is not 0.493 within 0.0005"},
+        {"1000;15;1;2", "830", "0,5", "wrong", "wrong", "wrong", "0",
+         "Pymax '830' is not 821 within 0.5; ymax '0,5' is not 0.493 within 0.0005"},
+        {"1000;15;1;2", "821 м", "", "unreadable", "missing", "unreadable", "0",
+         "Pymax '821 м' cannot be read: the unit 'м' is not Pymax's (кг, kg); ymax not given"},
+        {"1000;15;1;2", "830", "0.493 кг", "wrong", "unreadable", "unreadable", "0", "Pymax '830' is not 821"},
+        {"1000;15;1;2", "821", "", "right", "missing", "partly", "1", "ymax not given"}, // half an answer: never right
+        {"1000;15;1;2", "", "0,493", "missing", "right", "partly", "1", "Pymax not given"},
+        {"1000;15;1;2", " ", "", "missing", "missing", "missing", "0", "no answer given"},
+        {"600;12;1;0,5", "652", "0,34", "right", "right", "right", "2", ""},
+        {"600;12;1;0,5", "653", "0,340", "wrong", "right", "partly", "1", "Pymax '653' is not 652 within 0.5"},
+        {"3000;18;1;4", "927", "0,700", "", "", "refused", "0", "no balance: the leg absorbs less"},
+        {"1000;15;1;0", "1", "1", "", "", "refused", "0", "division by zero"},
     };
     std::string in = "gs;skr;prpos;po;Pymax;ymax\r\n";
     for (const Case& c : cases) in += std::string(c.inputs) + ";" + c.pymax + ";" + c.ymax + "\r\n";
@@ -240,10 +245,14 @@ TEST(KitCommand, CheckMarksPlantedAnswersExactly) {
     const auto rows = kit_test::named_rows(r.out, ';');
     ASSERT_EQ(rows.size(), std::size(cases));
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].at("Pymax_verdict"), cases[i].pv) << i;
+        EXPECT_EQ(rows[i].at("ymax_verdict"), cases[i].yv) << i;
         EXPECT_EQ(rows[i].at("verdict"), cases[i].verdict) << i;
+        EXPECT_EQ(rows[i].at("points"), cases[i].points) << i;
         EXPECT_EQ(rows[i].at("reason").substr(0, std::string(cases[i].reason).size()), cases[i].reason) << i;
     }
-    EXPECT_EQ(r.err, "tarvel-table: 13 rows: right 5, wrong 5, missing 1, refused 2\n");
+    EXPECT_EQ(r.err, "tarvel-table: the inputs were taken from the answers file; --variants FILE checks them against "
+                     "the set handed out\ntarvel-table: 16 rows: right 5, partly 5, wrong 1, unreadable 2, missing 1, refused 2\n");
     // What is expected is the class table's own Pymax and ymax of the row.
     const auto table = kit_test::named_rows(run({"--no-bom", "in.csv"}, {{"in.csv", in}}).out, ';');
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -252,6 +261,8 @@ TEST(KitCommand, CheckMarksPlantedAnswersExactly) {
     }
     EXPECT_EQ(run({"--check", "in.csv"}, {{"in.csv", "gs,skr,prpos,po\n1000,15,1,2\n"}}).err,
               "tarvel-table: in.csv: the header has neither of the answer columns Pymax and ymax\n");
+    EXPECT_EQ(run({"--check", "in.csv"}, {{"in.csv", "gs,skr,prpos,po,Pymax,ymax,pymax\n1000,15,1,2,821,0.493,1\n"}}).err,
+              "tarvel-table: in.csv: the header has two columns for Pymax: 'Pymax' and 'pymax'\n");
 }
 
 TEST(KitCommand, CheckKeepsEveryInputCellAsItCame) {
@@ -266,16 +277,16 @@ TEST(KitCommand, CheckKeepsEveryInputCellAsItCame) {
     const auto got = kit_test::csv(r.out), given = kit_test::csv(in);
     ASSERT_EQ(got.size(), given.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
-        ASSERT_EQ(got[i].size(), given[i].size() + 4) << i;
+        ASSERT_EQ(got[i].size(), given[i].size() + 7) << i;
         for (std::size_t j = 0; j < given[i].size(); ++j) EXPECT_EQ(got[i][j], given[i][j]) << i << "," << j;
     }
-    EXPECT_EQ(got[1][10], "right");
-    EXPECT_EQ(got[2][10], "missing");
+    EXPECT_EQ(got[1][12], "right");
+    EXPECT_EQ(got[2][12], "missing");
     const std::string cp1251 = "student;gs;skr;prpos;po;Pymax;ymax\r\n\xC8\xE2\xE0\xED\xEE\xE2;1000;15;1;2;821;0,493\r\n";
     const auto utf8 = kit_test::csv(run({"--check", "in.csv"}, {{"in.csv", cp1251}}).out, ';');
     ASSERT_EQ(utf8.size(), 2u);
     EXPECT_EQ(utf8[1][0], "Иванов");
-    EXPECT_EQ(utf8[1][9], "right");
+    EXPECT_EQ(utf8[1][11], "right");
 }
 
 // From the cross suites: the other build's set, questions, sheets and

@@ -18,46 +18,93 @@
 namespace {
 
 using kit::Judgement;
+using kit::Quantity;
 
 TEST(KitJudge, HalfAUnitOfTheLastDigitShownBoundsIncluded) {
+    const Quantity P = Quantity::Pymax, Y = Quantity::Ymax;
     struct Case {
         const char* answer;
         const char* shown;
-        int decimals;
+        Quantity q;
         Judgement want;
     };
     const Case cases[] = {
-        {"821", "821", 0, Judgement::Within},
-        {" 821 ", "821", 0, Judgement::Within},        // blanks around, as a spreadsheet keeps them
-        {"+821", "821", 0, Judgement::Within},
-        {"821.5", "821", 0, Judgement::Within},        // the upper bound
-        {"820.5", "821", 0, Judgement::Within},        // the lower bound
-        {"821.50000000000000000001", "821", 0, Judgement::Outside}, // past it by any amount
-        {"820.49999999999999999999", "821", 0, Judgement::Outside},
-        {"821.6", "821", 0, Judgement::Outside},
-        {"820,4", "821", 0, Judgement::Outside},
-        {"0.493", "0.493", 3, Judgement::Within},
-        {"0,493", "0.493", 3, Judgement::Within},      // a decimal comma
-        {"0.4935", "0.493", 3, Judgement::Within},     // in doubles 0.4935 - 0.493 > 0.0005
-        {"0,4925", "0.493", 3, Judgement::Within},
-        {".4935", "0.493", 3, Judgement::Within},
-        {"0.49351", "0.493", 3, Judgement::Outside},
-        {"0.49249", "0.493", 3, Judgement::Outside},
-        {"0.5", "0.493", 3, Judgement::Outside},
-        {"-0.0725", "-0.072", 3, Judgement::Within},   // a negative value's bounds
-        {"-0.07251", "-0.072", 3, Judgement::Outside},
-        {"-0.0715", "-0.072", 3, Judgement::Within},
-        {"-0.0004", "0.000", 3, Judgement::Within},    // across zero
-        {"-0.00051", "0.000", 3, Judgement::Outside},
-        {"100000000000000000000821", "821", 0, Judgement::Outside},
-        {"821 кг", "821", 0, Judgement::NotNumber},    // a unit typed after it
-        {"8.21e2", "821", 0, Judgement::NotNumber},
-        {"0.4.9", "0.493", 3, Judgement::NotNumber},
-        {".", "0.493", 3, Judgement::NotNumber},
-        {"-", "821", 0, Judgement::NotNumber},
-        {"", "821", 0, Judgement::NotNumber},
+        {"821", "821", P, Judgement::Within},
+        {" 821 ", "821", P, Judgement::Within},        // blanks around, as a spreadsheet keeps them
+        {"+821", "821", P, Judgement::Within},
+        {"821.5", "821", P, Judgement::Within},        // the upper bound
+        {"820.5", "821", P, Judgement::Within},        // the lower bound
+        {"821.50000000000000000001", "821", P, Judgement::Outside}, // past it by any amount
+        {"820.49999999999999999999", "821", P, Judgement::Outside},
+        {"821.6", "821", P, Judgement::Outside},
+        {"820,4", "821", P, Judgement::Outside},
+        {"0.493", "0.493", Y, Judgement::Within},
+        {"0,493", "0.493", Y, Judgement::Within},      // a decimal comma
+        {"0.4935", "0.493", Y, Judgement::Within},     // in doubles 0.4935 - 0.493 > 0.0005
+        {"0,4925", "0.493", Y, Judgement::Within},
+        {".4935", "0.493", Y, Judgement::Within},
+        {"0.49351", "0.493", Y, Judgement::Outside},
+        {"0.49249", "0.493", Y, Judgement::Outside},
+        {"0.5", "0.493", Y, Judgement::Outside},
+        {"-0.0725", "-0.072", Y, Judgement::Within},   // a negative value's bounds
+        {"-0.07251", "-0.072", Y, Judgement::Outside},
+        {"-0.0715", "-0.072", Y, Judgement::Within},
+        {"-0.0004", "0.000", Y, Judgement::Within},    // across zero
+        {"-0.00051", "0.000", Y, Judgement::Outside},
+        {"100000000000000000000821", "821", P, Judgement::Outside},
+        // As students and spreadsheets write them.
+        {"'821", "821", P, Judgement::Within},         // a spreadsheet's text mark
+        {"'+821,0", "821", P, Judgement::Within},
+        {"821 кг", "821", P, Judgement::Within},       // the unit after it
+        {"821кг", "821", P, Judgement::Within},
+        {"821 KG", "821", P, Judgement::Within},
+        {"821\u00a0кг", "821", P, Judgement::Within},
+        {"0,493 м", "0.493", Y, Judgement::Within},
+        {"0.493m", "0.493", Y, Judgement::Within},
+        {"8,21E+02", "821", P, Judgement::Within},     // a spreadsheet's exponent form
+        {"8.215e2", "821", P, Judgement::Within},      // 821.5, the bound
+        {"8,2151E+02", "821", P, Judgement::Outside},  // 821.51
+        {"82050E-2 кг", "821", P, Judgement::Within},  // 820.5
+        {"4,935E-01", "0.493", Y, Judgement::Within},
+        {"4,9351E-1", "0.493", Y, Judgement::Outside},
+        {"1e9999999999", "821", P, Judgement::Outside},
+        {"1e-9999999999", "0.000", Y, Judgement::Within},
+        {"1 000", "821", P, Judgement::Outside},       // a thousand, grouped
+        {"1 000,4", "1000", P, Judgement::Within},
+        {"1\u00a0000", "1000", P, Judgement::Within},  // U+00A0, as Excel groups
+        {"1\u202f000", "1000", P, Judgement::Within},  // U+202F
+        {"12 000 000", "12000000", P, Judgement::Within},
+        // Anything else is unreadable, never wrong.
+        {"12 34", "821", P, Judgement::Unreadable},    // not grouped in threes
+        {"1  000", "1000", P, Judgement::Unreadable},
+        {"1 0000", "1000", P, Judgement::Unreadable},
+        {"821 м", "821", P, Judgement::Unreadable},    // the other answer's unit
+        {"0,493 кг", "0.493", Y, Judgement::Unreadable},
+        {"493 mm", "0.493", Y, Judgement::Unreadable},
+        {"821 кг.", "821", P, Judgement::Unreadable},
+        {"8,21E", "821", P, Judgement::Unreadable},
+        {"0.4.9", "0.493", Y, Judgement::Unreadable},
+        {"1.000,5", "1000", P, Judgement::Unreadable},
+        {".", "0.493", Y, Judgement::Unreadable},
+        {"-", "821", P, Judgement::Unreadable},
+        {"- 821", "821", P, Judgement::Unreadable},
+        {"≈821", "821", P, Judgement::Unreadable},
+        {"", "821", P, Judgement::Unreadable},
     };
-    for (const Case& c : cases) EXPECT_EQ(kit::judge(c.answer, c.shown, c.decimals), c.want) << c.answer << " vs " << c.shown;
+    for (const Case& c : cases)
+        EXPECT_EQ(kit::judge(c.answer, c.shown, c.q, words::Lang::En).judgement, c.want) << c.answer << " vs " << c.shown;
+}
+
+TEST(KitJudge, AnUnreadableAnswerSaysWhy) {
+    const Quantity P = Quantity::Pymax, Y = Quantity::Ymax;
+    EXPECT_EQ(kit::judge("821 м", "821", P, words::Lang::En).why,
+              "Pymax '821 м' cannot be read: the unit 'м' is not Pymax's (кг, kg)");
+    EXPECT_EQ(kit::judge("0,493 kg", "0.493", Y, words::Lang::En).why,
+              "ymax '0,493 kg' cannot be read: the unit 'kg' is not ymax's (м, m)");
+    EXPECT_EQ(kit::judge("12 34", "821", P, words::Lang::En).why,
+              "Pymax '12 34' cannot be read: its digits are not grouped in threes");
+    EXPECT_EQ(kit::judge("abc", "821", P, words::Lang::Ru).why, "Pymax 'abc' не прочитан: это не число");
+    EXPECT_TRUE(kit::judge("821", "821", P, words::Lang::En).why.empty());
 }
 
 TEST(KitGift, SpecialCharactersAndLineEndsEscaped) {
