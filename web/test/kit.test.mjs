@@ -258,18 +258,19 @@ describe('the answers checked in the page', () => {
   it('are marked against the set, every variant a row of the table under the summary', async () => {
     const set = kit(['--generate', '6', '--seed', '31']).out;
     const truth = tableRows(set);
-    const cut = (v) => v.replace('.', ','); // as a Russian spreadsheet writes it
-    // One planted answer of each kind: right (decimal comma, with a unit),
-    // half answered, wrong, unreadable, a variant not in the set; variant 6
-    // hands in nothing.
+    // One planted answer of each kind, the figures as the set's Russian
+    // table writes them (a decimal comma): right (one with a unit after
+    // it), half answered, both wrong (5 kg and 0.01 m off, far past 0.5 kg
+    // and 0.0005 m, the latter with a point), unreadable (a word, a wrong
+    // unit), a variant not in the set; variant 6 hands in nothing.
     const answers = Buffer.from(
       'variant;Pymax;ymax\r\n' +
-        `1;${truth[0].Pymax} кг;${cut(truth[0].ymax)}\r\n` +
+        `1;${truth[0].Pymax} кг;${truth[0].ymax}\r\n` +
         `2;${truth[1].Pymax};\r\n` +
-        `3;${Number(truth[2].Pymax) + 5};${cut(truth[2].ymax)}\r\n` +
-        `4;много;${cut(truth[3].ymax)}\r\n` +
-        `5;${truth[4].Pymax};${cut(truth[4].ymax)}\r\n` +
-        `99;${truth[4].Pymax};${cut(truth[4].ymax)}\r\n`,
+        `3;${Number(truth[2].Pymax) + 5};${(pointed(truth[2].ymax) + 0.01).toFixed(3)}\r\n` +
+        `4;много;${truth[3].ymax} км\r\n` +
+        `5;${truth[4].Pymax};${truth[4].ymax}\r\n` +
+        `99;${truth[4].Pymax};${truth[4].ymax}\r\n`,
     );
     const { page, context, watch } = await open(shared.siteUrl);
     await page.click('#check-run');
