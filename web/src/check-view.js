@@ -2,16 +2,26 @@
 // under the summary: a row for every row of the marked table, its
 // verdicts in words beside the command's token, their colour a second cue
 // only, and the row's reason on it.  The columns shown are the marked
-// table's own, by their names, in the order a teacher reads them; a
-// column the table has not is left out.
+// table's own, by their names, in the order a teacher reads them, each
+// answer with its verdict in one cell; a column the table has not is left
+// out.
 //
 //   showChecked(div, 'variant;student;Pymax;Pymax_verdict;...\r\n1;Иванов;821;right;...')
 import { parseCsv } from './csv.js';
 import { say } from './words.js';
 
-const SHOWN = ['variant', 'student', 'Pymax', 'Pymax_verdict', 'ymax', 'ymax_verdict', 'verdict', 'points', 'reason'];
+// The columns shown: an answer with its verdict in one cell, then the row's.
+const SHOWN = [
+  { name: 'variant' },
+  { name: 'student' },
+  { name: 'Pymax', verdictOf: 'Pymax_verdict' },
+  { name: 'ymax', verdictOf: 'ymax_verdict' },
+  { name: 'verdict', verdict: true },
+  { name: 'points' },
+  { name: 'reason' },
+];
 const ALSO = { student: ['студент'], variant: ['вариант'] };
-const VERDICTS = new Set(['right', 'partly', 'wrong', 'missing', 'unreadable', 'unknown', 'refused']);
+const VERDICTS = new Set(['right', 'partly', 'wrong', 'missing', 'unreadable', 'unknown', 'duplicate', 'refused']);
 
 // Rows shown at most: a class is a few dozen; the whole is in the download.
 const SHOWN_ROWS = 500;
@@ -22,11 +32,19 @@ function columnOf(header, name) {
   return header.findIndex((h) => names.includes(h.trim().toLowerCase()));
 }
 
-// The verdict's token as a word of the page, and its class for the colour.
-function verdictCell(token) {
+// A cell saying the verdict `token` by word (its class the colour), after
+// the answer it is on, if any.
+function verdictCell(token, answer = null) {
   const td = document.createElement('td');
   const known = VERDICTS.has(token);
   td.className = `verdict verdict-${known ? token : 'other'}`;
+  if (answer !== null && answer !== '') {
+    const given = document.createElement('span');
+    given.className = 'answer';
+    given.textContent = answer;
+    td.append(given, document.createElement('br'));
+  }
+  if (token === '') return td;
   const code = document.createElement('code');
   code.textContent = token;
   td.append(code, ' ', known ? say(`verdict${token[0].toUpperCase()}${token.slice(1)}`) : '');
@@ -48,13 +66,13 @@ function bodyRow(columns, cells) {
   const tr = document.createElement('tr');
   for (const c of columns) {
     const text = cells[c.at] ?? '';
-    if (c.verdict) {
-      tr.append(verdictCell(text.trim()));
+    if (c.verdict || c.verdictAt >= 0) {
+      tr.append(c.verdict ? verdictCell(text.trim()) : verdictCell((cells[c.verdictAt] ?? '').trim(), text));
       continue;
     }
     const td = document.createElement('td');
     td.textContent = text;
-    if (c.name === 'reason') td.className = 'reason';
+    td.className = c.name;
     tr.append(td);
   }
   return tr;
@@ -63,7 +81,7 @@ function bodyRow(columns, cells) {
 // The table of `text` (the marked CSV) into `container`; the number of rows it holds.
 export function showChecked(container, text) {
   const [header = [], ...rows] = parseCsv(text).rows.filter((r) => r.length > 1 || r[0] !== '');
-  const columns = SHOWN.map((name) => ({ name, at: columnOf(header, name), verdict: name.endsWith('verdict') }))
+  const columns = SHOWN.map((c) => ({ ...c, at: columnOf(header, c.name), verdictAt: c.verdictOf ? columnOf(header, c.verdictOf) : -1 }))
     .filter((c) => c.at >= 0)
     .map((c) => ({ ...c, label: header[c.at].trim() }));
   const table = document.createElement('table');

@@ -286,10 +286,11 @@ describe('the answers checked in the page', () => {
     const byVariant = Object.fromEntries(rows.map((r) => [r.variant.text, r]));
     const want = { 1: 'right', 2: 'partly', 3: 'wrong', 4: 'unreadable', 5: 'right', 6: 'missing', 99: 'unknown' };
     assert.deepEqual(Object.keys(byVariant).sort(), Object.keys(want).sort());
-    const words = { right: 'верно', partly: 'частично', wrong: 'неверно', unreadable: 'не прочитан', missing: 'нет ответа', unknown: 'нет такого варианта в наборе' };
+    const words = { right: 'верно', partly: 'частично', wrong: 'неверно', unreadable: 'не прочитан', missing: 'нет ответа', unknown: 'не из набора' };
     for (const [variant, verdict] of Object.entries(want))
       assert.equal(byVariant[variant].verdict.text, `${verdict} ${words[verdict]}`, `variant ${variant}`);
-    assert.equal(byVariant[2].ymax_verdict.text, 'missing нет ответа');
+    assert.equal(byVariant[2].ymax.text, 'missing нет ответа', 'each answer with its verdict');
+    assert.equal(byVariant[1].Pymax.text, `${truth[0].Pymax} кгright верно`, 'the answer as given, then its verdict');
     assert.match(byVariant[4].reason.text, /много/);
     assert.notEqual(byVariant[1].verdict.colour, byVariant[3].verdict.colour, 'right and wrong by colour too');
     assert.equal(byVariant[1].verdict.colour, byVariant[5].verdict.colour);
