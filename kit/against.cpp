@@ -18,9 +18,12 @@ using words::Word;
 constexpr std::size_t kNone = table::kNoColumn;
 constexpr std::string_view kInputNames[] = {"gs", "skr", "prpos", "po"};
 
+// Where the columns stand, in the set (the first seven) and in the answers.
+enum At : std::size_t { kNumber, kSeedAt, kStudentAt, kGs, kPymaxAt = 7, kYmaxAt, kLearnerAt, kColumns };
+
 struct Variant {
     std::uint64_t number = 0, line = 0;
-    std::string seed, student;
+    std::string seed, student, learner;
     bool named = false;               // the student is a name given, not "Variant N"
     std::array<std::string, 4> cells; // gs, skr, prpos, po as written
     bool balance = false;
@@ -33,6 +36,7 @@ struct Handed {
     char sep = ',';
     std::map<std::uint64_t, std::size_t> by_number;
     std::multimap<std::string, std::size_t> by_name; // folded
+    std::map<std::string, std::size_t> by_learner;    // as the LMS gives the id
 };
 
 // A whole number cell ("3", " 3 ", "'3"); false for anything else.
@@ -49,14 +53,15 @@ bool is_default_name(const std::string& student, std::uint64_t number) {
            student == words::fill(Word::KitStudent, words::Lang::Ru, {n});
 }
 
-Variant variant_of(const rows::Row& row, const std::array<std::size_t, 7>& at, std::uint64_t ordinal, words::Lang lang) {
+Variant variant_of(const rows::Row& row, const std::array<std::size_t, kColumns>& at, std::uint64_t ordinal, words::Lang lang) {
     Variant v;
     v.line = row.line;
-    if (!whole(columns::cell(row.cells, at[0]), v.number)) v.number = ordinal;
-    v.seed = columns::folded(columns::cell(row.cells, at[1]));
+    if (!whole(columns::cell(row.cells, at[kNumber]), v.number)) v.number = ordinal;
+    v.seed = columns::folded(columns::cell(row.cells, at[kSeedAt]));
     v.student = row.student;
-    v.named = at[2] != kNone && !is_default_name(row.student, v.number);
-    for (std::size_t k = 0; k < 4; ++k) v.cells[k] = columns::cell(row.cells, at[3 + k]);
+    v.learner = std::string(columns::cell(row.cells, at[kLearnerAt]));
+    v.named = at[kStudentAt] != kNone && !is_default_name(row.student, v.number);
+    for (std::size_t k = 0; k < 4; ++k) v.cells[k] = columns::cell(row.cells, at[kGs + k]);
     v.balance = row.balance();
     if (v.balance) v.shown = rows::shown(row.outcome);
     else v.refusal = rows::no_balance_reason(row, lang);
@@ -70,9 +75,10 @@ bool read_set(table::Input& in, words::Lang lang, Handed& set, Made& made) {
     if ((made.kind = reader.open(made.message)) != table::Summary::Kind::Done) return false;
     const table::Variants& t = reader.variants();
     const std::vector<std::string>& names = t.names();
-    const std::array<std::size_t, 7> at = {columns::find(names, columns::kVariant).at, columns::find(names, columns::kSeed).at,
-                                           columns::find(names, columns::kStudent).at, t.column("gs"), t.column("skr"),
-                                           t.column("prpos"), t.column("po")};
+    const std::array<std::size_t, kColumns> at = {
+        columns::find(names, columns::kVariant).at, columns::find(names, columns::kSeed).at,
+        columns::find(names, columns::kStudent).at, t.column("gs"), t.column("skr"), t.column("prpos"), t.column("po"),
+        kNone, kNone, columns::find(names, columns::kLearner).at};
     set.sep = t.separator();
     for (rows::Row row; reader.next(row);) {
         const Variant v = variant_of(row, at, set.variants.size() + 1, lang);
@@ -84,6 +90,7 @@ bool read_set(table::Input& in, words::Lang lang, Handed& set, Made& made) {
             return false;
         }
         set.by_name.emplace(columns::folded(v.student), set.variants.size());
+        if (!v.learner.empty()) set.by_learner.emplace(v.learner, set.variants.size());
         set.variants.push_back(v);
     }
     if (t.read_failed()) return made.kind = table::Summary::Kind::ReadFailed, false;
@@ -91,18 +98,18 @@ bool read_set(table::Input& in, words::Lang lang, Handed& set, Made& made) {
     return true;
 }
 
-// The answers file's columns: variant, seed, student, gs, skr, prpos, po, Pymax, ymax.
-using AnswerColumns = std::array<std::size_t, 9>;
+// The answers file's columns: variant, seed, student, gs, skr, prpos, po, Pymax, ymax, learner.
+using AnswerColumns = std::array<std::size_t, kColumns>;
 
 columns::Found found(const std::vector<std::string>& names, std::size_t k) {
     static constexpr std::string_view gs[] = {"gs"}, skr[] = {"skr"}, prpos[] = {"prpos"}, po[] = {"po"};
     static constexpr columns::Aliases all[] = {columns::kVariant, columns::kSeed, columns::kStudent, gs, skr, prpos, po,
-                                               columns::kPymax, columns::kYmax};
+                                               columns::kPymax, columns::kYmax, columns::kLearner};
     return columns::find(names, all[k]);
 }
 
 bool answer_columns(const table::Records& r, AnswerColumns& at, Made& made, words::Lang lang) {
-    static constexpr std::string_view shown[] = {"variant", "seed", "student", "gs", "skr", "prpos", "po", "Pymax", "ymax"};
+    static constexpr std::string_view shown[] = {"variant", "seed", "student", "gs", "skr", "prpos", "po", "Pymax", "ymax", "learner"};
     const std::vector<std::string>& names = r.names();
     made.kind = table::Summary::Kind::BadHeader;
     for (std::size_t k = 0; k < at.size(); ++k) {
@@ -110,7 +117,8 @@ bool answer_columns(const table::Records& r, AnswerColumns& at, Made& made, word
         if (f.second != kNone) return made.message = columns::twice(names, f, shown[k], lang), false;
         at[k] = f.at;
     }
-    if (at[0] == kNone && at[2] == kNone) return made.message = words::text(Word::KitAnswersNoMatch, lang), false;
+    if (at[kNumber] == kNone && at[kStudentAt] == kNone && at[kLearnerAt] == kNone)
+        return made.message = words::text(Word::KitAnswersNoMatch, lang), false;
     made.kind = table::Summary::Kind::Done;
     return true;
 }
@@ -122,9 +130,10 @@ struct Answer {
     std::string why;             // unknown: why none
 };
 
-// Which variant the answer row names, by number or else by name.
+// Which variant the answer row names: by number, else by the learner's
+// id (in a set of learners), else by name.
 void match(Answer& a, const AnswerColumns& at, const Handed& set, words::Lang lang) {
-    const std::string_view number = columns::cell(a.cells, at[0]);
+    const std::string_view number = columns::cell(a.cells, at[kNumber]);
     if (!columns::folded(number).empty()) {
         std::uint64_t n = 0;
         const auto it = whole(number, n) ? set.by_number.find(n) : set.by_number.end();
@@ -132,10 +141,18 @@ void match(Answer& a, const AnswerColumns& at, const Handed& set, words::Lang la
         else a.variant = it->second;
         return;
     }
-    const std::string name = columns::folded(columns::cell(a.cells, at[2]));
+    const std::string learner(columns::trimmed(columns::cell(a.cells, at[kLearnerAt])));
+    if (!learner.empty() && !set.by_learner.empty()) {
+        const auto it = set.by_learner.find(learner);
+        if (it == set.by_learner.end()) a.why = words::fill(Word::KitNoSuchLearner, lang, {textio::quoted(learner)});
+        else a.variant = it->second;
+        return;
+    }
+    const std::string name = columns::folded(columns::cell(a.cells, at[kStudentAt]));
     if (name.empty()) return void(a.why = words::text(Word::KitAnswerNamesNone, lang));
     const auto [from, to] = set.by_name.equal_range(name);
-    if (from == to) return void(a.why = words::fill(Word::KitNoSuchStudent, lang, {textio::quoted(columns::cell(a.cells, at[2]))}));
+    if (from == to)
+        return void(a.why = words::fill(Word::KitNoSuchStudent, lang, {textio::quoted(columns::cell(a.cells, at[kStudentAt]))}));
     if (std::next(from) != to)
         return void(a.why = words::fill(Word::KitStudentAmbiguous, lang,
                                         {std::to_string(set.variants[from->second].number),
@@ -147,14 +164,14 @@ void match(Answer& a, const AnswerColumns& at, const Handed& set, words::Lang la
 std::string differences(const Answer& a, const AnswerColumns& at, const Variant& v, words::Lang lang) {
     std::string why;
     for (std::size_t k = 0; k < 4; ++k) {
-        const std::string_view given = columns::cell(a.cells, at[3 + k]);
+        const std::string_view given = columns::cell(a.cells, at[kGs + k]);
         if (!columns::folded(given).empty() && !marks::same_number(given, v.cells[k]))
             marks::add_reason(why, words::fill(Word::KitInputDiffers, lang, {kInputNames[k], textio::quoted(given), v.cells[k]}));
     }
-    const std::string_view seed = columns::cell(a.cells, at[1]);
+    const std::string_view seed = columns::cell(a.cells, at[kSeedAt]);
     if (!columns::folded(seed).empty() && !v.seed.empty() && !marks::same_number(seed, v.seed))
         marks::add_reason(why, words::fill(Word::KitSeedDiffers, lang, {textio::quoted(seed), v.seed}));
-    const std::string_view name = columns::cell(a.cells, at[2]);
+    const std::string_view name = columns::cell(a.cells, at[kStudentAt]);
     if (v.named && !columns::folded(name).empty() && columns::folded(name) != columns::folded(v.student))
         marks::add_reason(why, words::fill(Word::KitNameDiffers, lang, {textio::quoted(name), textio::quoted(v.student)}));
     return why;
@@ -206,9 +223,9 @@ void write_variant(Writer& w, const Variant& v, const std::vector<const Answer*>
     for (const Answer* a : given) lines += (lines.empty() ? "" : ", ") + std::to_string(a->line);
     for (const Answer* a : given) {
         w.variant(v);
-        w.cell(columns::cell(a->cells, at[7])), w.cell(columns::cell(a->cells, at[8]));
+        w.cell(columns::cell(a->cells, at[kPymaxAt])), w.cell(columns::cell(a->cells, at[kYmaxAt]));
         marks::Marked m = marks::overruled({}, "refused", v.refusal);
-        if (v.balance) m = marks::mark(columns::cell(a->cells, at[7]), columns::cell(a->cells, at[8]), v.shown, lang);
+        if (v.balance) m = marks::mark(columns::cell(a->cells, at[kPymaxAt]), columns::cell(a->cells, at[kYmaxAt]), v.shown, lang);
         const std::string differs = differences(*a, at, v, lang);
         if (v.balance && !differs.empty()) m = marks::overruled(m, "wrong", differs);
         if (given.size() > 1) m = marks::overruled(m, "duplicate", words::fill(Word::KitDuplicateRows, lang, {lines}));
@@ -217,8 +234,8 @@ void write_variant(Writer& w, const Variant& v, const std::vector<const Answer*>
 }
 
 void write_unknown(Writer& w, const Answer& a, const AnswerColumns& at) {
-    table::append_cell(w.out, columns::cell(a.cells, at[0]), w.sep);
-    for (std::size_t k = 1; k < at.size(); ++k) w.cell(columns::cell(a.cells, at[k]));
+    table::append_cell(w.out, columns::cell(a.cells, at[kNumber]), w.sep);
+    for (std::size_t k = kSeedAt; k <= kYmaxAt; ++k) w.cell(columns::cell(a.cells, at[k]));
     w.end(marks::overruled({}, "unknown", a.why), {}, a.line);
 }
 

@@ -33,27 +33,6 @@ struct Decimal {
     std::int64_t exponent = 0; // the value is digits * 10^exponent
 };
 
-// The blank at s's start that groups digits or stands around a number
-// (space, tab, U+00A0, U+202F): its length, or 0.
-std::size_t blank_at(std::string_view s) {
-    if (!s.empty() && (s[0] == ' ' || s[0] == '\t')) return 1;
-    if (s.substr(0, 2) == "\xC2\xA0") return 2;
-    if (s.substr(0, 3) == "\xE2\x80\xAF") return 3;
-    return 0;
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (const std::size_t n = blank_at(s)) s.remove_prefix(n);
-    while (!s.empty()) {
-        const std::size_t n = s.back() == ' ' || s.back() == '\t' ? 1
-                              : s.size() >= 2 && s.substr(s.size() - 2) == "\xC2\xA0" ? 2
-                              : s.size() >= 3 && s.substr(s.size() - 3) == "\xE2\x80\xAF" ? 3 : 0;
-        if (n == 0) break;
-        s.remove_suffix(n);
-    }
-    return s;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The whole part's digits, grouped in threes by single blanks or not at
@@ -61,7 +40,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool whole_digits(std::string_view s, std::string& out) {
     std::size_t group = 0, groups = 0;
     for (std::size_t i = 0; i < s.size();) {
-        if (const std::size_t n = blank_at(s.substr(i))) {
+        if (const std::size_t n = columns::blank_at(s.substr(i))) {
             if (group == 0 || (groups > 0 && group != 3) || (groups == 0 && group > 3)) return false;
             ++groups, group = 0, i += n;
             continue;
@@ -169,7 +148,7 @@ namespace marks {
 
 bool same_number(std::string_view a, std::string_view b) {
     Decimal x, y;
-    const std::string_view ta = trimmed(a), tb = trimmed(b);
+    const std::string_view ta = columns::trimmed(a), tb = columns::trimmed(b);
     if (decimal(ta.substr(ta.rfind('\'', 0) == 0 ? 1 : 0), x) != Read::Number ||
         decimal(tb.substr(tb.rfind('\'', 0) == 0 ? 1 : 0), y) != Read::Number)
         return columns::folded(a) == columns::folded(b);
@@ -181,8 +160,8 @@ bool same_number(std::string_view a, std::string_view b) {
 
 Judged judge(std::string_view answer, std::string_view shown, Quantity q, words::Lang lang) {
     const Units u = units_of(q);
-    std::string_view text = trimmed(answer);
-    if (!text.empty() && text.front() == '\'') text = trimmed(text.substr(1));
+    std::string_view text = columns::trimmed(answer);
+    if (!text.empty() && text.front() == '\'') text = columns::trimmed(text.substr(1));
     const std::size_t at = unit_start(text);
     const std::string unit = columns::folded(text.substr(at));
     const auto unreadable = [&](Word why, std::initializer_list<std::string_view> args) {
@@ -191,11 +170,11 @@ Judged judge(std::string_view answer, std::string_view shown, Quantity q, words:
     };
     Decimal a, e;
     if (at == 0) return unreadable(Word::KitWhyNotNumber, {});
-    const Read read = decimal(trimmed(text.substr(0, at)), a);
+    const Read read = decimal(columns::trimmed(text.substr(0, at)), a);
     if (read == Read::Grouping) return unreadable(Word::KitWhyGrouping, {});
     if (read == Read::NotNumber) return unreadable(Word::KitWhyNotNumber, {});
     if (!unit.empty() && unit != u.ru && unit != u.en)
-        return unreadable(Word::KitWhyUnit, {textio::quoted(trimmed(text.substr(at))), u.name, u.shown});
+        return unreadable(Word::KitWhyUnit, {textio::quoted(columns::trimmed(text.substr(at))), u.name, u.shown});
     if (decimal(shown, e) != Read::Number) return {Judgement::Outside, {}};
     return {within(a, e, u.decimals), {}};
 }

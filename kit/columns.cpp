@@ -6,14 +6,6 @@
 namespace kit::columns {
 namespace {
 
-// The length of the blank at `s`'s start (space, tab, U+00A0, U+202F), or 0.
-std::size_t blank_at(std::string_view s) {
-    if (!s.empty() && (s[0] == ' ' || s[0] == '\t')) return 1;
-    if (s.substr(0, 2) == "\xC2\xA0") return 2;
-    if (s.substr(0, 3) == "\xE2\x80\xAF") return 3;
-    return 0;
-}
-
 // Appends the small letter of the UTF-8 character at s[i] (advancing i):
 // ASCII A-Z, Cyrillic А-Я (D0 90..AF), Ѐ-Џ (D0 80..8F, Ё among them).
 void append_small(std::string& out, std::string_view s, std::size_t& i) {
@@ -35,7 +27,27 @@ void append_small(std::string& out, std::string_view s, std::size_t& i) {
     out += s[i++];
 }
 
+// The length of the blank at `s`'s end, or 0.
+std::size_t blank_before_end(std::string_view s) {
+    for (const std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{3}})
+        if (s.size() >= n && blank_at(s.substr(s.size() - n)) == n) return n;
+    return 0;
+}
+
 } // namespace
+
+std::size_t blank_at(std::string_view s) {
+    if (!s.empty() && (s[0] == ' ' || s[0] == '\t')) return 1;
+    if (s.substr(0, 2) == "\xC2\xA0") return 2;
+    if (s.substr(0, 3) == "\xE2\x80\xAF") return 3;
+    return 0;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (const std::size_t n = blank_at(text)) text.remove_prefix(n);
+    while (const std::size_t n = blank_before_end(text)) text.remove_suffix(n);
+    return text;
+}
 
 std::string folded(std::string_view text) {
     while (const std::size_t n = blank_at(text)) text.remove_prefix(n);

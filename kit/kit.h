@@ -89,6 +89,18 @@ std::string generate(const Set& set);
 // Variants 1..n, unnamed (1 <= n <= kMaxVariants).
 std::string generate(unsigned n, std::uint64_t seed, words::Lang lang, bool bom);
 
+// One learner's variant, as a page inside an LMS asks for it: a list of
+// one, the id quoted as CSV quotes (a separator or a quote in it kept):
+//   learners.csv:  learner\r\n"<the id, each \" doubled>"\r\n
+//   tarvel-table --generate --learners learners.csv --seed S --lang en --no-bom
+//     -> variant,seed,student,learner,gs,skr,prpos,po\r\n1,S,<id>,<id>,<gs>,...\r\n
+// and the learner's answers judged against it, the same reading and
+// tolerance as for a class:
+//   answers.csv:   variant,Pymax,ymax\r\n1,"<as typed>","<as typed>"\r\n
+//   tarvel-table --check answers.csv --variants set.csv --lang en --no-bom
+//     -> the row of variant 1: Pymax_verdict, ymax_verdict, verdict, points
+//        (the output's separator is the set's: ';' for a set made in Russian).
+
 // A variant's inputs in units of their last digits (gs kg, skr 0.1 m²,
 // po 0.01 kg/cm²), and a learner's as the rule above draws it:
 //   the row of learner_inputs(s, id) is what --generate --learners writes for id
@@ -100,7 +112,8 @@ Inputs learner_inputs(std::uint64_t seed, std::string_view id);
 
 // A class list: the names of a CSV's column student (студент, matched
 // without case in both alphabets) or, when the first line names no such
-// column, one name a line; any encoding the table reads; a blank name
+// column, one name a line (a line with ';' or a tab is then refused: a
+// table without the column); any encoding the table reads; a blank name
 // passed over.  Refused (false, `error` in `lang`) when it holds no name,
 // more than kMaxVariants, a line that cannot be read, or one name twice
 // (compared without case and with blanks made one), both lines named:
@@ -266,9 +279,10 @@ Made check(table::Input& in, words::Lang lang, bool bom);
 // as generate writes it, or any with gs, skr, prpos, po; its columns
 // variant and student where it has them, else the row's number and
 // "Variant N").  The answers file needs a column Pymax or ymax, and a
-// column variant (вариант) or student (студент) to match each row by:
-// its variant number when that cell is given, else its student's name
-// (compared without case, blanks made one); any other columns (gs, skr,
+// column variant (вариант), learner or student (студент) to match each
+// row by: its variant number when that cell is given, else the learner's
+// id (a set of --learners, exactly), else its student's name (compared
+// without case, blanks made one); any other columns (gs, skr,
 // prpos, po, seed) are compared with the variant's, as numbers.  It is
 // read in any separator and encoding the table reads (Excel's "Unicode
 // text" too: UTF-16, tabs, decimal commas).  Out, in the set's separator:

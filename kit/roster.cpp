@@ -24,12 +24,6 @@ constexpr std::string_view kName[] = {"student", "студент", "name", "full
 constexpr std::string_view kFirst[] = {"first name", "firstname", "имя"};
 constexpr std::string_view kLast[] = {"last name", "lastname", "surname", "фамилия"};
 
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return std::string(s);
-}
-
 // Each key's first line: a second one is the list's fault, both named.
 class Once {
 public:
@@ -71,8 +65,11 @@ bool read_names(table::Input& in, words::Lang lang, std::vector<std::string>& na
     Once once;
     for (table::Record rec; r.next(rec, lang);) {
         if (!rec.fault.empty()) return error = rec.fault, false;
-        const std::string name = trimmed(columns::cell(rec.cells, column));
+        const std::string name(columns::trimmed(columns::cell(rec.cells, column)));
         if (columns::folded(name).empty()) continue;
+        // A table whose header names no student column is no list of names.
+        if (!r.headed() && name.find_first_of(";\t") != std::string::npos)
+            return error = words::fill(Word::KitNamesNoColumn, lang, {std::to_string(rec.line)}), false;
         if (!once.first(columns::folded(name), rec.line, name, lang, error)) return false;
         names.push_back(name);
         if (too_many(names.size(), lang, error)) return false;
@@ -99,8 +96,8 @@ LearnerColumns learner_columns(const std::vector<std::string>& header) {
 }
 
 std::string learner_name(const std::vector<std::string>& cells, const LearnerColumns& c) {
-    if (c.name != table::kNoColumn) return trimmed(columns::cell(cells, c.name));
-    const std::string first = trimmed(columns::cell(cells, c.first)), last = trimmed(columns::cell(cells, c.last));
+    if (c.name != table::kNoColumn) return std::string(columns::trimmed(columns::cell(cells, c.name)));
+    const std::string first(columns::trimmed(columns::cell(cells, c.first))), last(columns::trimmed(columns::cell(cells, c.last)));
     return first.empty() || last.empty() ? first + last : first + " " + last;
 }
 
@@ -115,7 +112,7 @@ bool read_learners(table::Input& in, words::Lang lang, std::vector<Learner>& lea
     Once once;
     for (table::Record rec; r.next(rec, lang);) {
         if (!rec.fault.empty()) return error = rec.fault, false;
-        Learner l{trimmed(columns::cell(rec.cells, c.id)), learner_name(rec.cells, c)};
+        Learner l{std::string(columns::trimmed(columns::cell(rec.cells, c.id))), learner_name(rec.cells, c)};
         if (l.id.empty())
             return error = words::fill(Word::KitLearnerNoId, lang, {std::to_string(rec.line), textio::quoted(r.names()[c.id])}), false;
         if (!once.first(l.id, rec.line, l.id, lang, error)) return false;

@@ -88,9 +88,10 @@ std::string check_summary(const cli::Voice& v, const Command& c, const kit::Made
 // Where the file went and what it holds.
 void tell_written(const cli::Voice& v, const Command& c, const kit::Made& m) {
     if (c.verb == Command::Verb::Check) {
-        if (c.set.empty()) cli::say(v, words::text(Word::KitInputsFromAnswers, v.lang));
+        // The summary first: the page shows the first line.
         const std::string summary = check_summary(v, c, m);
         cli::say(v, into_file(c) ? words::fill(Word::KitWroteChecked, v.lang, {c.common.output, summary}) : summary);
+        if (c.set.empty()) cli::say(v, words::text(Word::KitInputsFromAnswers, v.lang));
     } else if (into_file(c)) {
         cli::say(v, words::fill(Word::KitWroteMade, v.lang,
                                 {c.common.output, words::count(static_cast<long long>(m.variants), Word::NounVariant, v.lang)}));

@@ -23,6 +23,15 @@ namespace kit::columns {
 //   folded("'=X")        -> "=x"          folded("Ёлкин")        -> "ёлкин"
 std::string folded(std::string_view text);
 
+// The length of the blank at the text's start (space, tab, U+00A0,
+// U+202F: what spreadsheets and students put between digits and around
+// them), or 0.
+std::size_t blank_at(std::string_view text);
+
+// The text without the blanks around it (space, tab, U+00A0, U+202F).
+//   trimmed("\xC2\xA0 821 кг\t") -> "821 кг"
+std::string_view trimmed(std::string_view text);
+
 // A column's names, folded already.
 using Aliases = std::span<const std::string_view>;
 

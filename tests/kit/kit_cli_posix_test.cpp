@@ -122,6 +122,8 @@ TEST(KitCommand, AClassListGivesEachNameTheVariantOfItsNumber) {
     const kit_test::Run cols = run({"--generate", "--names", "n.csv"}, {{"n.csv", "Student,студент\nA,B\n"}});
     EXPECT_EQ(cols.err, "tarvel-table: n.csv: the header has two columns for student: 'Student' and 'студент'\n");
     EXPECT_EQ(run({"--generate", "--names", "none.csv"}).status, 2);
+    const kit_test::Run table = run({"--generate", "--names", "n.csv"}, {{"n.csv", "ФИО;группа\nИванов;А-1\n"}});
+    EXPECT_EQ(table.err, "tarvel-table: n.csv: line 1 holds a ';' or a tab: a table of names needs a column student (студент)\n");
 }
 
 // Moodle's participants download (its columns in Russian), and one
@@ -251,8 +253,9 @@ TEST(KitCommand, CheckMarksPlantedAnswersExactly) {
         EXPECT_EQ(rows[i].at("points"), cases[i].points) << i;
         EXPECT_EQ(rows[i].at("reason").substr(0, std::string(cases[i].reason).size()), cases[i].reason) << i;
     }
-    EXPECT_EQ(r.err, "tarvel-table: the inputs were taken from the answers file; --variants FILE checks them against "
-                     "the set handed out\ntarvel-table: 16 rows: right 5, partly 5, wrong 1, unreadable 2, missing 1, refused 2\n");
+    EXPECT_EQ(r.err, "tarvel-table: 16 rows: right 5, partly 5, wrong 1, unreadable 2, missing 1, refused 2\n"
+                     "tarvel-table: the inputs were taken from the answers file; --variants FILE checks them against "
+                     "the set handed out\n");
     // What is expected is the class table's own Pymax and ymax of the row.
     const auto table = kit_test::named_rows(run({"--no-bom", "in.csv"}, {{"in.csv", in}}).out, ';');
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -309,11 +312,13 @@ TEST(CrossBuild, KitEqualsThisBuilds) {
         {"--check", "n.csv"},
         {"--generate", "--learners", "l.csv", "--seed", "29"},
         {"--generate", "--names", "c.txt", "--seed", "29", "--lang", "ru"},
+        {"--check", "a.csv", "--variants", "g.csv", "--lang", "ru"},
     };
     const std::map<std::string, std::string> files = {
         {"g.csv", run(runs[1]).out}, {"n.csv", names},
         {"l.csv", "username,First name,Last name\nivanov,Иван,Иванов\np.petrov@example.org,Пётр,Петров\n"},
-        {"c.txt", "Иванов Иван\nПетров Пётр\n"}};
+        {"c.txt", "Иванов Иван\nПетров Пётр\n"},
+        {"a.csv", "variant;Pymax;ymax\r\n1;8,21E+02 кг;0,493\r\n2;1 000;\r\n9;1;1\r\n"}};
     for (const auto& args : runs) {
         kit_test::Run there;
         for (int attempt = 0; attempt < 3 && there.out.empty(); ++attempt) there = run(args, files, other);

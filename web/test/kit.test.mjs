@@ -301,7 +301,12 @@ describe('the answers checked in the page', () => {
   });
 
   it('without the set take the inputs from the answers, and say so', async () => {
-    const answers = Buffer.from('student;gs;skr;prpos;po;Pymax;ymax\r\nИванов;1000;15;1;2;821;0,493\r\n');
+    // tarvel's result line for 1000 15 1 2 is 821 kg, 0.493 m; 600 12 1 0.5
+    // has no answer; 3000 18 1 4 has no balance.
+    const answers = Buffer.from(
+      'student;gs;skr;prpos;po;Pymax;ymax\r\nИванов;1000;15;1;2;821;0,493\r\nПетров;1000;15;1;2;830;\r\n' +
+        'Сидоров;600;12;1;0,5;;\r\nОрлов;3000;18;1;4;927;0,7\r\n',
+    );
     const { page, context, watch } = await open(shared.siteUrl);
     await check(page, answers, null);
     const native = kit(['--check', 'a.csv'], { 'a.csv': answers });
@@ -310,8 +315,14 @@ describe('the answers checked in the page', () => {
     const got = await download(page, '#download-checked');
     assert.equal(got.name, 'tarvel-checked.csv');
     assert.ok(got.bytes.equals(native.out));
-    const [row] = await shownRows(page);
-    assert.equal(row.verdict.text, 'right верно', 'tarvel\'s result line for 1000 15 1 2: 821 kg, 0.493 m');
+    const summary = native.err.split('\n')[0].replace('tarvel-table: ', '');
+    assert.match(summary, /^4 строки: верно 1, частично 0, неверно 1, не прочитано 0, без ответа 1, не принято 1$/);
+    assert.ok((await page.textContent('#check-status')).includes(summary));
+    const rows = await shownRows(page);
+    assert.deepEqual(
+      rows.map((r) => [r.student.text, r.verdict.text]),
+      [['Иванов', 'right верно'], ['Петров', 'wrong неверно'], ['Сидоров', 'missing нет ответа'], ['Орлов', 'refused не принято']],
+    );
     assertClean(watch);
     await context.close();
   });
