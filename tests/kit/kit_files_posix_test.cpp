@@ -141,6 +141,44 @@ TEST(KitMoodleXml, NoStudentsNameAndEachLayerEscaped) {
     EXPECT_EQ(none.files.count("q.xml"), 0u);
 }
 
+// The workflow end to end: a class list, its set, the Moodle XML read back;
+// the answers Moodle would take as right, written as a Russian spreadsheet
+// writes them (a unit, a decimal comma), are marked right against the set;
+// one answer 0.001 m off (past the 0.0005 m) makes its row partly right,
+// and a student who hands in nothing is reported missing.
+TEST(KitMoodleXml, ItsAnswersAreWhatTheMarkingTakesAsRight) {
+    const std::string names = "Иванов Иван\nПетрова Анна\nСидоров Пётр\nОрлова Мария\n";
+    const kit_test::Run set = run({"--generate", "--names", "n.txt", "--seed", "2025", "--lang", "ru"}, {{"n.txt", names}});
+    ASSERT_EQ(set.status, 0) << set.err;
+    const kit_test::Run quiz = run({"--moodle-xml", "--lang", "ru", "v.csv"}, {{"v.csv", set.out}});
+    ASSERT_EQ(quiz.status, 0) << quiz.err;
+    const Parsed xml(quiz.out);
+    EXPECT_EQ(xml.string("/quiz/question[@type='category']/category/text"),
+              "$course$/top/Варианты tarvel, зерно 2025, 4 варианта");
+    const char* students[] = {"Иванов Иван", "Петрова Анна", "Сидоров Пётр"};
+    std::string answers = "студент;Pymax;ymax\r\n";
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Cloze> got = numericals(xml.string(kCloze + "[" + std::to_string(i + 1) + "]/questiontext/text"));
+        ASSERT_EQ(got.size(), 2u);
+        std::string ymax = got[1].value;
+        if (i == 2) ymax.back() = static_cast<char>(ymax.back() == '9' ? '8' : ymax.back() + 1); // 0.001 m off
+        ymax.replace(ymax.find('.'), 1, ",");
+        answers += std::string(students[i]) + ";" + got[0].value + " кг;" + ymax + "\r\n";
+    }
+    const kit_test::Run marked =
+        run({"--check", "a.csv", "--variants", "v.csv", "--lang", "ru"}, {{"a.csv", answers}, {"v.csv", set.out}});
+    ASSERT_EQ(marked.status, 0) << marked.err;
+    const auto rows = kit_test::named_rows(marked.out, ';');
+    ASSERT_EQ(rows.size(), 4u) << marked.out;
+    const char* verdicts[] = {"right", "right", "partly", "missing"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].at("variant"), std::to_string(i + 1));
+        EXPECT_EQ(rows[i].at("verdict"), verdicts[i]) << i << ": " << rows[i].at("reason");
+    }
+    EXPECT_EQ(rows[2].at("Pymax_verdict"), "right");
+    EXPECT_EQ(rows[2].at("ymax_verdict"), "wrong");
+}
+
 // Two students of one name in a set of seed 4242: the same name, variants
 // 5 and 6.  Every file says which set it is of, and the key tells the two
 // apart by the variant's number and inputs.
