@@ -173,16 +173,17 @@ struct Made {
 // Moodle GIFT, UTF-8 without a byte-order mark: the set named in a
 // comment and the category the questions go into, then for each row with
 // a balance two numerical questions, a blank line after each:
-//   // made by tarvel-table: seed 7, 3 variants
-//   $CATEGORY: $course$/top/tarvel variants, seed 7, 3 variants
+//   // составлено tarvel-table: зерно 7, 3 варианта
+//   $CATEGORY: $course$/top/Варианты tarvel, зерно 7, 3 варианта
 //
 //   ::Вариант 1 Pymax::[plain]Вариант 1. Вес самолёта GS \= 1000 кг, ...
 //   Найдите ... Pymax в кг, целым числом.{#821:0.5}
 //
 //   ::Вариант 1 ymax::[plain]... {#0.493:0.0005}
 // The questions are named by the student: a quiz for each, or questions
-// picked by name.  The text is plain (Moodle shows < and & as they are) in `lang`, with the
-// four inputs as the program reads them and their units.  GIFT's own
+// picked by name.  The text is plain (Moodle shows < and & as they are)
+// in `lang`, with the four inputs as the program reads them and their
+// units.  GIFT's own
 // characters ~ = # { } : and the backslash are escaped with a backslash
 // everywhere in the title and text; a line end in a name becomes a blank
 // (a blank line would end the question).  A row without a balance (no
