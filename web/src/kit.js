@@ -64,6 +64,10 @@ export class KitPanel {
     this.generation = 0;
     onSubmit(el.form, () => this.make());
     onSubmit(el.checkForm, () => this.check());
+    // An opened list is the class list until the pasted one is edited.
+    el.names.addEventListener('input', () => {
+      el.namesFile.value = '';
+    });
   }
 
   // tarvel-table with `args` (after --lang ru), `files` in its directory;

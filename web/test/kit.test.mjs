@@ -146,7 +146,8 @@ async function download(page, selector) {
 async function make(page, count, seed, names = '') {
   await page.fill('#kit-count', count);
   await page.fill('#kit-seed', seed);
-  await page.fill('#kit-names', names);
+  // Editing the list sets an opened one aside: the list is typed only when it differs.
+  if ((await page.inputValue('#kit-names')) !== names) await page.fill('#kit-names', names);
   await page.click('#kit-make');
   await page.waitForFunction(() => !/составляются/.test(document.getElementById('kit-status').textContent));
   return page.textContent('#kit-status');
@@ -220,11 +221,16 @@ describe('the group\'s variants', () => {
     await assertSetFiles(page, set, '99');
     // The same list as a Russian spreadsheet's CSV in Windows-1251, opened.
     const cp1251 = execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP1251'], { input: 'Студент;группа\r\nИванов;ПС-11\r\n' });
+    await page.fill('#kit-names', '');
     await page.setInputFiles('#kit-names-file', { name: 'class.csv', mimeType: 'text/csv', buffer: cp1251 });
-    await make(page, '30', '99', '');
+    assert.match(await make(page, '30', '99', ''), /Составлено вариантов: 1, зерно 99/);
     const one = kit(['--generate', '--names', 'n.csv', '--seed', '99'], { 'n.csv': cp1251 }).out;
     assert.ok(one.toString('utf8').includes('Иванов'));
     await assertSetFiles(page, one, '99');
+    // Typing a list again sets the opened one aside.  (Headless Chromium
+    // drops the 11th download of a page, whatever the page: nine here.)
+    assert.match(await make(page, '30', '99', names), /Составлено вариантов: 3, зерно 99/);
+    assert.ok((await download(page, '#download-variants')).bytes.equals(set));
     assertClean(watch);
     await context.close();
   });
