@@ -239,12 +239,6 @@ void write_unknown(Writer& w, const Answer& a, const AnswerColumns& at) {
     w.end(marks::overruled({}, "unknown", a.why), {}, a.line);
 }
 
-bool blank_row(const std::vector<std::string>& cells) {
-    for (const std::string& c : cells)
-        if (!columns::folded(c).empty()) return false;
-    return true;
-}
-
 // The answers file's rows; false with `made` told when it is at fault.
 bool read_answers(table::Input& in, words::Lang lang, const Handed& set, std::vector<Answer>& answers, AnswerColumns& at,
                   Made& made) {
@@ -256,7 +250,7 @@ bool read_answers(table::Input& in, words::Lang lang, const Handed& set, std::ve
     if (made.kind == table::Summary::Kind::NoHeader) made.message = words::text(Word::KitAnswersEmpty, lang);
     if (made.kind != table::Summary::Kind::Done || !answer_columns(r, at, made, lang)) return false;
     for (table::Record rec; r.next(rec, lang);) {
-        if (rec.fault.empty() && blank_row(rec.cells)) continue; // a spreadsheet's empty row: ";;;"
+        if (rec.fault.empty() && columns::blank_row(rec.cells)) continue; // a spreadsheet's empty row: ";;;"
         Answer a{rec.line, std::move(rec.cells), kNone, rec.fault};
         if (a.why.empty()) match(a, at, set, lang);
         answers.push_back(std::move(a));

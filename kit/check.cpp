@@ -62,7 +62,11 @@ bool answer_columns(const std::vector<std::string>& names, Columns& c, Made& mad
 Made check(table::Input& in, words::Lang lang, bool bom) {
     Made made;
     rows::Reader reader(in, lang);
-    if ((made.kind = reader.open(made.message)) != table::Summary::Kind::Done) return made;
+    if ((made.kind = reader.open(made.message)) != table::Summary::Kind::Done) {
+        // An answers file of names and answers alone is checked against the set.
+        if (made.kind == table::Summary::Kind::BadHeader) made.message += words::text(Word::KitUseVariants, lang);
+        return made;
+    }
     const table::Variants& v = reader.variants();
     Columns c;
     if (!answer_columns(v.names(), c, made, lang)) return made;

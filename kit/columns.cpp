@@ -85,6 +85,12 @@ std::string twice(const std::vector<std::string>& header, const Found& f, std::s
                        {what, textio::quoted(header[f.at]), textio::quoted(header[f.second])});
 }
 
+bool blank_row(const std::vector<std::string>& cells) {
+    for (const std::string& c : cells)
+        if (!trimmed(c).empty()) return false;
+    return true;
+}
+
 std::string_view cell(const std::vector<std::string>& cells, std::size_t column) {
     return column < cells.size() ? std::string_view(cells[column]) : std::string_view();
 }

@@ -110,6 +110,10 @@ struct Inputs {
 };
 Inputs learner_inputs(std::uint64_t seed, std::string_view id);
 
+// ---------------------------------------------------------------------------
+// roster.cpp
+// ---------------------------------------------------------------------------
+
 // A class list: the names of a CSV's column student (студент, matched
 // without case in both alphabets) or, when the first line names no such
 // column, one name a line (a line with ';' or a tab is then refused: a
@@ -149,7 +153,7 @@ struct Made {
     std::string message;               // NoHeader, BadHeader: what is wrong
     std::string bytes;                 // the file
     std::vector<std::string> refused;  // a line for each row that gave nothing: its line, student, reason
-    std::uint64_t rows = 0;            // records read
+    std::uint64_t rows = 0;            // records read (check_against: rows written)
     std::uint64_t variants = 0;        // rows with a balance, written
     // --check: output rows of each verdict.
     struct Verdicts {
@@ -231,7 +235,7 @@ std::string escape_cloze(std::string_view text);
 Made sheets(table::Input& in, words::Lang lang);
 
 // ---------------------------------------------------------------------------
-// check.cpp
+// check.cpp, against.cpp, answer.cpp
 // ---------------------------------------------------------------------------
 
 // The students' answers marked: two ways, one set of columns and verdicts.

@@ -46,6 +46,9 @@ Found find(const std::vector<std::string>& header, Aliases aliases);
 //   "the header has two columns for Pymax: 'Pymax' and 'pymax'"
 std::string twice(const std::vector<std::string>& header, const Found& f, std::string_view what, words::Lang lang);
 
+// Whether every cell is blank (a spreadsheet's empty row, ";;;").
+bool blank_row(const std::vector<std::string>& cells);
+
 // The cell of `column` in `cells`, or empty.
 std::string_view cell(const std::vector<std::string>& cells, std::size_t column);
 

@@ -133,7 +133,7 @@ TEST(KitCommand, LearnersGetTheVariantOfTheirId) {
                                "\xD0\x98\xD0\xBC\xD1\x8F \xD0\xBF\xD0\xBE\xD0\xBB\xD1\x8C\xD0\xB7\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x82"
                                "\xD0\xB5\xD0\xBB\xD1\x8F,Email address\r\n"
                                "Иван,Иванов,ivanov,ivanov@example.org\r\nПётр,Петров,petrov,petrov@example.org\r\n"
-                               "Анна,Смирнова,smirnova,smirnova@example.org\r\n";
+                               "Анна,Смирнова,smirnova,smirnova@example.org\r\n,,,\r\n";
     const kit_test::Run all = run({"--generate", "--learners", "p.csv", "--seed", "2027", "--lang", "ru"}, {{"p.csv", moodle}});
     ASSERT_EQ(all.status, 0) << all.err;
     const auto rows = kit_test::csv(all.out, ';');
@@ -264,6 +264,10 @@ TEST(KitCommand, CheckMarksPlantedAnswersExactly) {
     }
     EXPECT_EQ(run({"--check", "in.csv"}, {{"in.csv", "gs,skr,prpos,po\n1000,15,1,2\n"}}).err,
               "tarvel-table: in.csv: the header has neither of the answer columns Pymax and ymax\n");
+    const std::string alone = run({"--check", "in.csv"}, {{"in.csv", "student,Pymax,ymax\nIvanov,821,0.493\n"}}).err;
+    EXPECT_EQ(alone.rfind("tarvel-table: in.csv: the header has no column gs, skr, prpos, po", 0), 0u) << alone;
+    EXPECT_NE(alone.find("; answers without the inputs are checked with --variants, against the set handed out\n"),
+              std::string::npos) << alone;
     EXPECT_EQ(run({"--check", "in.csv"}, {{"in.csv", "gs,skr,prpos,po,Pymax,ymax,pymax\n1000,15,1,2,821,0.493,1\n"}}).err,
               "tarvel-table: in.csv: the header has two columns for Pymax: 'Pymax' and 'pymax'\n");
 }
