@@ -10,7 +10,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
@@ -19,6 +19,7 @@ import { TARVEL_TABLE } from './native.mjs';
 import { assertClean, browserAndServer, openWatched } from './watched-page.mjs';
 
 const gift = createRequire(import.meta.url)('gift-pegjs');
+const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // tarvel-table --lang ru with `args` in a directory holding `files`:
 // { status, out (bytes), err (text) }.
@@ -302,6 +303,13 @@ describe('the answers checked in the page', () => {
     assert.equal(byVariant[1].verdict.colour, byVariant[5].verdict.colour);
     // Every row shown is a row of the marked table.
     assert.equal(rows.length, parseCsv(native.out.toString('utf8')).rows.filter((r) => r.length > 1).length - 1);
+    // The verdicts' colours and the table read by axe-core as a reader would.
+    await page.evaluate(AXE);
+    const faults = await page.evaluate(async () => {
+      const r = await window.axe.run('#check-panel');
+      return r.violations.filter((v) => ['serious', 'critical'].includes(v.impact)).map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+    });
+    assert.deepEqual(faults, []);
     assertClean(watch);
     await context.close();
   });
