@@ -169,10 +169,12 @@ struct Made {
 
 // Every file made from a table of variants names the set: its seed (the
 // `seed` column's, when every row has the same) and its count of records,
-// "seed 4242, 28 variants" ("no seed, 5 variants" for a table without the
-// column, "mixed seeds, ..." for rows of several).  A variant is numbered
-// by its `variant` column (a whole number from 1), else by its record's
-// place in the table.
+// "seed 4242, 28 variants" ("no seed, 5 variants, set 9c1f03a2" for a
+// table without the column, "mixed seeds, ..." for rows of several: eight
+// hexadecimal digits of a digest of the variants' numbers and inputs, so
+// that two such sets of one count never share a quiz category).  A
+// variant is numbered by its `variant` column (a whole number from 1),
+// else by its record's place in the table.
 
 // Moodle GIFT, UTF-8 without a byte-order mark: the set named in a
 // comment and the category the questions go into, then for each row with

@@ -50,6 +50,30 @@ Entry entry(const rows::Row& row, std::size_t variant_at, std::uint64_t ordinal,
     return e;
 }
 
+// FNV-1a over the bytes: a digest that tells two sets apart, not a guard.
+void mix(std::uint64_t& h, std::string_view bytes) {
+    for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+}
+
+// The variants' numbers and inputs, each field and row ended so that no
+// two sets run together alike.
+std::uint64_t digest_of(const std::vector<Entry>& entries) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const Entry& e : entries) {
+        mix(h, std::to_string(e.variant));
+        for (const std::string& input : e.input) mix(h, "\t" + input);
+        mix(h, "\n");
+    }
+    return h;
+}
+
+std::string hex8(std::uint64_t h) {
+    const std::uint32_t folded = static_cast<std::uint32_t>(h ^ (h >> 32));
+    std::string out(8, '0');
+    for (int i = 7; i >= 0; --i) out[static_cast<std::size_t>(7 - i)] = "0123456789abcdef"[(folded >> (4 * i)) & 0xF];
+    return out;
+}
+
 } // namespace
 
 Set read(table::Input& in, words::Lang lang) {
@@ -70,13 +94,14 @@ Set read(table::Input& in, words::Lang lang) {
     }
     if (reader.variants().read_failed()) s.made.kind = table::Summary::Kind::ReadFailed;
     if (s.mixed_seeds) s.seed.clear();
+    s.digest = digest_of(s.entries);
     return s;
 }
 
 std::string name(const Set& s, words::Lang lang) {
     const std::string count = words::count(static_cast<long long>(s.made.rows), Word::NounVariant, lang);
-    if (s.mixed_seeds) return words::fill(Word::KitSetMixedSeeds, lang, {count});
-    if (s.seed.empty()) return words::fill(Word::KitSetNoSeed, lang, {count});
+    if (s.mixed_seeds) return words::fill(Word::KitSetMixedSeeds, lang, {count, hex8(s.digest)});
+    if (s.seed.empty()) return words::fill(Word::KitSetNoSeed, lang, {count, hex8(s.digest)});
     return words::fill(Word::KitSetSeed, lang, {s.seed, count});
 }
 

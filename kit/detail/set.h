@@ -27,13 +27,17 @@ struct Set {
     std::vector<Entry> entries; // the rows with a balance, in the table's order
     std::string seed;           // the one seed of every row's `seed` cell, else empty
     bool mixed_seeds = false;   // rows of more than one seed (or some without)
+    std::uint64_t digest = 0;   // of the entries' numbers and inputs
 };
 
 // The whole table read; rows without a balance noted in made.refused.
 Set read(table::Input& in, words::Lang lang);
 
-// The set's name, its seed and its count of records:
-//   "seed 4242, 28 variants", "no seed, 5 variants", "mixed seeds, 30 variants"
+// The set's name, its seed and its count of records; a set of no one seed
+// is named by a digest of its variants too, so that two such sets of one
+// count never share a quiz category:
+//   "seed 4242, 28 variants", "no seed, 5 variants, set 9c1f03a2",
+//   "mixed seeds, 30 variants, set 5e77b210"
 std::string name(const Set& s, words::Lang lang);
 
 // The quiz category the set's questions go into, the same for GIFT and

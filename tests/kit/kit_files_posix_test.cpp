@@ -216,21 +216,34 @@ TEST(KitSetName, EveryFileOfTheSetNamesItsSeedAndCount) {
               std::string::npos);
 }
 
-TEST(KitSetName, ASetWithoutOneSeedSaysSo) {
+// The name a GIFT file's first line gives its set.
+std::string set_name(const std::string& table) {
+    const std::string gift = run({"--gift", "v.csv"}, {{"v.csv", table}}).out;
+    const std::string head = "// made by tarvel-table: ";
+    EXPECT_EQ(gift.rfind(head, 0), 0u) << gift;
+    return gift.substr(head.size(), gift.find('\n') - head.size());
+}
+
+TEST(KitSetName, ASetWithoutOneSeedSaysSoAndIsToldApartByItsVariants) {
     struct Case {
         const char *table, *name;
     };
     const Case cases[] = {
-        {"gs,skr,prpos,po\n1000,15,1,2\n", "no seed, 1 variant"},
-        {"seed,gs,skr,prpos,po\n7,1000,15,1,2\n8,600,12,1,0.5\n", "mixed seeds, 2 variants"},
-        {"seed,gs,skr,prpos,po\n7,1000,15,1,2\n,600,12,1,0.5\n", "mixed seeds, 2 variants"},
-        {"seed,gs,skr,prpos,po\n1.84467E+19,1000,15,1,2\n", "no seed, 1 variant"}, // a spreadsheet's rounding names none
+        {"gs,skr,prpos,po\n1000,15,1,2\n", "no seed, 1 variant, set [0-9a-f]{8}"},
+        {"seed,gs,skr,prpos,po\n7,1000,15,1,2\n8,600,12,1,0.5\n", "mixed seeds, 2 variants, set [0-9a-f]{8}"},
+        {"seed,gs,skr,prpos,po\n7,1000,15,1,2\n,600,12,1,0.5\n", "mixed seeds, 2 variants, set [0-9a-f]{8}"},
+        {"seed,gs,skr,prpos,po\n1.84467E+19,1000,15,1,2\n", "no seed, 1 variant, set [0-9a-f]{8}"}, // a spreadsheet's rounding names none
         {"SEED,gs,skr,prpos,po\n007,1000,15,1,2\n007,3000,18,1,4\n", "seed 7, 2 variants"}, // the one without a balance counts
     };
-    for (const Case& c : cases) {
-        const kit_test::Run gift = run({"--gift", "v.csv"}, {{"v.csv", c.table}});
-        EXPECT_EQ(gift.out.rfind("// made by tarvel-table: " + std::string(c.name) + "\n", 0), 0u) << gift.out;
-    }
+    for (const Case& c : cases) EXPECT_TRUE(std::regex_match(set_name(c.table), std::regex(c.name))) << set_name(c.table);
+    // Two unseeded sets of one count: another input or another number is
+    // another set (and another quiz category); the same set, the same name.
+    const std::string one = "variant,gs,skr,prpos,po\n1,1000,15,1,2\n2,600,12,1,0.5\n";
+    EXPECT_EQ(set_name(one), set_name(one));
+    EXPECT_NE(set_name(one), set_name("variant,gs,skr,prpos,po\n1,1000,15,1,2\n2,600,12,1,0.6\n"));
+    EXPECT_NE(set_name(one), set_name("variant,gs,skr,prpos,po\n1,1000,15,1,2\n3,600,12,1,0.5\n"));
+    EXPECT_EQ(set_name(one), set_name("variant,student,gs,skr,prpos,po\n1,A,1000,15,1,2\n2,B,600,12,1,0.5\n"))
+        << "the names are not the set's";
 }
 
 } // namespace

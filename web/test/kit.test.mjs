@@ -82,7 +82,7 @@ describe('the GIFT questions', () => {
     assert.equal(r.status, 0, r.err);
     assert.match(r.err, /строка 9 \('Petrov'\): для неё ничего не записано: баланса нет/);
     const [category, ...parsed] = gift.parse(r.out.toString('utf8'));
-    assert.equal(category.title, '$course$/top/Варианты tarvel, без зерна, 7 вариантов', 'the row without a balance counts');
+    assert.match(category.title, /^\$course\$\/top\/Варианты tarvel, без зерна, 7 вариантов, набор [0-9a-f]{8}$/, 'the row without a balance counts');
     const rows = tableRows(NAMED);
     assert.deepEqual(
       parsed.map((q) => q.title),
