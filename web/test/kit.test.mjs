@@ -201,10 +201,17 @@ describe('the group\'s variants', () => {
     await context.close();
   });
 
-  it('tell a number of variants out of range as the command does', async () => {
+  it('tell a number of variants out of range, or a name twice in the list, as the command does', async () => {
     const { page, context, watch } = await open(shared.siteUrl);
     const status = await make(page, '10001', '1');
     assert.match(status, /код завершения 2: параметру --generate нужно число вариантов от 1 до 10000/);
+    assert.equal(await page.isVisible('#download-variants'), false);
+    const twice = 'Иванов\nПетров\nИванов\n';
+    const native = kit(['--generate', '--names', 'names.txt', '--seed', '1'], { 'names.txt': twice }); // the page's name for it
+    assert.equal(native.status, 2);
+    const said = await make(page, '30', '1', twice);
+    assert.ok(said.startsWith('Варианты не составлены, код завершения 2: '), said);
+    assert.ok(said.includes(native.err.trim().split('\n')[0].replace('tarvel-table: ', '')), said);
     assert.equal(await page.isVisible('#download-variants'), false);
     assertClean(watch);
     await context.close();
@@ -310,6 +317,21 @@ describe('the answers checked in the page', () => {
       return r.violations.filter((v) => ['serious', 'critical'].includes(v.impact)).map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
     });
     assert.deepEqual(faults, []);
+    assertClean(watch);
+    await context.close();
+  });
+
+  it('read the answers as Russian Excel saves «Unicode text» (UTF-16, tabs, decimal commas)', async () => {
+    const set = kit(['--generate', '3', '--seed', '8']).out;
+    const truth = tableRows(set);
+    const text = 'Вариант\tPymax\tymax\r\n' + truth.map((r, i) => `${i + 1}\t${r.Pymax}\t${r.ymax}\r\n`).join('');
+    const answers = Buffer.from(`\ufeff${text}`, 'utf16le');
+    const { page, context, watch } = await open(shared.siteUrl);
+    await check(page, answers, set);
+    const got = await download(page, '#download-checked');
+    assert.ok(got.bytes.equals(marked(answers, set).out));
+    const rows = await shownRows(page);
+    assert.deepEqual(rows.map((r) => r.verdict.text), ['right верно', 'right верно', 'right верно']);
     assertClean(watch);
     await context.close();
   });
