@@ -2,25 +2,19 @@
 #include "kit/detail/set.h"
 
 #include <charconv>
+#include <string_view>
 
 #include "kit/detail/columns.h"
-#include <string_view>
 
 namespace kit::set {
 namespace {
 
 using words::Word;
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // A cell holding a whole decimal number and nothing else (a spreadsheet's
 // "1,84467E+19" for a long seed is not one: such a cell names no seed).
 bool whole_number(std::string_view cell, std::uint64_t& n) {
-    const std::string_view t = trimmed(cell);
+    const std::string_view t = columns::trimmed(cell);
     if (t.empty() || t.front() < '0' || t.front() > '9') return false;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
     return r.ec == std::errc() && r.ptr == t.data() + t.size();
