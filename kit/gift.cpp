@@ -1,7 +1,7 @@
 // gift.cpp - the variants as Moodle GIFT numerical questions.
 #include <string>
 
-#include "kit/detail/rows.h"
+#include "kit/detail/set.h"
 
 namespace kit {
 namespace {
@@ -9,10 +9,17 @@ namespace {
 using words::Word;
 
 // The question's text: the student, the four inputs with their units.
-std::string inputs_text(const rows::Row& row, words::Lang lang) {
-    return words::fill(Word::KitQuestionInputs, lang,
-                       {row.student, row.input[0], row.input[1], row.input[2], rows::flag_case(row.outcome, lang),
-                        row.input[3]});
+std::string inputs_text(const set::Entry& e, words::Lang lang) {
+    return words::fill(Word::KitQuestionInputs, lang, {e.student, e.input[0], e.input[1], e.input[2], e.flag_case, e.input[3]});
+}
+
+// The set named: a comment a person reads, and the category the questions
+// are imported into (the one the Moodle XML file of the set names too).
+// Both lines are read as they stand, to their end, and the words and
+// figures of the name hold no line end.
+std::string set_head(const set::Set& s, words::Lang lang) {
+    return "// " + words::fill(Word::KitSetMade, lang, {set::name(s, lang)}) + "\n$CATEGORY: $course$/top/" +
+           set::category(s, lang) + "\n\n";
 }
 
 // "::TITLE::[plain]TEXT{#VALUE:TOL}" and the blank line that ends it.
@@ -46,17 +53,18 @@ std::string escape_gift(std::string_view text) {
 }
 
 Made gift(table::Input& in, words::Lang lang) {
-    std::string out;
-    Made made = rows::each_balance(in, lang, [&](const rows::Row& row) {
-        const rows::Shown s = rows::shown(row.outcome);
-        const std::string given = inputs_text(row, lang);
-        append_question(out, row.student + " Pymax", given + " " + std::string(words::text(Word::KitAskPymax, lang)),
-                        s.pymax, rows::kPymaxTolerance);
-        append_question(out, row.student + " ymax", given + " " + std::string(words::text(Word::KitAskYmax, lang)),
-                        s.ymax, rows::kYmaxTolerance);
-    });
-    made.bytes = std::move(out);
-    return made;
+    set::Set s = set::read(in, lang);
+    if (s.made.kind != table::Summary::Kind::Done) return std::move(s.made);
+    std::string out = set_head(s, lang);
+    for (const set::Entry& e : s.entries) {
+        const std::string given = inputs_text(e, lang);
+        append_question(out, e.student + " Pymax", given + " " + std::string(words::text(Word::KitAskPymax, lang)),
+                        e.shown.pymax, rows::kPymaxTolerance);
+        append_question(out, e.student + " ymax", given + " " + std::string(words::text(Word::KitAskYmax, lang)),
+                        e.shown.ymax, rows::kYmaxTolerance);
+    }
+    s.made.bytes = std::move(out);
+    return std::move(s.made);
 }
 
 } // namespace kit

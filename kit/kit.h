@@ -167,14 +167,29 @@ struct Made {
 // gift.cpp
 // ---------------------------------------------------------------------------
 
-// Moodle GIFT, UTF-8 without a byte-order mark: for each row with a
-// balance two numerical questions, a blank line after each:
+// Every file made from a table of variants names the set: its seed (the
+// `seed` column's, when every row has the same) and its count of records,
+// "seed 4242, 28 variants" ("no seed, 5 variants, set 9c1f03a2" for a
+// table without the column, "mixed seeds, ..." for rows of several: eight
+// hexadecimal digits of a digest of the variants' numbers and inputs, so
+// that two such sets of one count never share a quiz category).  A
+// variant is numbered by its `variant` column (a whole number from 1),
+// else by its record's place in the table.
+
+// Moodle GIFT, UTF-8 without a byte-order mark: the set named in a
+// comment and the category the questions go into, then for each row with
+// a balance two numerical questions, a blank line after each:
+//   // составлено tarvel-table: зерно 7, 3 варианта
+//   $CATEGORY: $course$/top/Варианты tarvel, зерно 7, 3 варианта
+//
 //   ::Вариант 1 Pymax::[plain]Вариант 1. Вес самолёта GS \= 1000 кг, ...
 //   Найдите ... Pymax в кг, целым числом.{#821:0.5}
 //
 //   ::Вариант 1 ymax::[plain]... {#0.493:0.0005}
-// The text is plain (Moodle shows < and & as they are) in `lang`, with the
-// four inputs as the program reads them and their units.  GIFT's own
+// The questions are named by the student: a quiz for each, or questions
+// picked by name.  The text is plain (Moodle shows < and & as they are)
+// in `lang`, with the four inputs as the program reads them and their
+// units.  GIFT's own
 // characters ~ = # { } : and the backslash are escaped with a backslash
 // everywhere in the title and text; a line end in a name becomes a blank
 // (a blank line would end the question).  A row without a balance (no
@@ -185,15 +200,39 @@ Made gift(table::Input& in, words::Lang lang);
 std::string escape_gift(std::string_view text);
 
 // ---------------------------------------------------------------------------
+// moodle.cpp
+// ---------------------------------------------------------------------------
+
+// Moodle XML (UTF-8, LF): the set named in a comment, a category question
+// "$course$/top/" + the set's category (as in the GIFT file), then one
+// Cloze (embedded answers) question per row with a balance, named by its
+// variant ("Вариант 7") and never by a student, in `lang`:
+//   <p>Вариант 7. Вес самолёта GS = 1000 кг, ...</p><p>Найдите ... Pymax ...</p>
+//   <p>Pymax = {1:NUMERICAL:=821:0.5} кг</p><p>Найдите ... ymax ...</p>
+//   <p>ymax = {1:NUMERICAL:=0.493:0.0005} м</p>
+// (the HTML carried in <questiontext> as XML character data).  Each part
+// is one mark of the question's two, right within the kit's tolerance.
+// A quiz with one random question from the category gives each student a
+// variant, and Moodle marks both parts.  Rows without a balance as for
+// gift().  An answer inside a subquestion is escaped as Cloze asks (a
+// backslash before } # ~ / " and the backslash); a brace in the text
+// outside one is a character reference, never the start of a subquestion.
+//   escape_cloze("-0.072") -> "-0.072"     escape_cloze("a/b}") -> "a\\/b\\}"
+Made moodle_xml(table::Input& in, words::Lang lang);
+std::string escape_cloze(std::string_view text);
+
+// ---------------------------------------------------------------------------
 // sheets.cpp
 // ---------------------------------------------------------------------------
 
 // One self-contained printable HTML page (UTF-8, no script): an A4 sheet
-// for each row with a balance (the student, the four inputs with their
-// units, the task in `lang`, room for the answers), each sheet one printed
-// page whatever its text (a fixed height, the overflow cut), then the
-// answer key: student, Pymax, ymax, dpn, Ar, Apn as the screen shows them,
-// a table whose header repeats on each page it takes (about 40 rows a
+// for each row with a balance (the student, the variant's number, the
+// four inputs with their units, the task in `lang`, room for the answers,
+// a footer with the set's name and the variant's number), each sheet one
+// printed page whatever its text (a fixed height, the overflow cut), then
+// the answer key, headed by the set's name: variant, student, gs, skr,
+// prpos, po, then Pymax, ymax, dpn, Ar, Apn as the screen shows them, a
+// table whose header repeats on each page it takes (about 40 rows a
 // page).  Rows without a balance as for gift().
 Made sheets(table::Input& in, words::Lang lang);
 

@@ -55,6 +55,7 @@ int generate(const cli::Voice& v, const Command& c) {
 kit::Made make(const cli::Voice& v, const Command& c, ::table::Input& in) {
     switch (c.verb) {
     case Command::Verb::Gift: return kit::gift(in, v.lang);
+    case Command::Verb::MoodleXml: return kit::moodle_xml(in, v.lang);
     case Command::Verb::Sheets: return kit::sheets(in, v.lang);
     default: return kit::check(in, v.lang, c.options.bom);
     }

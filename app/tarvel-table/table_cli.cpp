@@ -27,8 +27,10 @@ constexpr std::string_view kUsageLine =
     "tarvel-table [-o FILE] [--rows] [--bom | --no-bom] [--threads N] [--lang ru|en] [FILE]\n"
     "       tarvel-table --generate N | --generate --names FILE | --generate --learners FILE\n"
     "                    [--seed S] [-o FILE]\n"
-    "       tarvel-table --gift | --sheets [-o FILE] [FILE]\n"
-    "       tarvel-table --check [--variants FILE] [-o FILE] [FILE]\n"
+    "       tarvel-table --gift | --moodle-xml | --sheets [-o FILE] [FILE]
+"
+    "       tarvel-table --check [--variants FILE] [-o FILE] [FILE]
+"
     "       tarvel-table -h | --help | --version";
 
 // Rows are independent, so any number of threads gives the same bytes; a
@@ -130,6 +132,7 @@ public:
         const std::string& a = args[i];
         if (a == "--generate") return verb(args, i, Command::Verb::Generate, error);
         if (a == "--gift") return verb(args, i, Command::Verb::Gift, error);
+        if (a == "--moodle-xml") return verb(args, i, Command::Verb::MoodleXml, error);
         if (a == "--sheets") return verb(args, i, Command::Verb::Sheets, error);
         if (a == "--check") return verb(args, i, Command::Verb::Check, error);
         if (a == "--seed") return seed(args, i, error);
@@ -163,7 +166,7 @@ public:
             error = words::text(Word::KitGenerateWhat, v_.lang);
         else if (c_.verb != Verb::Table && !table_only_.empty())
             error = words::fill(Word::KitOptionNotWith, v_.lang, {table_only_, verb_});
-        else if ((c_.verb == Verb::Gift || c_.verb == Verb::Sheets) && !bom_.empty())
+        else if ((c_.verb == Verb::Gift || c_.verb == Verb::MoodleXml || c_.verb == Verb::Sheets) && !bom_.empty())
             error = words::fill(Word::KitOptionNotWith, v_.lang, {bom_, verb_});
         else if (c_.verb == Verb::Generate && have_input_)
             error = words::fill(Word::KitGenerateNoInput, v_.lang, {quoted(c_.input)});

@@ -311,6 +311,7 @@ TEST(CrossBuild, KitEqualsThisBuilds) {
         {"--generate", "40", "--seed", "2024", "--lang", "en", "--no-bom"},
         {"--gift", "--lang", "ru", "g.csv"},
         {"--sheets", "--lang", "ru", "g.csv"},
+        {"--moodle-xml", "--lang", "ru", "g.csv"},
         {"--gift", "n.csv"},
         {"--check", "n.csv"},
         {"--generate", "--learners", "l.csv", "--seed", "29"},

@@ -113,6 +113,15 @@ TEST(KitGift, SpecialCharactersAndLineEndsEscaped) {
     EXPECT_EQ(kit::escape_gift("<b>&amp;"), "<b>&amp;"); // plain text: nothing to escape for GIFT
 }
 
+TEST(KitMoodleXml, ClozeSyntaxEscapedInsideASubquestion) {
+    struct Case {
+        const char *text, *escaped;
+    };
+    const Case cases[] = {{"821", "821"}, {"-0.072", "-0.072"}, {"a}b", "a\\}b"},   {"#", "\\#"},
+                          {"~x", "\\~x"}, {"1/2", "1\\/2"},     {"\"q\"", "\\\"q\\\""}, {"\\", "\\\\"}};
+    for (const Case& c : cases) EXPECT_EQ(kit::escape_cloze(c.text), c.escaped) << c.text;
+}
+
 TEST(KitSeed, DrawnSeedsHaveNineDigitsAtMost) {
     EXPECT_EQ(kit::drawn_seed(0x123456789abcdef0ull), 0x123456789abcdef0ull % 1000000000ull);
     EXPECT_LT(kit::drawn_seed(UINT64_MAX), 1000000000ull);

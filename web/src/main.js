@@ -7,7 +7,7 @@
 // early as it can be; the others are fetched and compiled after it.
 import { DiagramView } from './diagram.js';
 import { formTexts, setForm, wireForm } from './form.js';
-import { KitPanel } from './kit.js';
+import { startKit } from './kit.js';
 import { isSite, loadModule, modelText, offer } from './loader.js';
 import { decode } from './cp866.js';
 import { runStatus, showReport, showSummary } from './run-panel.js';
@@ -147,16 +147,7 @@ function startTable(module) {
   const el = elements('table', ['form', 'input', 'file', 'rows', 'bom', 'stop', 'status', 'actions', 'raw', 'output', 'view', 'note']);
   el.link = $('download-table');
   window.tarvelTable = new TablePanel(module, el);
-  const kit = elements('kit', ['form', 'count', 'seed', 'status', 'actions']);
-  Object.assign(kit, { csv: $('download-variants'), gift: $('download-gift'), sheets: $('download-sheets') });
-  Object.assign(kit, {
-    checkForm: $('check-form'),
-    checkFile: $('check-file'),
-    checkStatus: $('check-status'),
-    checkActions: $('check-actions'),
-    checked: $('download-checked'),
-  });
-  window.tarvelKit = new KitPanel(module, kit);
+  window.tarvelKit = startKit(module);
 }
 
 // The model's fold is filled the first time it opens, in the one file
