@@ -27,10 +27,8 @@ constexpr std::string_view kUsageLine =
     "tarvel-table [-o FILE] [--rows] [--bom | --no-bom] [--threads N] [--lang ru|en] [FILE]\n"
     "       tarvel-table --generate N | --generate --names FILE | --generate --learners FILE\n"
     "                    [--seed S] [-o FILE]\n"
-    "       tarvel-table --gift | --moodle-xml | --sheets [-o FILE] [FILE]
-"
-    "       tarvel-table --check [--variants FILE] [-o FILE] [FILE]
-"
+    "       tarvel-table --gift | --moodle-xml | --sheets [-o FILE] [FILE]\n"
+    "       tarvel-table --check [--variants FILE] [-o FILE] [FILE]\n"
     "       tarvel-table -h | --help | --version";
 
 // Rows are independent, so any number of threads gives the same bytes; a
