@@ -88,7 +88,7 @@ function consoleView(page) {
       if (state !== 'running') settled();
     },
     onFinished: (r, v) => finishRun(r, v, page),
-  });
+  }, { answer: elements('answer', ['form', 'input', 'send', 'toggle']), loading: $('console-loading') });
   times.steps = view.times.steps;
   window.tarvelView = view;
   view.focus();
@@ -98,6 +98,7 @@ function consoleView(page) {
 // «Заново» ends the run wherever it is (a paste still being typed in
 // among it) and starts a fresh one.
 function startConsole(view, module, page) {
+  $('run-again').disabled = false;
   $('run-again').addEventListener('click', () => {
     resetRunPanel(page);
     view.start(module);
@@ -188,13 +189,16 @@ async function start(loading, run, statusId, failedKey) {
 
 async function main() {
   wireModel();
-  const consoleModule = loadModule('tarvel.wasm');
+  let view = null;
+  const consoleModule = loadModule('tarvel.wasm', (progress) => view?.loading(progress));
   const page = { diagram: null, lastRun: null, firstAnswer: null };
-  const view = consoleView(page);
+  view = consoleView(page);
   let module;
   try {
     module = await consoleModule;
+    view.loading(null);
   } catch (e) {
+    view.loaded(true);
     $('run-status').textContent = say('runLoadFailed', { message: e.message });
     document.body.dataset.state = 'error';
     return;
