@@ -6,7 +6,9 @@
 //
 // DIR of --modules holds tarvel.wasm, tarvel-diagram.wasm and
 // tarvel-table.wasm; --out gets
-//   site/: index.html, tarvel.js, tarvel-worker.js, tarvel.css, the three
+//   site/: index.html, tarvel-start.js (which fetches tarvel.js and
+//       tarvel.wasm, counting their bytes on the page), tarvel.js,
+//       tarvel-worker.js, tarvel.css, the three
 //       modules, the web manifest with its two icons and the service
 //       worker sw.js that keeps them all for a visit without a network
 //       (for any static host: every request goes to the page's own host);
@@ -77,6 +79,7 @@ async function bundle() {
     js: await script('main.js'),
     worker: await script('worker.js'),
     boot: await script('boot.js'),
+    siteBoot: await script('site-boot.js'),
     css: css.outputFiles[0].text,
   };
 }
@@ -145,6 +148,7 @@ async function serviceWorker(site, files) {
 async function writeSite(values, template, parts) {
   const site = join(values.out, 'site');
   mkdirSync(site, { recursive: true });
+  writeFileSync(join(site, 'tarvel-start.js'), parts.siteBoot);
   writeFileSync(join(site, 'tarvel.js'), parts.js);
   writeFileSync(join(site, 'tarvel-worker.js'), parts.worker);
   writeFileSync(join(site, 'tarvel.css'), parts.css);
@@ -154,18 +158,18 @@ async function writeSite(values, template, parts) {
   writeFileSync(
     join(site, 'index.html'),
     fill(template, {
-      CSP: policy({ script: "'self'", style: "'self' 'unsafe-inline'", connect: "'self'", worker: "'self'", img: "'self' blob:", manifest: "'self'" }),
-      // The console program's module is fetched while the script loads.
+      // blob: for the page's script, which the start script runs from the
+      // bytes it downloaded.
+      CSP: policy({ script: "'self' blob:", style: "'self' 'unsafe-inline'", connect: "'self'", worker: "'self'", img: "'self' blob:", manifest: "'self'" }),
       HEAD:
         '<link rel="stylesheet" href="tarvel.css">\n' +
         '<link rel="icon" href="icon-192.png" sizes="192x192" type="image/png">\n' +
-        '<link rel="manifest" href="manifest.webmanifest">\n' +
-        '<link rel="preload" href="tarvel.wasm" as="fetch" type="application/wasm" crossorigin>',
-      BODY: '<script src="tarvel.js"></script>',
+        '<link rel="manifest" href="manifest.webmanifest">',
+      BODY: '<script src="tarvel-start.js"></script>',
       MODEL: modelHtml(),
     }),
   );
-  const files = ['index.html', 'tarvel.js', 'tarvel-worker.js', 'tarvel.css', 'manifest.webmanifest', ...ICONS.map((n) => `icon-${n}.png`), ...MODULES];
+  const files = ['index.html', 'tarvel-start.js', 'tarvel.js', 'tarvel-worker.js', 'tarvel.css', 'manifest.webmanifest', ...ICONS.map((n) => `icon-${n}.png`), ...MODULES];
   writeFileSync(join(site, 'sw.js'), await serviceWorker(site, files));
   return site;
 }

@@ -51,7 +51,7 @@ export function inflate(base64) {
 // first prompt), an XMLHttpRequest there for under 1 ms.  `onProgress`
 // hears { name, loaded, total } as the bytes come (total 0 when the server
 // does not say; over a compressed answer loaded may pass it).
-function download(name, onProgress) {
+export function download(name, onProgress = null) {
   return new Promise((resolve, reject) => {
     const xhr = new XMLHttpRequest();
     xhr.open('GET', name);
@@ -63,12 +63,14 @@ function download(name, onProgress) {
   });
 }
 
-// The one file holds its modules, so only the site's download has a
-// progress to tell.
-export async function loadModule(name, onProgress = null) {
+// The console program's module comes from the start script (boot.js,
+// site-boot.js), which set it going before the page's script ran.
+export async function loadModule(name) {
+  const early = window.tarvelEarly?.[name];
+  if (early) return early;
   const files = inline();
-  if (files) return window.tarvelEarly?.[name] ?? WebAssembly.compile(await inflate(await packed(name)).arrayBuffer());
-  return WebAssembly.compile(await download(name, onProgress));
+  if (files) return WebAssembly.compile(await inflate(await packed(name)).arrayBuffer());
+  return WebAssembly.compile(await download(name));
 }
 
 let workerBlobUrl = null;

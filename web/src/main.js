@@ -189,14 +189,13 @@ async function start(loading, run, statusId, failedKey) {
 
 async function main() {
   wireModel();
-  let view = null;
-  const consoleModule = loadModule('tarvel.wasm', (progress) => view?.loading(progress));
+  const consoleModule = loadModule('tarvel.wasm');
   const page = { diagram: null, lastRun: null, firstAnswer: null };
-  view = consoleView(page);
+  const view = consoleView(page);
   let module;
   try {
     module = await consoleModule;
-    view.loading(null);
+    view.starting();
   } catch (e) {
     view.loaded(true);
     $('run-status').textContent = say('runLoadFailed', { message: e.message });

@@ -105,18 +105,10 @@ export class ConsoleView {
     if (!this.answer?.focus()) this.term.focus();
   }
 
-  // What is being fetched for the first prompt, and how far: { name,
-  // loaded, total } in bytes (total 0 when unknown), or null once the
-  // module is there and the program starts.
-  loading(progress) {
-    const line = this.loadingLine;
-    if (!line) return;
-    const kb = (n) => Math.round(n / 1024);
-    if (progress === null) line.textContent = say('consoleStarting');
-    else if (progress.total > 0 && progress.loaded <= progress.total) {
-      const percent = Math.floor((100 * progress.loaded) / progress.total);
-      line.textContent = say('consoleLoadingPart', { name: progress.name, loaded: kb(progress.loaded), total: kb(progress.total), percent });
-    } else line.textContent = say('consoleLoadingBytes', { name: progress.name, loaded: kb(progress.loaded) });
+  // The loading line, which the start script kept up to date with the
+  // download, once the module is there: the program starts.
+  starting() {
+    if (this.loadingLine) this.loadingLine.textContent = say('consoleStarting');
   }
 
   // The loading line gives way: to the first prompt, or to the message
