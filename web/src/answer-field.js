@@ -17,7 +17,8 @@ const MARGIN = 4;
 const touchDevice = () => matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
 
 export class AnswerField {
-  // el: form, input, send, toggle (a checkbox); view: the ConsoleView
+  // el: form, input, send, toggle (a checkbox), again (where the focus
+  // goes from the field when the run ends); view: the ConsoleView
   constructor(el, view) {
     this.el = el;
     this.view = view;
@@ -60,8 +61,11 @@ export class AnswerField {
     this.view.type('\r');
   }
 
-  // A new run: an empty field that takes keys; a run that ended: none.
+  // A new run: an empty field that takes keys; a run that ended: none,
+  // and the focus it had goes on to «Заново» (not to the terminal, whose
+  // text keyboard would open over the result).
   reset(taking) {
+    if (!taking && document.activeElement === this.el.input) this.el.again?.focus({ preventScroll: true });
     this.tail.commit();
     this.el.input.value = '';
     this.el.input.disabled = !taking;

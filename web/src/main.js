@@ -88,7 +88,7 @@ function consoleView(page) {
       if (state !== 'running') settled();
     },
     onFinished: (r, v) => finishRun(r, v, page),
-  }, { answer: elements('answer', ['form', 'input', 'send', 'toggle']), loading: $('console-loading') });
+  }, { answer: { ...elements('answer', ['form', 'input', 'send', 'toggle']), again: $('run-again') }, loading: $('console-loading') });
   times.steps = view.times.steps;
   window.tarvelView = view;
   view.focus();

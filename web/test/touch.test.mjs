@@ -141,8 +141,12 @@ describe('typing on a touch screen', () => {
     await page.keyboard.press('Backspace');
     await page.keyboard.press('Backspace');
     await page.locator('#answer-input').pressSequentially('000');
-    await page.waitForFunction(() => window.tarvelView.line === '1000');
-    assert.match((await terminalLines(page)).at(-1), /Gs=1000$/);
+    // The line the program will read, and its echo once written.
+    await page.waitForFunction(() => {
+      const buffer = window.tarvelView.term.buffer.active;
+      return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).endsWith('Gs=1000');
+    });
+    assert.equal(await page.evaluate(() => window.tarvelView.line), '1000');
     await context.close();
 
     const desktop = await open(shared.siteUrl, { viewport: { width: 1366, height: 900 } });
