@@ -70,52 +70,46 @@ function inputKeys(ev) {
   }
 }
 
+// Listens on `root`, round xterm.js's textarea, in the capture phase, so
+// that what it takes here never reaches xterm.js's own listeners.
 export function takeTypedText(term, root, send, accepts) {
   const textarea = term.textarea;
   const composition = new LineTail(send, accepts);
   // Whether the key being pressed was taken by xterm.js from its key
   // event: its input event, if any, then brings nothing new.
-  let keyed = false;
-  term.onKey(() => (keyed = true));
-  const own = (type, handle) =>
-    root.addEventListener(
-      type,
-      (ev) => {
-        if (ev.target !== textarea) return;
-        handle(ev);
-      },
-      true,
-    );
+  const key = { taken: false };
+  term.onKey(() => (key.taken = true));
+  const own = (type, handle) => root.addEventListener(type, (ev) => ev.target === textarea && handle(ev), true);
   own('keydown', (ev) => {
-    keyed = false;
+    key.taken = false;
     if (ev.keyCode === 229 || ev.isComposing) ev.stopPropagation();
   });
-  own('keyup', () => (keyed = false));
-  own('compositionstart', (ev) => {
-    ev.stopPropagation();
-    composition.commit();
-  });
-  own('compositionupdate', (ev) => {
-    ev.stopPropagation();
-    composition.show(ev.data ?? '');
-  });
-  own('compositionend', (ev) => {
-    ev.stopPropagation();
-    composition.show(ev.data ?? '');
-    composition.commit();
-  });
+  own('keyup', () => (key.taken = false));
+  for (const [type, commitBefore, commitAfter] of [['compositionstart', true, false], ['compositionupdate', false, false], ['compositionend', false, true]]) {
+    own(type, (ev) => {
+      ev.stopPropagation();
+      if (commitBefore) composition.commit();
+      else composition.show(ev.data ?? '');
+      if (commitAfter) composition.commit();
+    });
+  }
   own('input', (ev) => {
     ev.stopPropagation();
-    if (ev.isComposing || ev.inputType === 'insertCompositionText') return;
-    if (keyed) {
-      keyed = false;
-      return;
-    }
-    const keys = inputKeys(ev);
-    if (keys === null) return;
-    // A line sent: the textarea starts empty again, as xterm.js leaves it
-    // after an Enter key.
-    if (keys.endsWith('\r')) textarea.value = '';
-    send(keys);
+    takeInput(ev, key, textarea, send);
   });
+}
+
+// An input event outside a composition, unless its key brought it.
+function takeInput(ev, key, textarea, send) {
+  if (ev.isComposing || ev.inputType === 'insertCompositionText') return;
+  if (key.taken) {
+    key.taken = false;
+    return;
+  }
+  const keys = inputKeys(ev);
+  if (keys === null) return;
+  // A line sent: the textarea starts empty again, as xterm.js leaves it
+  // after an Enter key.
+  if (keys.endsWith('\r')) textarea.value = '';
+  send(keys);
 }
