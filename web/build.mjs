@@ -6,7 +6,7 @@
 //
 // DIR of --modules holds tarvel.wasm, tarvel-diagram.wasm and
 // tarvel-table.wasm; --out gets
-//   site/: index.html, tarvel-start.js (which fetches tarvel.js and
+//   site/: index.html (its start script inline: it fetches tarvel.js and
 //       tarvel.wasm, counting their bytes on the page), tarvel.js,
 //       tarvel-worker.js, tarvel.css, the three
 //       modules, the web manifest with its two icons and the service
@@ -148,7 +148,6 @@ async function serviceWorker(site, files) {
 async function writeSite(values, template, parts) {
   const site = join(values.out, 'site');
   mkdirSync(site, { recursive: true });
-  writeFileSync(join(site, 'tarvel-start.js'), parts.siteBoot);
   writeFileSync(join(site, 'tarvel.js'), parts.js);
   writeFileSync(join(site, 'tarvel-worker.js'), parts.worker);
   writeFileSync(join(site, 'tarvel.css'), parts.css);
@@ -158,21 +157,28 @@ async function writeSite(values, template, parts) {
   writeFileSync(
     join(site, 'index.html'),
     fill(template, {
-      // blob: for the page's script, which the start script runs from the
-      // bytes it downloaded.
-      CSP: policy({ script: "'self' blob:", style: "'self' 'unsafe-inline'", connect: "'self'", worker: "'self'", img: "'self' blob:", manifest: "'self'" }),
+      // The start script inline (no request of its own before the two it
+      // makes), by its hash; blob: for the page's script, which it runs
+      // from the bytes it downloaded.
+      CSP: policy({ script: `'self' 'sha256-${sha256(parts.siteBoot)}' blob:`, style: "'self' 'unsafe-inline'", connect: "'self'", worker: "'self'", img: "'self' blob:", manifest: "'self'" }),
+      // The start script first in the head, so that its two downloads
+      // start with the page's first bytes (a script after a stylesheet
+      // would wait for that).
       HEAD:
+        `<script>${inlinable(parts.siteBoot, 'script')}</script>\n` +
         '<link rel="stylesheet" href="tarvel.css">\n' +
         '<link rel="icon" href="icon-192.png" sizes="192x192" type="image/png">\n' +
         '<link rel="manifest" href="manifest.webmanifest">',
-      BODY: '<script src="tarvel-start.js"></script>',
+      BODY: '',
       MODEL: modelHtml(),
     }),
   );
-  const files = ['index.html', 'tarvel-start.js', 'tarvel.js', 'tarvel-worker.js', 'tarvel.css', 'manifest.webmanifest', ...ICONS.map((n) => `icon-${n}.png`), ...MODULES];
+  const files = ['index.html', 'tarvel.js', 'tarvel-worker.js', 'tarvel.css', 'manifest.webmanifest', ...ICONS.map((n) => `icon-${n}.png`), ...MODULES];
   writeFileSync(join(site, 'sw.js'), await serviceWorker(site, files));
   return site;
 }
+
+const sha256 = (text) => createHash('sha256').update(text, 'utf8').digest('base64');
 
 const packed = (bytes) => gzipSync(bytes, { level: 9 }).toString('base64');
 
@@ -189,7 +195,7 @@ function writeSingle(values, template, parts) {
     ...Object.fromEntries(MODULES.filter((name) => !(name in first)).map((name) => [name, packed(readFileSync(join(values.modules, name)))])),
   };
   const block = (id, files) => `<script id="${id}" type="application/json">${inlinable(JSON.stringify(files), 'script')}</script>`;
-  const hash = createHash('sha256').update(parts.boot, 'utf8').digest('base64');
+  const hash = sha256(parts.boot);
   const icon = `data:image/png;base64,${iconPng(32).toString('base64')}`;
   const out = join(values.out, 'tarvel.html');
   writeFileSync(

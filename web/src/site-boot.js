@@ -6,13 +6,17 @@
 // cache's answer nor counted).  The module is compiled meanwhile and left
 // for the page (window.tarvelEarly, as boot.js does for the one file).
 //
+// It runs first in the page's head, so that the downloads start with the
+// page's first bytes; the line is looked up as the bytes come, and the
+// page's script runs once the markup is parsed.
+//
 // The line's words are the page's, from its markup (data-progress,
 // data-bytes, data-failed, with {loaded} {total} {percent} and {message}
 // places), so
 // that this small script carries no table of words.
 import { download } from './loader.js';
 
-const line = document.getElementById('console-loading');
+const line = () => document.getElementById('console-loading');
 const FIRST = ['tarvel.js', 'tarvel.wasm'];
 const seen = Object.fromEntries(FIRST.map((name) => [name, { loaded: 0, total: 0 }]));
 
@@ -28,10 +32,17 @@ function tell() {
   const loaded = parts.reduce((n, p) => n + p.loaded, 0);
   const total = parts.reduce((n, p) => n + p.total, 0);
   const known = parts.every((p) => p.total > 0 && p.loaded <= p.total);
-  line.textContent = known
-    ? fill(line.dataset.progress, { loaded: kb(loaded), total: kb(total), percent: Math.floor((100 * loaded) / total) })
-    : fill(line.dataset.bytes, { loaded: kb(loaded) });
+  const shown = line();
+  if (!shown) return;
+  shown.textContent = known
+    ? fill(shown.dataset.progress, { loaded: kb(loaded), total: kb(total), percent: Math.floor((100 * loaded) / total) })
+    : fill(shown.dataset.bytes, { loaded: kb(loaded) });
 }
+
+const parsed = new Promise((resolve) => {
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', resolve, { once: true });
+  else resolve();
+});
 
 const progress = (p) => {
   seen[p.name] = { loaded: p.loaded, total: p.total };
@@ -42,13 +53,14 @@ const [script, module] = FIRST.map((name) => download(name, progress));
 window.tarvelEarly = { 'tarvel.wasm': module.then((bytes) => WebAssembly.compile(bytes)) };
 // A module that did not come is told by the page's script, in its panel.
 window.tarvelEarly['tarvel.wasm'].catch(() => {});
-script.then(
-  (bytes) => {
+Promise.all([script, parsed]).then(
+  ([bytes]) => {
     const element = document.createElement('script');
     element.src = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript;charset=utf-8' }));
     document.body.append(element);
   },
-  (e) => {
-    line.textContent = fill(line.dataset.failed, { message: e.message });
-  },
+  (e) =>
+    parsed.then(() => {
+      line().textContent = fill(line().dataset.failed, { message: e.message });
+    }),
 );
