@@ -147,6 +147,11 @@ describe('typing on a touch screen', () => {
       return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).endsWith('Gs=1000');
     });
     assert.equal(await page.evaluate(() => window.tarvelView.line), '1000');
+    // A finger on the terminal types into the field, not the terminal's
+    // own text keyboard.
+    await page.evaluate(() => document.getElementById('run-again').focus());
+    await page.tap('#terminal .xterm-screen');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'answer-input');
     await context.close();
 
     const desktop = await open(shared.siteUrl, { viewport: { width: 1366, height: 900 } });
