@@ -73,13 +73,17 @@ async function script(entry, define = {}) {
   return out.outputFiles[0].text;
 }
 
-async function bundle() {
+// The site's start script knows the sizes of what it fetches, for a
+// browser that counts a compressed answer's bytes as inflated.
+async function bundle(modules) {
   const css = await build({ ...COMMON, entryPoints: [join(here, 'src/page.css')], loader: { '.css': 'css' } });
+  const js = await script('main.js');
+  const sizes = { 'tarvel.js': Buffer.byteLength(js), 'tarvel.wasm': readFileSync(join(modules, 'tarvel.wasm')).length };
   return {
-    js: await script('main.js'),
+    js,
     worker: await script('worker.js'),
     boot: await script('boot.js'),
-    siteBoot: await script('site-boot.js'),
+    siteBoot: await script('site-boot.js', { FIRST_SIZES: JSON.stringify(sizes) }),
     css: css.outputFiles[0].text,
   };
 }
@@ -219,7 +223,7 @@ async function main() {
     process.exit(2);
   }
   const template = readFileSync(join(here, 'src/index.html'), 'utf8');
-  const parts = await bundle();
+  const parts = await bundle(values.modules);
   const site = await writeSite(values, template, parts);
   const single = writeSingle(values, template, parts);
   console.log(`web: ${site}/ and ${single}`);

@@ -16,22 +16,27 @@
 // that this small script carries no table of words.
 import { download } from './loader.js';
 
+/* global FIRST_SIZES */
 const line = () => document.getElementById('console-loading');
 const FIRST = ['tarvel.js', 'tarvel.wasm'];
+// Their sizes as the build wrote them (uncompressed), from the build.
+const SIZES = FIRST_SIZES;
 const seen = Object.fromEntries(FIRST.map((name) => [name, { loaded: 0, total: 0 }]));
 
 const kb = (n) => Math.round(n / 1024);
 const fill = (text, values) => text.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? String(values[name]) : whole));
 
 // Both downloads together: the sum of what came of the sum of their
-// sizes, once each has said its size; otherwise (a server that sends no
-// size, or a browser that counts a compressed answer's bytes as inflated
-// against its compressed size) what came alone.
+// sizes.  A part's size is the server's where it gives one that the count
+// keeps within, else the build's: a compressed answer is counted in its
+// compressed bytes against its compressed size, or (Chromium) inflated
+// against no size or the compressed one.  Past every size, what came
+// alone.
 function tell() {
-  const parts = Object.values(seen);
+  const parts = Object.entries(seen).map(([name, p]) => ({ loaded: p.loaded, total: p.total > 0 && p.loaded <= p.total ? p.total : SIZES[name] }));
   const loaded = parts.reduce((n, p) => n + p.loaded, 0);
   const total = parts.reduce((n, p) => n + p.total, 0);
-  const known = parts.every((p) => p.total > 0 && p.loaded <= p.total);
+  const known = parts.every((p) => p.loaded <= p.total);
   const shown = line();
   if (!shown) return;
   shown.textContent = known
