@@ -275,9 +275,10 @@ describe('words and reach', () => {
     await context.close();
   });
 
-  for (const width of [360, 390]) {
-    it(`every control a finger can hit, 44x44 px or more, at ${width} px`, async () => {
-      const { page, context, watch } = await open(shared.siteUrl, phone(width, 800));
+  // Two phones upright, and one on its side (wider than the phone layout).
+  for (const [width, height] of [[360, 800], [390, 800], [844, 390]]) {
+    it(`every control a finger can hit, 44x44 px or more, at ${width}x${height}`, async () => {
+      const { page, context, watch } = await open(shared.siteUrl, phone(width, height));
       for (const line of TYPICAL) {
         await page.locator('#answer-input').pressSequentially(line);
         await page.keyboard.press('Enter');
