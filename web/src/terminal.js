@@ -179,7 +179,7 @@ export class ConsoleView {
   // (the page is left where it is for anyone else).
   revealAnswer(ended) {
     const panel = this.element.parentElement;
-    if (this.answer?.on || panel.contains(document.activeElement) || document.activeElement === document.body) this.answer?.reveal(ended);
+    if (this.answer?.on || panel.contains(document.activeElement)) this.answer?.reveal(ended);
   }
 
   // The rows the program wrote since the last line typed, from its first
