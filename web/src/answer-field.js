@@ -30,6 +30,9 @@ export class AnswerField {
       ev.preventDefault();
       this.enter();
     });
+    // A tap on «Ввод» leaves the focus in the field: the soft keyboard
+    // stays open for the next answer.
+    el.send.addEventListener('pointerdown', (ev) => ev.preventDefault());
     // A touch on the terminal types into the field, whose keyboard is the
     // number pad, rather than into the terminal's own text keyboard.
     view.element.addEventListener('pointerdown', (ev) => (this.touched = ev.pointerType === 'touch'), true);

@@ -110,7 +110,10 @@ const DELIVERIES = [
   }],
   ['the answer field and «Ввод»', async (page, line) => {
     await page.locator('#answer-input').pressSequentially(line);
-    await page.click('#answer-send');
+    await page.tap('#answer-send');
+    // The keyboard stays with the field for the next answer (the focus
+    // goes on to «Заново» in the same moment as the run ends).
+    assert.ok(await page.evaluate(() => document.activeElement.id === 'answer-input' || document.body.dataset.state === 'finished'));
   }],
 ];
 
