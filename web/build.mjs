@@ -6,7 +6,9 @@
 //
 // DIR of --modules holds tarvel.wasm, tarvel-diagram.wasm and
 // tarvel-table.wasm; --out gets
-//   site/: index.html, tarvel.js, tarvel-worker.js, tarvel.css, the three
+//   site/: index.html (its start script inline: it fetches tarvel.js and
+//       tarvel.wasm, counting their bytes on the page), tarvel.js,
+//       tarvel-worker.js, tarvel.css, the three
 //       modules, the web manifest with its two icons and the service
 //       worker sw.js that keeps them all for a visit without a network
 //       (for any static host: every request goes to the page's own host);
@@ -71,12 +73,17 @@ async function script(entry, define = {}) {
   return out.outputFiles[0].text;
 }
 
-async function bundle() {
+// The site's start script knows the sizes of what it fetches, for a
+// browser that counts a compressed answer's bytes as inflated.
+async function bundle(modules) {
   const css = await build({ ...COMMON, entryPoints: [join(here, 'src/page.css')], loader: { '.css': 'css' } });
+  const js = await script('main.js');
+  const sizes = { 'tarvel.js': Buffer.byteLength(js), 'tarvel.wasm': readFileSync(join(modules, 'tarvel.wasm')).length };
   return {
-    js: await script('main.js'),
+    js,
     worker: await script('worker.js'),
     boot: await script('boot.js'),
+    siteBoot: await script('site-boot.js', { FIRST_SIZES: JSON.stringify(sizes) }),
     css: css.outputFiles[0].text,
   };
 }
@@ -154,14 +161,19 @@ async function writeSite(values, template, parts) {
   writeFileSync(
     join(site, 'index.html'),
     fill(template, {
-      CSP: policy({ script: "'self'", style: "'self' 'unsafe-inline'", connect: "'self'", worker: "'self'", img: "'self' blob:", manifest: "'self'" }),
-      // The console program's module is fetched while the script loads.
+      // The start script inline (no request of its own before the two it
+      // makes), by its hash; blob: for the page's script, which it runs
+      // from the bytes it downloaded.
+      CSP: policy({ script: `'self' 'sha256-${sha256(parts.siteBoot)}' blob:`, style: "'self' 'unsafe-inline'", connect: "'self'", worker: "'self'", img: "'self' blob:", manifest: "'self'" }),
+      // The start script first in the head, so that its two downloads
+      // start with the page's first bytes (a script after a stylesheet
+      // would wait for that).
       HEAD:
+        `<script>${inlinable(parts.siteBoot, 'script')}</script>\n` +
         '<link rel="stylesheet" href="tarvel.css">\n' +
         '<link rel="icon" href="icon-192.png" sizes="192x192" type="image/png">\n' +
-        '<link rel="manifest" href="manifest.webmanifest">\n' +
-        '<link rel="preload" href="tarvel.wasm" as="fetch" type="application/wasm" crossorigin>',
-      BODY: '<script src="tarvel.js"></script>',
+        '<link rel="manifest" href="manifest.webmanifest">',
+      BODY: '',
       MODEL: modelHtml(),
     }),
   );
@@ -169,6 +181,8 @@ async function writeSite(values, template, parts) {
   writeFileSync(join(site, 'sw.js'), await serviceWorker(site, files));
   return site;
 }
+
+const sha256 = (text) => createHash('sha256').update(text, 'utf8').digest('base64');
 
 const packed = (bytes) => gzipSync(bytes, { level: 9 }).toString('base64');
 
@@ -185,7 +199,7 @@ function writeSingle(values, template, parts) {
     ...Object.fromEntries(MODULES.filter((name) => !(name in first)).map((name) => [name, packed(readFileSync(join(values.modules, name)))])),
   };
   const block = (id, files) => `<script id="${id}" type="application/json">${inlinable(JSON.stringify(files), 'script')}</script>`;
-  const hash = createHash('sha256').update(parts.boot, 'utf8').digest('base64');
+  const hash = sha256(parts.boot);
   const icon = `data:image/png;base64,${iconPng(32).toString('base64')}`;
   const out = join(values.out, 'tarvel.html');
   writeFileSync(
@@ -209,7 +223,7 @@ async function main() {
     process.exit(2);
   }
   const template = readFileSync(join(here, 'src/index.html'), 'utf8');
-  const parts = await bundle();
+  const parts = await bundle(values.modules);
   const site = await writeSite(values, template, parts);
   const single = writeSingle(values, template, parts);
   console.log(`web: ${site}/ and ${single}`);

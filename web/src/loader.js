@@ -48,21 +48,28 @@ export function inflate(base64) {
 // A file beside the page, as bytes.  XMLHttpRequest, not fetch(): in
 // headless Chromium a fetch() started while the terminal is being set up
 // held the main thread for some 40 ms (measured: a third of the way to the
-// first prompt), an XMLHttpRequest there for under 1 ms.
-function download(name) {
+// first prompt), an XMLHttpRequest there for under 1 ms.  `onProgress`
+// hears { name, loaded, total } as the bytes come (total 0 when the server
+// does not say; over a compressed answer loaded may pass it).
+export function download(name, onProgress = null) {
   return new Promise((resolve, reject) => {
     const xhr = new XMLHttpRequest();
     xhr.open('GET', name);
     xhr.responseType = 'arraybuffer';
+    if (onProgress) xhr.onprogress = (e) => onProgress({ name, loaded: e.loaded, total: e.lengthComputable ? e.total : 0 });
     xhr.onload = () => (xhr.status === 200 ? resolve(xhr.response) : reject(new Error(`${name}: ${xhr.status} ${xhr.statusText}`)));
     xhr.onerror = () => reject(new Error(`${name}: not loaded`));
     xhr.send();
   });
 }
 
+// The console program's module comes from the start script (boot.js,
+// site-boot.js), which set it going before the page's script ran.
 export async function loadModule(name) {
+  const early = window.tarvelEarly?.[name];
+  if (early) return early;
   const files = inline();
-  if (files) return window.tarvelEarly?.[name] ?? WebAssembly.compile(await inflate(await packed(name)).arrayBuffer());
+  if (files) return WebAssembly.compile(await inflate(await packed(name)).arrayBuffer());
   return WebAssembly.compile(await download(name));
 }
 

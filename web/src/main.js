@@ -90,7 +90,7 @@ function consoleView(page) {
       if (state !== 'running') settled();
     },
     onFinished: (r, v) => finishRun(r, v, page),
-  });
+  }, { answer: { ...elements('answer', ['form', 'input', 'send', 'toggle']), again: $('run-again') }, loading: $('console-loading') });
   times.steps = view.times.steps;
   window.tarvelView = view;
   view.focus();
@@ -100,6 +100,7 @@ function consoleView(page) {
 // «Заново» ends the run wherever it is (a paste still being typed in
 // among it) and starts a fresh one.
 function startConsole(view, module, page) {
+  $('run-again').disabled = false;
   $('run-again').addEventListener('click', () => {
     resetRunPanel(page);
     view.start(module);
@@ -194,7 +195,9 @@ async function main() {
   let module;
   try {
     module = await consoleModule;
+    view.starting();
   } catch (e) {
+    view.loaded(true);
     $('run-status').textContent = say('runLoadFailed', { message: e.message });
     document.body.dataset.state = 'error';
     return;

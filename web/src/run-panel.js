@@ -66,9 +66,13 @@ export function showReport(view, text) {
   inputs.textContent = say('reportInputs', figures.inputs);
   const result = document.createElement('dl');
   for (const name of RESULT_NAMES) row(result, name, `${figures.result[name]} ${word(UNITS[name])}`);
-  // The table scrolls sideways by itself where the page is too narrow.
+  // The table scrolls sideways by itself where the page is too narrow, by
+  // the keyboard too: a region of its own in the Tab order.
   const wide = document.createElement('div');
   wide.className = 'table-wide';
+  wide.tabIndex = 0;
+  wide.setAttribute('role', 'region');
+  wide.setAttribute('aria-label', say('reportTableCaption'));
   wide.append(reportTable(figures.rows));
   view.replaceChildren(inputs, result, wide);
 }

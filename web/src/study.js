@@ -15,6 +15,10 @@ function argv(options, vary, texts) {
   return ['tarvel-diagram', '--lang', 'ru', ...options, '--vary', vary, '--', ...texts].map(encode);
 }
 
+// The varied input as "в зависимости от" takes it (the genitive): the
+// select's own texts are the nominative.
+const AGAINST = { gs: 'studyAgainstGs', skr: 'studyAgainstSkr', po: 'studyAgainstPo' };
+
 export class StudyPanel {
   // el: form, name, from, to, count, stop, status, img, placeholder, full,
   // actions, svgLink, jsonLink; inputs(): the four inputs' texts of the
@@ -91,7 +95,7 @@ export class StudyPanel {
       img.onload = img.onerror = resolve;
       img.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
     });
-    img.alt = say('studyAlt', { vary, name: this.el.name.selectedOptions[0]?.textContent ?? '' });
+    img.alt = say('studyAlt', { vary, name: say(AGAINST[this.el.name.value]) });
     img.parentElement.hidden = false;
     placeholder.hidden = true;
     full.hidden = false;

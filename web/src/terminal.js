@@ -5,9 +5,14 @@
 // Keys are taken in the order typed, one line at a time: a line typed ahead
 // while the program is still answering the one before waits in the queue
 // and is echoed when the program comes to read it, as a console echoes it.
+// Text without keys (a touch keyboard, dictation) comes by typed-text.js,
+// the answer field of a touch screen by answer-field.js, both as keys.
 import { Terminal } from '@xterm/xterm';
+import { AnswerField } from './answer-field.js';
 import { ConsoleSession } from './console-session.js';
 import { decode, encodeChar } from './cp866.js';
+import { acceptedBy, takeTypedText } from './typed-text.js';
+import { say } from './words.js';
 
 // The console's size: the program's longest line is 78 characters, the
 // whole dialogue 38 lines with the typed ones.
@@ -29,10 +34,22 @@ const HIDE_CURSOR = '\x1b[?25l';
 const FONT_SIZE = 14;
 const LEGIBLE_FONT_SIZE = 10;
 
+// The terminal's own words for a screen reader, in the page's language.
+function speakThePagesLanguage() {
+  Terminal.strings.promptLabel = say('terminalInput');
+  Terminal.strings.tooMuchOutput = say('terminalTooMuchOutput');
+}
+
 export class ConsoleView {
-  // hooks: onState(state, lines typed), onFinished(result, view)
-  constructor(element, hooks) {
+  // hooks: onState(state, lines typed), onFinished(result, view);
+  // answer: the answer field's form, input, send and toggle, if any;
+  // loading: the line that stands in the terminal's place until its
+  // first prompt.
+  constructor(element, hooks, { answer = null, loading = null } = {}) {
     this.hooks = hooks;
+    this.accepts = acceptedBy(encodeChar);
+    this.loadingLine = loading;
+    speakThePagesLanguage();
     this.term = new Terminal({
       cols: COLUMNS,
       rows: ROWS,
@@ -47,7 +64,9 @@ export class ConsoleView {
     this.term.attachCustomKeyEventHandler((ev) => ev.key !== 'Tab');
     this.term.open(element);
     this.term.onData((data) => this.type(data));
+    takeTypedText(this.term, element, (data) => this.type(data), this.accepts);
     this.element = element;
+    this.answer = answer ? new AnswerField(answer, this) : null;
     this.generation = 0;
     this.times = { steps: [] };
     // The room is that of the page's column, not of the panel, whose width
@@ -83,7 +102,21 @@ export class ConsoleView {
   }
 
   focus() {
-    this.term.focus();
+    if (!this.answer?.focus()) this.term.focus();
+  }
+
+  // The loading line, which the start script kept up to date with the
+  // download, once the module is there: the program starts.
+  starting() {
+    if (this.loadingLine) this.loadingLine.textContent = say('consoleStarting');
+  }
+
+  // The loading line gives way: to the first prompt, or to the message
+  // of a load that failed (failed: true).
+  loaded(failed = false) {
+    if (!this.loadingLine) return;
+    if (failed) this.loadingLine.textContent = say('consoleLoadStopped');
+    else this.loadingLine.hidden = true;
   }
 
   // A new run of `module` from the start.
@@ -99,6 +132,8 @@ export class ConsoleView {
     this.term.options.disableStdin = false;
     this.term.write(REVERSE_WRAPAROUND);
     this.element.scrollLeft = 0;
+    this.answerFrom = 0;
+    this.answer?.reset(true);
     this.setState('running');
     const r = await this.session.start();
     if (generation !== this.generation) return;
@@ -122,18 +157,45 @@ export class ConsoleView {
     const text = decode(r.shown);
     this.transcript += text;
     await this.write(text);
+    this.loaded();
     if (started !== null) this.times.steps.push(performance.now() - started);
     if (!r.finished) {
       this.showColumnOne();
       this.setState('waiting');
+      this.revealAnswer(false);
       return;
     }
     this.queue = '';
     this.term.options.disableStdin = true;
     this.term.write(HIDE_CURSOR);
     this.element.scrollLeft = 0;
+    this.answer?.reset(false);
     this.setState(r.outcome === 'trap' ? 'trap' : 'finished');
     this.hooks.onFinished?.(r, this);
+    this.revealAnswer(true);
+  }
+
+  // The program's answer in view for whoever is typing at the console
+  // (the page is left where it is for anyone else).
+  revealAnswer(ended) {
+    const panel = this.element.parentElement;
+    if (this.answer?.on || panel.contains(document.activeElement)) this.answer?.reveal(ended);
+  }
+
+  // The rows the program wrote since the last line typed, from its first
+  // to the cursor's, as a function that measures them where they stand:
+  // { top, bottom } in the client's coordinates.
+  answerRows() {
+    const screen = this.term.element?.querySelector('.xterm-screen');
+    if (!screen) return null;
+    return () => {
+      const buffer = this.term.buffer.active;
+      const box = screen.getBoundingClientRect();
+      const cell = box.height / this.term.rows;
+      const last = buffer.baseY + buffer.cursorY;
+      const first = Math.min(last, Math.max(this.answerFrom, buffer.viewportY));
+      return { top: box.top + (first - buffer.viewportY) * cell, bottom: box.top + (last - buffer.viewportY + 1) * cell };
+    };
   }
 
   type(data) {
@@ -164,7 +226,7 @@ export class ConsoleView {
         // Backspace takes it back like any character.
         this.line += ch;
         this.term.write(' ');
-      } else if (ch >= ' ' && encodeChar(ch) !== undefined) {
+      } else if (this.accepts(ch)) {
         this.line += ch;
         this.term.write(ch);
       }
@@ -188,7 +250,11 @@ export class ConsoleView {
     const line = this.line;
     this.line = '';
     this.transcript += line + '\r\n';
-    this.term.write('\r\n');
+    // The program's answer starts on the row after the echo.
+    this.term.write('\r\n', () => {
+      const buffer = this.term.buffer.active;
+      this.answerFrom = buffer.baseY + buffer.cursorY;
+    });
     this.setState('running');
     const r = await this.session.enter(line);
     if (generation !== this.generation) return;

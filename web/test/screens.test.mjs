@@ -48,6 +48,8 @@ for (const [size, screen] of SCREENS) {
       const { page, context, watch } = await open(shared.siteUrl, screen);
       // A 300-digit weight scrolls the console sideways while it is typed.
       await typeRun(page, ['1' + '0'.repeat(299), '15', '1', '2', '']);
+      // On a phone the answer field has the focus; the frame is the terminal's.
+      await page.evaluate(() => document.querySelector('#terminal textarea').focus({ preventScroll: true }));
       const layout = await page.evaluate(() => ({
         page: document.scrollingElement.scrollWidth,
         width: innerWidth,
