@@ -9,9 +9,9 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { parseCsv } from '../src/csv.js';
 import { TARVEL_TABLE } from './native.mjs';
 import { launch, cmiNow, makePackage, sent, serveLms } from './scorm-lms.mjs';
@@ -62,6 +62,19 @@ describe('the package', () => {
       rmSync(pkg.root, { recursive: true, force: true });
     });
   }
+
+  it('takes the seed as the set writes it, and refuses a seed or tries that are not plain digits', () => {
+    // 007 is the set of seed 7 (tarvel-table --seed 007 writes seed 7 in
+    // every row): one package, one name.
+    const pkg = makePackage({ form: '2004', seed: '007' });
+    assert.equal(basename(pkg.zip), 'tarvel-scorm-7.zip');
+    const page = readFileSync(join(pkg.dir, 'pkg', 'index.html'), 'utf8');
+    assert.equal(JSON.parse(/<script id="tarvel-activity" type="application\/json">(.*?)<\/script>/.exec(page)[1]).seed, '7');
+    rmSync(pkg.root, { recursive: true, force: true });
+    for (const [seed, tries] of [['-1', '3'], ['18446744073709551616', '3'], ['1e3', '3'], ['0x10', '3'], ['5', '0x3'], ['5', '1e1'], ['5', '3.0'], ['5', '11']]) {
+      assert.throws(() => makePackage({ form: '1.2', seed, tries }), /Command failed/, `${seed} ${tries}`);
+    }
+  });
 
   it('made in the page is the same zip as make scorm makes for the same choices', async () => {
     const { page, context, watch } = await openWatched(shared.browser, shared.siteUrl, (p) => p.waitForSelector('#scorm-make'));
@@ -229,6 +242,49 @@ describe('in an LMS', () => {
       assert.deepEqual([0, 1, 2, 3].map((n) => interaction(second, n).id), ['try2_Pymax', 'try2_ymax', 'try3_Pymax', 'try3_ymax']);
       assert.deepEqual([0, 1, 2, 3].map((n) => interaction(second, n).result), [f.wrong, f.wrong, 'correct', 'correct']);
       assert.equal(interaction(second, 3)[f.response], want.key.ymax, 'the decimal comma read as the kit reads it');
+      assertClean(watch);
+      await context.close();
+    });
+
+    it(`SCORM ${form}: suspend data edited in the LMS gives no score the kit did not compute, nor tries beyond the set's`, async () => {
+      const { page, context, watch } = await openWatched(shared.browser, servers[form].url('lms.html'), () => {});
+      const want = nativeVariant('2027', 'e-1', 'Эдит');
+      const resumed = (suspend, interactions = []) => {
+        const cmi = { ...f.learner('e-1', 'Эдит'), suspend_data: suspend, interactions };
+        if (form === '1.2') cmi.core.entry = 'resume';
+        else cmi.entry = 'resume';
+        return launch(page, { form, cmi });
+      };
+      const shownVerdicts = (frame) => frame.$$eval('#activity-tries li', (l) => l.map((li) => li.dataset.verdicts));
+      const wrongTry = { answers: { Pymax: '1', ymax: '1' }, verdicts: { Pymax: 'right', ymax: 'right' } };
+
+      // Both answers wrong, kept as right: marked again, the try is wrong,
+      // and a wrong try after it reports 0, not the forged 100.
+      let frame = await resumed(JSON.stringify({ v: 1, tries: [wrongTry] }));
+      assert.deepEqual(await shownVerdicts(frame), ['wrong wrong']);
+      assert.match(await frame.textContent('#activity-submit'), /попытка 2 из 3/);
+      await answer(frame, '1', '1');
+      assert.equal(f.status(await cmiNow(page)).raw, '0');
+
+      // A right try kept as wrong is the learner's pass.
+      const rightTry = { answers: { Pymax: want.key.Pymax, ymax: want.key.ymax }, verdicts: { Pymax: 'wrong', ymax: 'wrong' } };
+      frame = await resumed(JSON.stringify({ v: 1, tries: [rightTry] }));
+      assert.deepEqual(await shownVerdicts(frame), ['right right']);
+      assert.equal(await frame.isVisible('#activity-form'), false);
+
+      // Suspend data broken or emptied: the LMS's interactions of two tries
+      // (two answers each) still count, one try is left.
+      const interactions = [1, 2].flatMap((n) => ['Pymax', 'ymax'].map((k) => ({ id: `try${n}_${k}`, type: 'numeric' })));
+      for (const suspend of ['{"v":1,"tries":[', '', 'false']) {
+        frame = await resumed(suspend, interactions);
+        assert.equal((await shownVerdicts(frame)).length, 2, suspend);
+        assert.match(await frame.textContent('#activity-submit'), /попытка 3 из 3/, suspend);
+      }
+
+      // More tries kept than the set has: only the set's number count, none left.
+      frame = await resumed(JSON.stringify({ v: 1, tries: Array(50).fill(wrongTry) }));
+      assert.equal((await shownVerdicts(frame)).length, 3);
+      assert.equal(await frame.isVisible('#activity-form'), false);
       assertClean(watch);
       await context.close();
     });
