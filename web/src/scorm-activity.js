@@ -177,6 +177,13 @@ class Activity {
     const { el } = this;
     el.status.textContent = this.say('actLoading');
     el.learner.textContent = this.say('actLearner', { name: this.learner.name || this.learner.id });
+    // The kit draws a variant from the id: an LMS that gives none (or
+    // refused to) leaves nothing to draw from, and the kit's own refusal
+    // would speak of its file.
+    if (!this.learner.id.trim()) {
+      el.status.textContent = this.say('actNoLearnerId');
+      return;
+    }
     try {
       this.variant = await this.kit.variant(this.choices.seed, this.learner);
     } catch (e) {

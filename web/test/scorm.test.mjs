@@ -310,6 +310,18 @@ describe('in an LMS', () => {
     });
   }
 
+  it('an LMS that gives no learner id is told on the page, and no variant is made', async () => {
+    for (const form of ['1.2', '2004']) {
+      const { page, context, watch } = await openWatched(shared.browser, servers[form].url('lms.html'), () => {});
+      const frame = await launch(page, { form, cmi: FORMS[form].learner('', ''), task: false });
+      await frame.waitForFunction(() => /код слушателя/.test(document.getElementById('activity-status').textContent));
+      assert.equal(await frame.textContent('#activity-status'), 'LMS не сообщила код слушателя: вариант составить не по чему. Сообщите преподавателю.');
+      assert.equal(await frame.isVisible('#activity-form'), false);
+      assertClean(watch);
+      await context.close();
+    }
+  });
+
   it('finds the API of the window that opened it, and speaks the learner\'s language', async () => {
     const { page, context, watch } = await openWatched(shared.browser, servers['2004'].url('lms.html'), () => {});
     const cmi = { ...FORMS['2004'].learner('w-1', 'Okno, Wanda'), learner_preference: { language: 'en-GB' } };
