@@ -299,6 +299,13 @@ describe('in an LMS', () => {
       assert.notEqual(code, '0');
       assert.ok(refusal.includes(`LMS не приняла ${f.score} = «100»`) && refusal.includes(`ошибка ${code}`), refusal);
       assert.match(await frame.textContent('#activity-result'), /LMS приняла не всё/);
+      // An LMS that answers "false" to a value and names no error has not
+      // taken it either.
+      const quiet = await launch(page, { form, cmi: f.learner('p-8', 'Петрова'), silent: f.score });
+      const key = nativeVariant('2027', 'p-8', 'Петрова').key;
+      await answer(quiet, key.Pymax, key.ymax);
+      assert.ok((await quiet.textContent('#activity-refusals')).includes(`LMS не приняла ${f.score} = «100»`));
+      assert.match(await quiet.textContent('#activity-result'), /LMS приняла не всё/);
       // An LMS that will not start the activity: told, and why.
       const refused = await launch(page, { form, cmi: f.learner('p-7', 'Петров'), refuse: 'start', task: false });
       await refused.waitForSelector('#activity-refusals li');
