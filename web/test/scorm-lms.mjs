@@ -19,10 +19,11 @@ import { WEB } from './watched-page.mjs';
 const HERE = new URL('..', import.meta.url).pathname;
 const SCORM_AGAIN = join(HERE, 'node_modules', 'scorm-again', 'dist');
 
-// The package as `make scorm` makes it, and its files as unzip lists them.
+// The package as `make scorm` makes it (each value after '=', as make
+// gives it, so that a seed -1 is a value), and its files as unzip lists them.
 export function makePackage({ form, seed, tries = 3, lang = 'ru' }) {
   const root = mkdtempSync(join(tmpdir(), 'tarvel-scorm-'));
-  const out = execFileSync('node', [join(HERE, 'scorm.mjs'), '--site', join(WEB, 'site'), '--out', root, '--seed', seed, '--form', form, '--tries', String(tries), '--lang', lang]);
+  const out = execFileSync('node', [join(HERE, 'scorm.mjs'), '--site', join(WEB, 'site'), '--out', root, `--seed=${seed}`, `--form=${form}`, `--tries=${tries}`, `--lang=${lang}`], { stdio: 'pipe' });
   const zip = out.toString().trim();
   const dir = join(root, 'lms');
   mkdirSync(join(dir, 'pkg'), { recursive: true });

@@ -71,8 +71,19 @@ describe('the package', () => {
     const page = readFileSync(join(pkg.dir, 'pkg', 'index.html'), 'utf8');
     assert.equal(JSON.parse(/<script id="tarvel-activity" type="application\/json">(.*?)<\/script>/.exec(page)[1]).seed, '7');
     rmSync(pkg.root, { recursive: true, force: true });
-    for (const [seed, tries] of [['-1', '3'], ['18446744073709551616', '3'], ['1e3', '3'], ['0x10', '3'], ['5', '0x3'], ['5', '1e1'], ['5', '3.0'], ['5', '11']]) {
-      assert.throws(() => makePackage({ form: '1.2', seed, tries }), /Command failed/, `${seed} ${tries}`);
+    const refused = (seed, tries) => {
+      try {
+        makePackage({ form: '1.2', seed, tries });
+      } catch (e) {
+        return { status: e.status, said: e.stderr.toString() };
+      }
+      return { status: 0 };
+    };
+    for (const seed of ['-1', '18446744073709551616', '1e3', '0x10', ' ']) {
+      assert.deepEqual(refused(seed, '3'), { status: 2, said: 'web/scorm.mjs: SEED: a whole number from 0 to 18446744073709551615\n' }, seed);
+    }
+    for (const tries of ['0x3', '1e1', '3.0', '11', '-1']) {
+      assert.deepEqual(refused('5', tries), { status: 2, said: 'web/scorm.mjs: TRIES: a whole number from 1 to 10\n' }, tries);
     }
   });
 
