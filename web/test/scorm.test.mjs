@@ -194,9 +194,16 @@ describe('in an LMS', () => {
       assert.ok(shown.includes(`GS = ${want.row.gs} кг`) && shown.includes(`PO = ${want.row.po} кг/см²`), shown);
       assert.equal(f.status(await cmiNow(page)).exit, 'suspend');
 
-      // An answer the kit cannot read is told, and no try is used.
+      // An answer the kit cannot read is told, and no try is used; the
+      // reason speaks of that answer alone, never giving away the other's key.
       await answer(frame, '8x1', '0.1');
-      assert.match(await frame.textContent('#activity-result'), /Pymax «8x1» не читается как число/);
+      let told = await frame.textContent('#activity-result');
+      assert.match(told, /Pymax «8x1» не читается как число/);
+      assert.ok(!/\bymax/.test(told) && !told.includes(want.key.ymax), told);
+      await answer(frame, '1', '0,1 кг');
+      told = await frame.textContent('#activity-result');
+      assert.match(told, /ymax «0,1 кг» не читается как число \(.*'кг'/);
+      assert.ok(!/\bPymax/.test(told) && !told.includes(want.key.Pymax), told);
       assert.equal(await frame.$$eval('#activity-tries li', (l) => l.length), 0);
 
       // Try 1: Pymax right (with its unit), ymax wrong: 50, not passed.
