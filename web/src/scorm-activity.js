@@ -186,11 +186,6 @@ class Activity {
     }
     try {
       this.variant = await this.kit.variant(this.choices.seed, this.learner);
-    } catch (e) {
-      el.status.textContent = this.say('actKitFailed', { why: e.message });
-      return;
-    }
-    try {
       await this.resume();
     } catch (e) {
       el.status.textContent = this.say('actKitFailed', { why: e.message });
