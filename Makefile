@@ -185,7 +185,7 @@ TRIES ?= 3
 SCORM_LANG = $(if $(filter en%,$(LANG)),en,ru)
 scorm: web ## the SCORM package build-web/tarvel-scorm-SEED.zip (make scorm SEED=S [SCORM=1.2|2004] [TRIES=3] [LANG=ru])
 	@test -n '$(SEED)' || { echo 'make scorm: give the set'"'"'s seed: make scorm SEED=123456789'; exit 2; }
-	node $(WEB)/scorm.mjs --site $(BUILD_WEB)/site --out $(BUILD_WEB) --seed '$(SEED)' --form '$(SCORM)' --tries '$(TRIES)' --lang '$(SCORM_LANG)'
+	node $(WEB)/scorm.mjs --site $(BUILD_WEB)/site --out $(BUILD_WEB) --seed='$(SEED)' --form='$(SCORM)' --tries='$(TRIES)' --lang='$(SCORM_LANG)'
 
 serve: web ## serve build-web/site/ on 127.0.0.1 (PORT=8017) and print its address
 	node $(WEB)/serve.mjs $(BUILD_WEB)/site $(PORT)

@@ -59,7 +59,7 @@ Variant variant_of(const rows::Row& row, const std::array<std::size_t, kColumns>
     if (!whole(columns::cell(row.cells, at[kNumber]), v.number)) v.number = ordinal;
     v.seed = columns::folded(columns::cell(row.cells, at[kSeedAt]));
     v.student = row.student;
-    v.learner = std::string(columns::cell(row.cells, at[kLearnerAt]));
+    v.learner = columns::learner_id(columns::cell(row.cells, at[kLearnerAt]));
     v.named = at[kStudentAt] != kNone && !is_default_name(row.student, v.number);
     for (std::size_t k = 0; k < 4; ++k) v.cells[k] = columns::cell(row.cells, at[kGs + k]);
     v.balance = row.balance();
@@ -141,7 +141,7 @@ void match(Answer& a, const AnswerColumns& at, const Handed& set, words::Lang la
         else a.variant = it->second;
         return;
     }
-    const std::string learner(columns::trimmed(columns::cell(a.cells, at[kLearnerAt])));
+    const std::string learner = columns::learner_id(columns::cell(a.cells, at[kLearnerAt]));
     if (!learner.empty() && !set.by_learner.empty()) {
         const auto it = set.by_learner.find(learner);
         if (it == set.by_learner.end()) a.why = words::fill(Word::KitNoSuchLearner, lang, {textio::quoted(learner)});

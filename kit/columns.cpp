@@ -49,6 +49,13 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+std::string learner_id(std::string_view cell) {
+    std::string_view id = trimmed(cell);
+    if (id.size() > 1 && id[0] == '\'' && std::string_view("=+-@\t\r").find(id[1]) != std::string_view::npos)
+        id.remove_prefix(1);
+    return std::string(id);
+}
+
 std::string folded(std::string_view text) {
     while (const std::size_t n = blank_at(text)) text.remove_prefix(n);
     if (!text.empty() && text.front() == '\'') text.remove_prefix(1);

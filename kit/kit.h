@@ -136,7 +136,12 @@ bool read_names(table::Input& in, words::Lang lang, std::vector<std::string>& na
 // name, full name, полное имя, фио, else "first name" (имя) and "last name"
 // (surname, фамилия) joined, else none (the id shows).  Refused as
 // read_names is: no id column (the columns looked for named), an empty id,
-// a line unreadable, an id twice (both lines named).
+// a line unreadable, an id twice (both lines named).  The id is exact but
+// for the blanks around it and the apostrophe a written CSV puts before
+// =, +, -, @, a tab or a CR: a set the kit wrote, read as a list, keys
+// "'=x" as the LMS's "=x".
+//   learners.csv "username\n=x\n" -> the set's learner cell "'=x"; that set as
+//   the list again -> the same set, byte for byte
 bool read_learners(table::Input& in, words::Lang lang, std::vector<Learner>& learners, std::string& error);
 
 // The seed as generate draws it when none is given: `unchosen` (the

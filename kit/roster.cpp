@@ -113,7 +113,7 @@ bool read_learners(table::Input& in, words::Lang lang, std::vector<Learner>& lea
     for (table::Record rec; r.next(rec, lang);) {
         if (!rec.fault.empty()) return error = rec.fault, false;
         if (columns::blank_row(rec.cells)) continue; // a spreadsheet's empty row: ";;;"
-        Learner l{std::string(columns::trimmed(columns::cell(rec.cells, c.id))), learner_name(rec.cells, c)};
+        Learner l{columns::learner_id(columns::cell(rec.cells, c.id)), learner_name(rec.cells, c)};
         if (l.id.empty())
             return error = words::fill(Word::KitLearnerNoId, lang, {std::to_string(rec.line), textio::quoted(r.names()[c.id])}), false;
         if (!once.first(l.id, rec.line, l.id, lang, error)) return false;

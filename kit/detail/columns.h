@@ -32,6 +32,13 @@ std::size_t blank_at(std::string_view text);
 //   trimmed("\xC2\xA0 821 кг\t") -> "821 кг"
 std::string_view trimmed(std::string_view text);
 
+// A learner's id as the kit keys it: the blanks around it cut, and the
+// apostrophe that a CSV the commands wrote put before =, +, -, @, a tab
+// or a CR (so that a spreadsheet runs nothing) taken off again, so that a
+// set read back names each learner as the LMS does.
+//   learner_id(" '=x ") -> "=x"     learner_id("'abc") -> "'abc"
+std::string learner_id(std::string_view cell);
+
 // A column's names, folded already.
 using Aliases = std::span<const std::string_view>;
 

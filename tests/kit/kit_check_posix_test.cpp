@@ -145,6 +145,27 @@ TEST(KitCheckAgainstTheSet, ALearnersAnswersFindTheirVariantById) {
     EXPECT_EQ(rows[2].at("reason"), "no variant of the set is for the learner 'sidorov'");
 }
 
+// Ids a spreadsheet would take for formulas are written with a guarding
+// apostrophe: the set read back keys each learner by the LMS's id, so the
+// set made again from itself is the same file, and answers by id find it.
+TEST(KitCheckAgainstTheSet, AGuardedLearnersIdIsTheLmssIdAgain) {
+    const std::string list = "username,name\n=x,A\n+7 999,B\n-a,C\n@b,D\nplain,E\n";
+    const kit_test::Run set = run({"--generate", "--learners", "l.csv", "--seed", "9", "--no-bom", "-o", "set.csv"}, {{"l.csv", list}});
+    ASSERT_EQ(set.status, 0) << set.err;
+    const std::string& bytes = set.files.at("set.csv");
+    ASSERT_NE(bytes.find(",'=x,"), std::string::npos) << bytes;
+    const kit_test::Run again = run({"--generate", "--learners", "set.csv", "--seed", "9", "--no-bom"}, {{"set.csv", bytes}});
+    EXPECT_EQ(again.out, bytes);
+    const std::string answers = "learner,Pymax,ymax\n=x,1,1\n+7 999,1,1\n-a,1,1\n@b,1,1\nplain,1,1\n";
+    const auto rows = kit_test::named_rows(
+        run({"--check", "a.csv", "--variants", "set.csv", "--no-bom"}, {{"a.csv", answers}, {"set.csv", bytes}}).out);
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].at("line"), std::to_string(i + 2)) << "variant " << rows[i].at("variant") << " answered";
+        EXPECT_EQ(rows[i].at("verdict"), "wrong");
+    }
+}
+
 TEST(KitCheckAgainstTheSet, FilesAtFaultAreNamed) {
     struct Case {
         std::string answers, set;

@@ -10,11 +10,13 @@
 //   const activity = startActivity(document);   // null: no activity
 //   activity.ready(tableModule);                 // once tarvel-table.wasm is in
 import { findApi, Lms, timespan } from './scorm-api.js';
-import { ActivityKit } from './scorm-kit.js';
+import { ActivityKit, KitFailed } from './scorm-kit.js';
 import { ANSWERS, interactionValues, marks, readState, responseNumber, startValues, toleranceRange, tryScore, tryValues } from './scorm-record.js';
 import { activityChoices } from './scorm-package.js';
 import { WORDS } from './words.js';
 import TABLE from 'tarvel:words';
+
+const NOTHING_RIGHT = { Pymax: 'wrong', ymax: 'wrong' };
 
 // The page's entry `key` (or the kit's `Kit...` entry) in `lang`.
 export function sayIn(lang, key, values = {}) {
@@ -88,6 +90,7 @@ class Activity {
     this.kit = null;
     this.lms = null;
     this.learner = null;
+    this.recorded = 0; // interactions the LMS holds from earlier sessions
     this.shownAt = Date.now();
   }
 
@@ -109,8 +112,8 @@ class Activity {
     this.lang = languageOf(this.lms.get('language'), this.lang);
     this.learner = { id: this.lms.get('learnerId'), name: this.lms.get('learnerName') };
     this.state = readState(this.lms.get('suspendData'));
-    if (this.state.tries.length === 0) this.sendAll(startValues(this.lms.form));
-    if (marks(this.state, this.choices.tries).done) this.lms.set('exit', this.lms.form === '1.2' ? '' : 'normal');
+    this.recorded = Number(this.lms.get('interactionCount')) || 0;
+    if (this.state.tries.length === 0 && this.recorded === 0) this.sendAll(startValues(this.lms.form));
     this.lms.commit();
     win.addEventListener('pagehide', () => this.leave());
     return true;
@@ -174,8 +177,16 @@ class Activity {
     const { el } = this;
     el.status.textContent = this.say('actLoading');
     el.learner.textContent = this.say('actLearner', { name: this.learner.name || this.learner.id });
+    // The kit draws a variant from the id: an LMS that gives none (or
+    // refused to) leaves nothing to draw from, and the kit's own refusal
+    // would speak of its file.
+    if (!this.learner.id.trim()) {
+      el.status.textContent = this.say('actNoLearnerId');
+      return;
+    }
     try {
       this.variant = await this.kit.variant(this.choices.seed, this.learner);
+      await this.resume();
     } catch (e) {
       el.status.textContent = this.say('actKitFailed', { why: e.message });
       return;
@@ -185,6 +196,37 @@ class Activity {
     this.state.tries.forEach((t, i) => this.showTry(t, i + 1));
     this.showMarks();
     this.shownAt = Date.now();
+  }
+
+  // The tries kept in the suspend data, marked again by the kit from their
+  // answers: the suspend data is the learner's to edit through the LMS's
+  // API, so a verdict kept there is never taken on trust.  The LMS's
+  // interactions (two a try, each try appended) also count tries: suspend
+  // data emptied or broken gives no fresh ones.  A try whose answers were
+  // not kept has nothing right.
+  async resume() {
+    const kept = this.state.tries.slice(0, this.choices.tries);
+    const tries = [];
+    for (const t of kept) tries.push({ answers: t.answers, verdicts: await this.remarked(t.answers) });
+    const counted = Math.min(this.choices.tries, Math.ceil(this.recorded / 2));
+    while (tries.length < counted) tries.push({ answers: { Pymax: '', ymax: '' }, verdicts: NOTHING_RIGHT });
+    this.state = { ...this.state, tries };
+    if (this.lms && !this.lms.finished && marks(this.state, this.choices.tries).done) {
+      this.lms.set('exit', this.lms.form === '1.2' ? '' : 'normal');
+      this.lms.commit();
+    }
+  }
+
+  // A kept try's verdicts; answers the kit cannot mark (edited into
+  // something no form of the page sends) have nothing right.
+  async remarked(answers) {
+    try {
+      const marked = await this.kit.mark(this.variant, answers, this.lang);
+      return Object.fromEntries(ANSWERS.map((k) => [k, marked[k].verdict === 'right' ? 'right' : 'wrong']));
+    } catch (e) {
+      if (e instanceof KitFailed) return NOTHING_RIGHT;
+      throw e;
+    }
   }
 
   showTask() {
@@ -205,7 +247,7 @@ class Activity {
   showTry(t, number) {
     const li = this.doc.createElement('li');
     const verdict = (k) => this.say(t.verdicts[k] === 'right' ? 'actRight' : 'actWrong');
-    li.textContent = this.say('actTry', { number, Pymax: t.answers.Pymax, ymax: t.answers.ymax, PymaxVerdict: verdict('Pymax'), ymaxVerdict: verdict('ymax'), score: tryScore(t) });
+    li.textContent = this.say('actTry', { number, Pymax: t.answers.Pymax || '—', ymax: t.answers.ymax || '—', PymaxVerdict: verdict('Pymax'), ymaxVerdict: verdict('ymax'), score: tryScore(t) });
     li.dataset.verdicts = ANSWERS.map((k) => t.verdicts[k]).join(' ');
     this.el.tries.append(li);
   }

@@ -8,7 +8,8 @@
 //
 // The two forms name their elements and calls differently; Lms speaks of
 // both by one name (ELEMENTS, CALLS).  A call the LMS refuses (an error
-// code other than 0 after it) is handed to `onRefused` with the element,
+// code other than 0 after it, or a start, set, commit or finish that does
+// not give "true") is handed to `onRefused` with the element,
 // the value, the code and the LMS's own words for it, and the call gives
 // false (a set, commit, finish) or '' (a get): nothing is lost unseen.
 // Reading an element the LMS has no value for yet (suspend data on a first
@@ -140,8 +141,9 @@ export class Lms {
     this.onRefused({ call: this.calls[call], element, value, code, text });
   }
 
-  // One call, its result and the LMS's error checked; `ok` says which
-  // results mean done.
+  // One call, its result and the LMS's error checked.  A call but a get
+  // is done only when it gives "true": an LMS that answers "false" and
+  // names no error has still not taken it, and is told as refusing.
   call(kind, args, element, value) {
     let result;
     try {
@@ -151,15 +153,18 @@ export class Lms {
       return null;
     }
     const code = this.lastError();
-    if (code === '0' || code === '') return result;
+    if (code === '0' || code === '') {
+      if (kind === 'get' || String(result) === 'true') return result;
+      this.onRefused({ call: this.calls[kind], element, value, code: code || '0', text: String(result) });
+      return null;
+    }
     if (kind === 'get' && code === NOT_SET) return '';
     this.refused(kind, element, value, code);
     return null;
   }
 
   start() {
-    const r = this.call('start', [''], '', '');
-    this.started = r !== null && String(r) === 'true';
+    this.started = this.call('start', [''], '', '') !== null;
     return this.started;
   }
 
@@ -171,21 +176,18 @@ export class Lms {
 
   set(name, value) {
     const element = this.element(name);
-    const r = this.call('set', [element, String(value)], element, String(value));
-    return r !== null && String(r) === 'true';
+    return this.call('set', [element, String(value)], element, String(value)) !== null;
   }
 
   commit() {
-    const r = this.call('commit', [''], '', '');
-    return r !== null && String(r) === 'true';
+    return this.call('commit', [''], '', '') !== null;
   }
 
   // Once: the LMS takes no call after it.
   finish() {
     if (!this.started || this.finished) return false;
     this.finished = true;
-    const r = this.call('finish', [''], '', '');
-    return r !== null && String(r) === 'true';
+    return this.call('finish', [''], '', '') !== null;
   }
 }
 

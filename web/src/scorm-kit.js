@@ -10,7 +10,7 @@
 //   const kit = new ActivityKit(module);
 //   const v = await kit.variant('123456789', { id: 's042', name: 'Иванова' });
 //   const m = await kit.mark(v, { Pymax: '821 кг', ymax: '0,493' }, 'ru');
-//   m.Pymax -> { verdict: 'right', key: '821', reason: '' }
+//   m.Pymax -> { verdict: 'right', key: '821', reason: '' }   (a reason for an unreadable one)
 //
 // The set is made in English (',' and points, the form the page reads);
 // the marking in the learner's language, whose reasons the page shows.
@@ -60,13 +60,29 @@ export class ActivityKit {
   }
 
   // Each answer's verdict (right, wrong, unreadable, missing), the key
-  // (the screen's value, with a point) and the reason, in `lang`.
+  // (the screen's value, with a point) and, for an answer neither right
+  // nor wrong, why, in `lang`.
   async mark(v, answers, lang) {
+    const row = await this.check(v, answers, lang);
+    const marked = Object.fromEntries(ANSWERS.map((k) => [k, { verdict: row[`${k}_verdict`], key: row[`${k}_expected`].replace(',', '.'), reason: '' }]));
+    // The row's reason tells each answer not right with the value that is:
+    // shown for an answer the kit cannot read, it would hand the learner
+    // the other answer's key without a try.  The reason comes from a run
+    // with the other answer its key, so that it speaks of this one alone.
+    for (const k of ANSWERS) {
+      if (marked[k].verdict === 'right' || marked[k].verdict === 'wrong') continue;
+      const alone = Object.fromEntries(ANSWERS.map((o) => [o, o === k ? answers[k] : marked[o].key]));
+      marked[k].reason = (await this.check(v, alone, lang)).reason ?? '';
+    }
+    return marked;
+  }
+
+  // The row --check gives for the answers.
+  async check(v, answers, lang) {
     const file = csv(['variant', ...ANSWERS], [v.row.variant, ...ANSWERS.map((k) => answers[k])]);
     const out = await this.run(['--no-bom', '--check', 'answers.csv', '--variants', 'variant.csv'], { 'answers.csv': file, 'variant.csv': v.set }, lang);
     const [row] = records(out);
     if (!row) throw new KitFailed('no verdict');
-    const one = (k) => ({ verdict: row[`${k}_verdict`], key: row[`${k}_expected`].replace(',', '.'), reason: row.reason ?? '' });
-    return Object.fromEntries(ANSWERS.map((k) => [k, one(k)]));
+    return row;
   }
 }

@@ -37,14 +37,18 @@ export const PACKAGE_FILES = [
 export const packageName = (seed) => `tarvel-scorm-${seed}.zip`;
 
 // The choices as the panel and the command take them, checked: a seed of
-// digits (as --seed reads it, at most 20), tries 1..MAX_TRIES, a form of
-// FORMS, lang ru or en.  Returns the normal form or throws with what is
-// wrong.
+// digits (as --seed reads it, at most 20), tries 1..MAX_TRIES in digits, a form of
+// FORMS, lang ru or en.  Returns the normal form (the seed without
+// leading zeros, as the set's files write it: '007' makes the package of
+// seed 7, named so) or throws with what is wrong.
 export function activityChoices({ form, seed, tries, lang }) {
-  const s = String(seed ?? '').trim();
-  if (!/^[0-9]{1,20}$/.test(s) || BigInt(s) > 18446744073709551615n) throw new Error('seed');
-  const t = Number(String(tries ?? '').trim());
-  if (!Number.isInteger(t) || t < 1 || t > MAX_TRIES) throw new Error('tries');
+  const digits = String(seed ?? '').trim();
+  if (!/^[0-9]{1,20}$/.test(digits) || BigInt(digits) > 18446744073709551615n) throw new Error('seed');
+  const s = BigInt(digits).toString();
+  // Digits only: Number() would also take '0x3', '1e1' or '3.0'.
+  const count = String(tries ?? '').trim();
+  const t = Number(count);
+  if (!/^[0-9]{1,3}$/.test(count) || t < 1 || t > MAX_TRIES) throw new Error('tries');
   if (!FORMS.includes(form)) throw new Error('form');
   if (lang !== 'ru' && lang !== 'en') throw new Error('lang');
   return { form, seed: s, tries: t, lang };

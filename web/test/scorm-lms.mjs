@@ -19,10 +19,11 @@ import { WEB } from './watched-page.mjs';
 const HERE = new URL('..', import.meta.url).pathname;
 const SCORM_AGAIN = join(HERE, 'node_modules', 'scorm-again', 'dist');
 
-// The package as `make scorm` makes it, and its files as unzip lists them.
+// The package as `make scorm` makes it (each value after '=', as make
+// gives it, so that a seed -1 is a value), and its files as unzip lists them.
 export function makePackage({ form, seed, tries = 3, lang = 'ru' }) {
   const root = mkdtempSync(join(tmpdir(), 'tarvel-scorm-'));
-  const out = execFileSync('node', [join(HERE, 'scorm.mjs'), '--site', join(WEB, 'site'), '--out', root, '--seed', seed, '--form', form, '--tries', String(tries), '--lang', lang]);
+  const out = execFileSync('node', [join(HERE, 'scorm.mjs'), '--site', join(WEB, 'site'), '--out', root, `--seed=${seed}`, `--form=${form}`, `--tries=${tries}`, `--lang=${lang}`], { stdio: 'pipe' });
   const zip = out.toString().trim();
   const dir = join(root, 'lms');
   mkdirSync(join(dir, 'pkg'), { recursive: true });
@@ -34,7 +35,8 @@ export function makePackage({ form, seed, tries = 3, lang = 'ru' }) {
 
 // The LMS's page: scorm-again's two run-times, and launch(), which sets
 // up a fresh API of the form with the learner's data (and, when asked,
-// one element the LMS refuses, or the start itself: 'start'), logs
+// one element the LMS refuses, or the start itself: 'start'; or one
+// whose set it answers "false" naming no error, as some LMSs do), logs
 // every call the content makes and opens the package's page in the frame.
 const LMS_PAGE = `<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>LMS</title><link rel="icon" href="data:,">
@@ -44,7 +46,7 @@ const LMS_PAGE = `<!DOCTYPE html>
 </head><body><iframe id="sco" title="activity"></iframe>
 <script>
 window.calls = [];
-window.setUp = (form, cmi, refuse) => {
+window.setUp = (form, cmi, refuse, silent) => {
   delete window.API; delete window.API_1484_11;
   const api = form === '1.2' ? new Scorm12API({ logLevel: 5 }) : new Scorm2004API({ logLevel: 5 });
   api.loadFromJSON(cmi, '');
@@ -56,7 +58,8 @@ window.setUp = (form, cmi, refuse) => {
     const real = api[name].bind(api);
     api[name] = (...args) => {
       const refused = refuse && name.endsWith('SetValue') && args[0] === refuse;
-      const result = refused ? real(args[0], 'refused by this LMS') : real(...args);
+      let result = refused ? real(args[0], 'refused by this LMS') : real(...args);
+      if (silent && name.endsWith('SetValue') && args[0] === silent) result = 'false';
       window.calls.push({ name, args, result: String(result), error: String(api[lastError]()) });
       return result;
     };
@@ -66,8 +69,8 @@ window.setUp = (form, cmi, refuse) => {
   window.lmsApi = api;
   window[form === '1.2' ? 'API' : 'API_1484_11'] = api;
 };
-window.launch = (form, cmi, refuse, width) => {
-  window.setUp(form, cmi, refuse);
+window.launch = (form, cmi, refuse, width, silent) => {
+  window.setUp(form, cmi, refuse, silent);
   const frame = document.getElementById('sco');
   frame.style.width = width + 'px';
   // Each launch its own address, so that the test waits for this one's page.
@@ -110,8 +113,8 @@ export function serveLms(dir) {
 
 // The package's page launched in the LMS's frame; resolves with the frame
 // once its activity panel is there (`task`: once the learner's task is shown).
-export async function launch(page, { form, cmi = {}, refuse = null, width = 1280, task = true }) {
-  const n = await page.evaluate(([f, c, r, w]) => window.launch(f, c, r, w), [form, cmi, refuse, width]);
+export async function launch(page, { form, cmi = {}, refuse = null, silent = null, width = 1280, task = true }) {
+  const n = await page.evaluate(([f, c, r, w, s]) => window.launch(f, c, r, w, s), [form, cmi, refuse, width, silent]);
   await page.waitForFunction((search) => {
     const doc = document.getElementById('sco').contentDocument;
     return doc?.location.search === search && doc.getElementById('activity-panel');

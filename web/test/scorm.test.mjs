@@ -9,9 +9,9 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { parseCsv } from '../src/csv.js';
 import { TARVEL_TABLE } from './native.mjs';
 import { launch, cmiNow, makePackage, sent, serveLms } from './scorm-lms.mjs';
@@ -62,6 +62,30 @@ describe('the package', () => {
       rmSync(pkg.root, { recursive: true, force: true });
     });
   }
+
+  it('takes the seed as the set writes it, and refuses a seed or tries that are not plain digits', () => {
+    // 007 is the set of seed 7 (tarvel-table --seed 007 writes seed 7 in
+    // every row): one package, one name.
+    const pkg = makePackage({ form: '2004', seed: '007' });
+    assert.equal(basename(pkg.zip), 'tarvel-scorm-7.zip');
+    const page = readFileSync(join(pkg.dir, 'pkg', 'index.html'), 'utf8');
+    assert.equal(JSON.parse(/<script id="tarvel-activity" type="application\/json">(.*?)<\/script>/.exec(page)[1]).seed, '7');
+    rmSync(pkg.root, { recursive: true, force: true });
+    const refused = (seed, tries) => {
+      try {
+        makePackage({ form: '1.2', seed, tries });
+      } catch (e) {
+        return { status: e.status, said: e.stderr.toString() };
+      }
+      return { status: 0 };
+    };
+    for (const seed of ['-1', '18446744073709551616', '1e3', '0x10', ' ']) {
+      assert.deepEqual(refused(seed, '3'), { status: 2, said: 'web/scorm.mjs: SEED: a whole number from 0 to 18446744073709551615\n' }, seed);
+    }
+    for (const tries of ['0x3', '1e1', '3.0', '11', '-1']) {
+      assert.deepEqual(refused('5', tries), { status: 2, said: 'web/scorm.mjs: TRIES: a whole number from 1 to 10\n' }, tries);
+    }
+  });
 
   it('made in the page is the same zip as make scorm makes for the same choices', async () => {
     const { page, context, watch } = await openWatched(shared.browser, shared.siteUrl, (p) => p.waitForSelector('#scorm-make'));
@@ -170,9 +194,16 @@ describe('in an LMS', () => {
       assert.ok(shown.includes(`GS = ${want.row.gs} кг`) && shown.includes(`PO = ${want.row.po} кг/см²`), shown);
       assert.equal(f.status(await cmiNow(page)).exit, 'suspend');
 
-      // An answer the kit cannot read is told, and no try is used.
+      // An answer the kit cannot read is told, and no try is used; the
+      // reason speaks of that answer alone, never giving away the other's key.
       await answer(frame, '8x1', '0.1');
-      assert.match(await frame.textContent('#activity-result'), /Pymax «8x1» не читается как число/);
+      let told = await frame.textContent('#activity-result');
+      assert.match(told, /Pymax «8x1» не читается как число/);
+      assert.ok(!/\bymax/.test(told) && !told.includes(want.key.ymax), told);
+      await answer(frame, '1', '0,1 кг');
+      told = await frame.textContent('#activity-result');
+      assert.match(told, /ymax «0,1 кг» не читается как число \(.*'кг'/);
+      assert.ok(!/\bPymax/.test(told) && !told.includes(want.key.Pymax), told);
       assert.equal(await frame.$$eval('#activity-tries li', (l) => l.length), 0);
 
       // Try 1: Pymax right (with its unit), ymax wrong: 50, not passed.
@@ -233,6 +264,49 @@ describe('in an LMS', () => {
       await context.close();
     });
 
+    it(`SCORM ${form}: suspend data edited in the LMS gives no score the kit did not compute, nor tries beyond the set's`, async () => {
+      const { page, context, watch } = await openWatched(shared.browser, servers[form].url('lms.html'), () => {});
+      const want = nativeVariant('2027', 'e-1', 'Эдит');
+      const resumed = (suspend, interactions = []) => {
+        const cmi = { ...f.learner('e-1', 'Эдит'), suspend_data: suspend, interactions };
+        if (form === '1.2') cmi.core.entry = 'resume';
+        else cmi.entry = 'resume';
+        return launch(page, { form, cmi });
+      };
+      const shownVerdicts = (frame) => frame.$$eval('#activity-tries li', (l) => l.map((li) => li.dataset.verdicts));
+      const wrongTry = { answers: { Pymax: '1', ymax: '1' }, verdicts: { Pymax: 'right', ymax: 'right' } };
+
+      // Both answers wrong, kept as right: marked again, the try is wrong,
+      // and a wrong try after it reports 0, not the forged 100.
+      let frame = await resumed(JSON.stringify({ v: 1, tries: [wrongTry] }));
+      assert.deepEqual(await shownVerdicts(frame), ['wrong wrong']);
+      assert.match(await frame.textContent('#activity-submit'), /попытка 2 из 3/);
+      await answer(frame, '1', '1');
+      assert.equal(f.status(await cmiNow(page)).raw, '0');
+
+      // A right try kept as wrong is the learner's pass.
+      const rightTry = { answers: { Pymax: want.key.Pymax, ymax: want.key.ymax }, verdicts: { Pymax: 'wrong', ymax: 'wrong' } };
+      frame = await resumed(JSON.stringify({ v: 1, tries: [rightTry] }));
+      assert.deepEqual(await shownVerdicts(frame), ['right right']);
+      assert.equal(await frame.isVisible('#activity-form'), false);
+
+      // Suspend data broken or emptied: the LMS's interactions of two tries
+      // (two answers each) still count, one try is left.
+      const interactions = [1, 2].flatMap((n) => ['Pymax', 'ymax'].map((k) => ({ id: `try${n}_${k}`, type: 'numeric' })));
+      for (const suspend of ['{"v":1,"tries":[', '', 'false']) {
+        frame = await resumed(suspend, interactions);
+        assert.equal((await shownVerdicts(frame)).length, 2, suspend);
+        assert.match(await frame.textContent('#activity-submit'), /попытка 3 из 3/, suspend);
+      }
+
+      // More tries kept than the set has: only the set's number count, none left.
+      frame = await resumed(JSON.stringify({ v: 1, tries: Array(50).fill(wrongTry) }));
+      assert.equal((await shownVerdicts(frame)).length, 3);
+      assert.equal(await frame.isVisible('#activity-form'), false);
+      assertClean(watch);
+      await context.close();
+    });
+
     it(`SCORM ${form}: a value the LMS refuses, and a start it refuses, are told on the page`, async () => {
       const { page, context } = await openWatched(shared.browser, servers[form].url('lms.html'), () => {});
       const want = nativeVariant('2027', 'p-7', 'Петров');
@@ -243,6 +317,13 @@ describe('in an LMS', () => {
       assert.notEqual(code, '0');
       assert.ok(refusal.includes(`LMS не приняла ${f.score} = «100»`) && refusal.includes(`ошибка ${code}`), refusal);
       assert.match(await frame.textContent('#activity-result'), /LMS приняла не всё/);
+      // An LMS that answers "false" to a value and names no error has not
+      // taken it either.
+      const quiet = await launch(page, { form, cmi: f.learner('p-8', 'Петрова'), silent: f.score });
+      const key = nativeVariant('2027', 'p-8', 'Петрова').key;
+      await answer(quiet, key.Pymax, key.ymax);
+      assert.ok((await quiet.textContent('#activity-refusals')).includes(`LMS не приняла ${f.score} = «100»`));
+      assert.match(await quiet.textContent('#activity-result'), /LMS приняла не всё/);
       // An LMS that will not start the activity: told, and why.
       const refused = await launch(page, { form, cmi: f.learner('p-7', 'Петров'), refuse: 'start', task: false });
       await refused.waitForSelector('#activity-refusals li');
@@ -253,6 +334,18 @@ describe('in an LMS', () => {
       await context.close();
     });
   }
+
+  it('an LMS that gives no learner id is told on the page, and no variant is made', async () => {
+    for (const form of ['1.2', '2004']) {
+      const { page, context, watch } = await openWatched(shared.browser, servers[form].url('lms.html'), () => {});
+      const frame = await launch(page, { form, cmi: FORMS[form].learner('', ''), task: false });
+      await frame.waitForFunction(() => /код слушателя/.test(document.getElementById('activity-status').textContent));
+      assert.equal(await frame.textContent('#activity-status'), 'LMS не сообщила код слушателя: вариант составить не по чему. Сообщите преподавателю.');
+      assert.equal(await frame.isVisible('#activity-form'), false);
+      assertClean(watch);
+      await context.close();
+    }
+  });
 
   it('finds the API of the window that opened it, and speaks the learner\'s language', async () => {
     const { page, context, watch } = await openWatched(shared.browser, servers['2004'].url('lms.html'), () => {});
