@@ -79,10 +79,10 @@ std::vector<Rec> read_all(std::string_view bytes, char sep, Feed feed, std::size
     for (csv::Record r; reader.next(r);) {
         require(r.line >= 1 && r.line <= bytes.size() + 1, "a line within the input");
         require(out.empty() || r.line > out.back().line, "lines rise");
-        require((r.fault == csv::Fault::TooLong) == r.cells.empty(), "cells unless TooLong");
-        for (const std::string& c : r.cells) require(valid_utf8(c), "cells are UTF-8");
+        require((r.fault == csv::Fault::TooLong) == r.cells().empty(), "cells unless TooLong");
+        for (const std::string& c : r.cells()) require(valid_utf8(c), "cells are UTF-8");
         require(reader.held_bytes() <= room, "memory within the chunk's and the limit's room");
-        out.push_back({r.line, r.cells, r.fault});
+        out.push_back({r.line, r.cells(), r.fault});
     }
     require(source.left() == 0, "every byte consumed");
     require(!reader.source_failed(), "a string never fails");
@@ -143,7 +143,7 @@ void check_peeks(std::string_view bytes, std::size_t first, const std::array<std
         const std::size_t s = (first + k) % 3;
         const bool got = reader.peek_first(kSeparators[s], r);
         require(got == !whole[s].empty(), "peek finds a record where next() does");
-        if (got) require((Rec{r.line, r.cells, r.fault}) == whole[s].front(), "peek gives next()'s first record");
+        if (got) require((Rec{r.line, r.cells(), r.fault}) == whole[s].front(), "peek gives next()'s first record");
     }
 }
 

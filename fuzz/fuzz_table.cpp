@@ -56,11 +56,11 @@ std::uint64_t rows_read_back(const std::string& text, char separator, std::size_
     table::csv::Record r;
     require(reader.next(r), "the header is written");
     require(r.fault == table::csv::Fault::None, "the header reads back");
-    header_cells = r.cells.size();
+    header_cells = r.cells().size();
     std::uint64_t rows = 0;
     while (reader.next(r)) {
         require(r.fault == table::csv::Fault::None, "every row reads back whole");
-        require(r.cells.size() == header_cells, "every row has the header's cells");
+        require(r.cells().size() == header_cells, "every row has the header's cells");
         ++rows;
     }
     return rows;

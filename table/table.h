@@ -57,6 +57,7 @@
 #include <string_view>
 #include <vector>
 
+#include "variant/variant.h"
 #include "words/words.h"
 
 namespace table {
@@ -107,7 +108,7 @@ struct Summary {
     } kind = Kind::Done;
     std::string message;         // NoHeader, BadHeader: what is wrong, in the options' language
     std::uint64_t rows = 0;      // rows written, the header not counted
-    std::uint64_t by_course[5] = {}; // rows of each variant::Course (refused records counted as Refused)
+    std::uint64_t by_course[variant::kCourses] = {}; // rows of each variant::Course (refused records counted as Refused)
     std::string_view encoding;   // the input's: "UTF-8", "Windows-1251", ... (table/detail/reader.h)
     char separator = ',';        // the header's, and the output's
     unsigned workers = 0;        // threads that computed rows
@@ -157,11 +158,19 @@ public:
     // The header's separator and names, as read.
     char separator() const;
     const std::vector<std::string>& names() const;
-    // Where the column `name` (ASCII, lower case) stands, its name matched
-    // in any ASCII case with blanks around it ignored; the first of two;
+    // Where the column `name` stands, matched in any case of the Latin and
+    // the Cyrillic letters with blanks around it ignored; the first of two;
     // kNoColumn when the header has none.
     //   header "Student, GS,skr,prpos,po": column("student") -> 0
+    //   header "СТУДЕНТ;gs;skr;prpos;po":  column("студент") -> 0
     std::size_t column(std::string_view name) const;
+    // Empty when the header names `name` (matched as column() matches it)
+    // once at most; otherwise, in `lang`, that it names it twice, both
+    // names as written with their column numbers (the input columns are
+    // refused so by open() itself).
+    //   header "gs,skr,prpos,po,Pymax,pymax": named_twice("pymax", En) ->
+    //     "the header names the column pymax twice: 'Pymax' (column 5) and 'pymax' (column 6)"
+    std::string named_twice(std::string_view name, words::Lang lang) const;
     // The next record; false at the end of the input.
     bool next(VariantRecord& r, words::Lang lang);
     // The input's encoding as far as it was read (final at the end), and

@@ -376,7 +376,8 @@ TEST(TableCsv, HeaderFaultsAreErrorsNamingTheColumn) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"gs,skr,po\n1000,15,2\n", "the header has no column prpos"},
         {"name;gs;skr\n", "the header has no column prpos, po"},
-        {"gs,skr,prpos,po,GS\n", "the header names the column gs more than once"},
+        {"gs,skr,prpos,po,GS\n", "the header names the column gs twice: 'gs' (column 1) and 'GS' (column 5)"},
+        {"Po;gs;skr;prpos; pO \n", "the header names the column po twice: 'Po' (column 1) and ' pO ' (column 5)"},
         {"\"gs,skr,prpos,po\n", "the header cannot be read (a quoted name without its closing quote"},
         {"", "the input is empty"},
         {"\r\n\r\n", "the input is empty"},
