@@ -13,7 +13,7 @@
 //   TooLong;
 // - peek_first, with the separators in any order, gives the first record
 //   that next() gives with that separator;
-// - a record without a fault, written back with csv::append_cell and read
+// - a record without a fault, written back with table::append_cell and read
 //   again, gives its cells again;
 // - ASCII without a quote reads as its non-empty lines split at the
 //   separator, a line over the limit TooLong.
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "table/detail/csv.h"
+#include "table/table.h"
 #include "table/detail/reader.h"
 
 namespace {
@@ -97,7 +97,7 @@ void check_round_trip(const std::vector<Rec>& records, char sep) {
         if (r.fault != csv::Fault::None || (r.cells.size() == 1 && r.cells[0].empty())) continue; // "" is an empty line
         for (std::size_t j = 0; j < r.cells.size(); ++j) {
             if (j > 0) text += sep;
-            csv::append_cell(text, r.cells[j], sep);
+            table::append_cell(text, r.cells[j], sep);
         }
         text += "\r\n";
         kept.push_back(r.cells);

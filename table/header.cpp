@@ -2,6 +2,7 @@
 #include "table/detail/header.h"
 
 #include "textio/quote.h"
+#include "textio/trim.h"
 
 namespace table::header {
 namespace {
@@ -40,9 +41,7 @@ std::string place_columns(const Header& h, std::array<std::size_t, 4>& column, w
 } // namespace
 
 std::string folded(std::string_view name) {
-    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-    std::string out(name);
+    std::string out(textio::trimmed(name));
     for (std::size_t i = 0; i < out.size(); ++i) {
         const char c = out[i];
         if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');

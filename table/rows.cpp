@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <string>
 
-#include "textio/quote.h"
-
-#include "table/detail/csv.h"
 #include "table/detail/row.h"
+#include "table/table.h"
+#include "textio/quote.h"
+#include "textio/trim.h"
 
 namespace table::row {
 namespace {
@@ -18,7 +18,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 void append_given(std::string& text, const csv::Record& r, const header::Header& h) {
     for (std::size_t j = 0; j < h.names.size(); ++j) {
         if (j > 0) text += h.separator;
-        if (j < r.size()) csv::append_cell(text, r.cell(j), h.separator);
+        if (j < r.size()) append_cell(text, r.cell(j), h.separator);
     }
 }
 
@@ -28,8 +28,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // (blanks around, a sign in front): a thousand in one locale, a decimal in
 // another.
 bool comma_may_group(std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    t = textio::trimmed(t);
     if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
     const std::size_t comma = t.find(',');
     if (comma == 0 || comma > 3 || t.size() != comma + 4) return false;

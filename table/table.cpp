@@ -11,7 +11,6 @@
 
 #include "platform/blocks.h"
 #include "platform/guard.h"
-#include "table/detail/csv.h"
 #include "table/detail/header.h"
 #include "table/detail/reader.h"
 #include "table/detail/row.h"
@@ -213,11 +212,11 @@ std::string header_line(const header::Header& h, const Options& options) {
     std::string out = options.bom ? std::string(kBom) : std::string();
     for (std::size_t j = 0; j < h.names.size(); ++j) {
         if (j > 0) out += h.separator;
-        csv::append_cell(out, h.names.cell(j), h.separator);
+        append_cell(out, h.names.cell(j), h.separator);
     }
     for (const std::string& name : row::column_names(options.rows)) {
         out += h.separator;
-        csv::append_cell(out, name, h.separator);
+        append_cell(out, name, h.separator);
     }
     return out += kLineEnd;
 }

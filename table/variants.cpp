@@ -3,7 +3,6 @@
 // something other than the table from its rows.
 #include <utility>
 
-#include "table/detail/csv.h"
 #include "table/detail/header.h"
 #include "table/detail/reader.h"
 #include "table/detail/row.h"
@@ -63,7 +62,5 @@ bool Variants::next(VariantRecord& r, words::Lang lang) {
 std::string_view Variants::encoding() const { return csv::encoding_name(s_->reader.encoding()); }
 
 bool Variants::read_failed() const { return s_->reader.source_failed(); }
-
-void append_cell(std::string& out, std::string_view value, char separator) { csv::append_cell(out, value, separator); }
 
 } // namespace table
