@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "kit/kit.h"
+#include "textio/trim.h"
 
 namespace kit {
 namespace {
@@ -26,11 +27,7 @@ struct Scaled {
     bool cut = false;       // a nonzero digit lay past the scale
 };
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+using textio::trimmed;
 
 bool digits_only(std::string_view s) {
     for (const char c : s)
