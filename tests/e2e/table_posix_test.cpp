@@ -633,7 +633,13 @@ TEST(TableCommand, TwoMillionRowsInBoundedMemory) {
 TEST(CrossBuild, TableEqualsThisBuilds) {
     const char* other = std::getenv("TARVEL_TABLE_EXE");
     if (other == nullptr || *other == '\0') GTEST_SKIP() << "no other build named (the cross suites name one)";
-    for (const std::string& in : {csv_of(kCases, ','), csv_of(kCases, ';', true), mixed_table(3000)}) {
+    // And the spreadsheets' own forms: decimal commas in a tab file (UTF-16
+    // without a mark, as Russian Excel's "Unicode text" may come), a
+    // comma that may group thousands, Windows-1251 with its unassigned byte.
+    const std::string forms = "name\tgs\tskr\tprpos\tpo\nИванов\t1000,5\t15\t1\t2,25\nx\t1,000\t15\t1\t2\n";
+    const std::string cp1251 = "name;gs;skr;prpos;po\n\xC8\xE2\xE0\xED;1000;15;1;2\n\xC8\x98;1000;15;1;2\n";
+    for (const std::string& in : {csv_of(kCases, ','), csv_of(kCases, ';', true), mixed_table(3000),
+                                  utf16(forms, true, false), cp1251}) {
         diagram_test::Run there;
         for (int attempt = 0; attempt < 3 && there.out.empty(); ++attempt) there = table(in, {"--rows"}, table_under_test());
         const diagram_test::Run here = table(in, {"--rows"});
