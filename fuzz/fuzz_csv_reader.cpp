@@ -15,7 +15,7 @@
 //   that next() gives with that separator;
 // - a record without a fault, written back with table::append_cell and read
 //   again, gives its cells again;
-// - ASCII without a quote reads as its non-empty lines split at the
+// - ASCII without a quote or a NUL reads as its non-empty lines split at the
 //   separator, a line over the limit TooLong.
 #include <algorithm>
 #include <array>
@@ -91,7 +91,9 @@ std::vector<Rec> read_all(std::string_view bytes, char sep, Feed feed, std::size
 
 // Fault-free records written with the writer's quoting read back the same.
 void check_round_trip(const std::vector<Rec>& records, char sep) {
-    std::string text = "h\r\n"; // no cell of the records can then pass for a byte-order mark
+    // The byte-order mark tells the text UTF-8 whatever NUL bytes its cells
+    // hold, and the "h" line keeps a cell from passing for another mark.
+    std::string text = "\xEF\xBB\xBFh\r\n";
     std::vector<std::vector<std::string>> kept;
     for (const Rec& r : records) {
         if (r.fault != csv::Fault::None || (r.cells.size() == 1 && r.cells[0].empty())) continue; // "" is an empty line
@@ -130,8 +132,10 @@ std::vector<Rec> plain_lines(std::string_view bytes, char sep, std::size_t limit
     return out;
 }
 
+// No quote, no byte above 0x7F and no NUL (NUL bytes may tell UTF-16).
 bool plain_ascii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c != '"' && static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return c != '"' && c != '\0' && static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Peeks with every separator, starting at `first`, then reads with `sep`.

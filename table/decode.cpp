@@ -4,6 +4,7 @@
 // has to stay visible (kInvalidMark) to fault only its own record.
 #include "table/detail/decode.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -191,18 +192,22 @@ constexpr std::array<Mark, 3> kMarks = {{{"\xEF\xBB\xBF", Encoding::Utf8Bom},
                                          {"\xFF\xFE", Encoding::Utf16Le},
                                          {"\xFE\xFF", Encoding::Utf16Be}}};
 
-// Text without a byte-order mark that has NUL bytes in its first
-// kMaxHeldBack bytes at odd offsets only is UTF-16LE, at even offsets only
-// UTF-16BE: an ASCII character is a NUL and its byte there (and a table's
-// header names its columns in ASCII), while a NUL is never a character of
-// UTF-8 or Windows-1251 text that a spreadsheet writes.
+// Text without a byte-order mark whose first kMaxHeldBack bytes have NUL
+// bytes at odd offsets only, in a quarter of its two-byte units at least
+// (and four: a header names gs, skr, prpos and po),
+// is UTF-16LE; at even offsets only, UTF-16BE.  An ASCII character in
+// UTF-16 is its byte and a NUL, and a table's header names its columns in
+// ASCII, so its NULs are many; a NUL is never a character of the UTF-8 or
+// Windows-1251 text that a spreadsheet writes, and one or two of them
+// (text written by hand, or cut) decide nothing.
 Encoding nul_pattern(std::string_view start) {
-    bool even = false, odd = false;
+    std::size_t even = 0, odd = 0;
     for (std::size_t i = 0; i < start.size(); ++i) {
-        if (start[i] == '\0') (i % 2 == 0 ? even : odd) = true;
+        if (start[i] == '\0') ++(i % 2 == 0 ? even : odd);
     }
-    if (odd && !even) return Encoding::Utf16Le;
-    if (even && !odd) return Encoding::Utf16Be;
+    const std::size_t enough = std::max<std::size_t>(4, start.size() / 2 / 4);
+    if (odd >= enough && even == 0) return Encoding::Utf16Le;
+    if (even >= enough && odd == 0) return Encoding::Utf16Be;
     return Encoding::Ascii;
 }
 

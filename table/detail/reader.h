@@ -7,7 +7,8 @@
 //   EF BB BF ...   UTF-8 with a byte-order mark (dropped)       Utf8Bom
 //   FF FE ...      UTF-16, little-endian (mark dropped)         Utf16Le
 //   FE FF ...      UTF-16, big-endian (mark dropped)            Utf16Be
-//   no mark, NUL bytes among the first 64 at odd offsets only   Utf16Le
+//   no mark, NUL bytes among the first 64 at odd offsets only,
+//                  in a quarter of the units at least           Utf16Le
 //                  at even offsets only (an ASCII character in
 //                  UTF-16 is its byte and a NUL)                Utf16Be
 //   otherwise      ASCII until the first byte above 0x7F; then UTF-8 when

@@ -120,7 +120,9 @@ TEST(TableMemory, RowsOfAMillionCellsStayUnderTheBound) {
 // stays the same few megabytes, and under a limit that holds fewer stacks
 // the table is computed all the same (never out of memory, 71).
 TEST(TableMemory, ManyThreadsOnManyRowsStayUnderTheBound) {
-    constexpr std::size_t kRows = 5000000;
+    // Under a sanitizer nothing is measured, and a tenth of the rows runs
+    // the same ring in a tenth of the time.
+    constexpr std::size_t kRows = e2e::kSanitizerRunTime ? 500000 : 5000000;
     const std::string dir = e2e::make_temp_dir();
     const std::string input = write_narrow_table(dir, kRows);
     for (const bool limited : {false, true}) {

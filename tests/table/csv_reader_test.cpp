@@ -135,6 +135,8 @@ const std::vector<Case> kCases = {
      Encoding::Utf16Le},
     {"UTF-16BE without a mark", utf16(u"gs;po\n1;2\n", true, false), ';', {{1, {"gs", "po"}}, {2, {"1", "2"}}},
      Encoding::Utf16Be},
+    {"a NUL or two are no UTF-16: characters of the text",
+     std::string("a\0b\0,c\nd\n", 9), ',', {{1, {std::string("a\0b\0", 4), "c"}}, {2, {"d"}}}},
     {"Windows-1251: letters, Ё ё №; the unassigned 0x98 is no text, as an invalid UTF-8 byte",
      "\xC2\xE0\xF0\xE8\xE0\xED\xF2;gs\n\xA8\xB8 \xB9 1;\x98\n",
      ';',
