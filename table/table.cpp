@@ -83,9 +83,10 @@ std::size_t records_held(const Block& b) {
 
 // How many threads, how many blocks in flight and how much memory for them:
 // where the process's limit is low, a smaller budget and fewer threads (a
-// stack each) fit under it; a limit too low for one block of the widest
-// record is no reason to refuse a table of narrow ones, so the budget never
-// goes below that.
+// stack each) fit under it.  The budget never goes below two records of the
+// reader's limit, since a wide table needs that much on one thread; it is a
+// bound, not an allocation, so a narrow table under a lower limit still
+// runs in a fraction of it.
 struct Plan {
     unsigned threads;
     std::size_t slots;
