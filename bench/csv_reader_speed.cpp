@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     std::size_t count = 0, cells = 0, held = 0;
     const auto start = std::chrono::steady_clock::now();
     while (reader.next(rec)) {
-        ++count, cells += rec.cells.size();
+        ++count, cells += rec.cells().size();
         if ((count & 0xFFFF) == 0) held = std::max(held, reader.held_bytes());
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

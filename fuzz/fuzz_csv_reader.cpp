@@ -13,9 +13,9 @@
 //   TooLong;
 // - peek_first, with the separators in any order, gives the first record
 //   that next() gives with that separator;
-// - a record without a fault, written back with csv::append_cell and read
+// - a record without a fault, written back with table::append_cell and read
 //   again, gives its cells again;
-// - ASCII without a quote reads as its non-empty lines split at the
+// - ASCII without a quote or a NUL reads as its non-empty lines split at the
 //   separator, a line over the limit TooLong.
 #include <algorithm>
 #include <array>
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "table/detail/csv.h"
+#include "table/table.h"
 #include "table/detail/reader.h"
 
 namespace {
@@ -79,10 +79,10 @@ std::vector<Rec> read_all(std::string_view bytes, char sep, Feed feed, std::size
     for (csv::Record r; reader.next(r);) {
         require(r.line >= 1 && r.line <= bytes.size() + 1, "a line within the input");
         require(out.empty() || r.line > out.back().line, "lines rise");
-        require((r.fault == csv::Fault::TooLong) == r.cells.empty(), "cells unless TooLong");
-        for (const std::string& c : r.cells) require(valid_utf8(c), "cells are UTF-8");
+        require((r.fault == csv::Fault::TooLong) == r.cells().empty(), "cells unless TooLong");
+        for (const std::string& c : r.cells()) require(valid_utf8(c), "cells are UTF-8");
         require(reader.held_bytes() <= room, "memory within the chunk's and the limit's room");
-        out.push_back({r.line, r.cells, r.fault});
+        out.push_back({r.line, r.cells(), r.fault});
     }
     require(source.left() == 0, "every byte consumed");
     require(!reader.source_failed(), "a string never fails");
@@ -91,13 +91,15 @@ std::vector<Rec> read_all(std::string_view bytes, char sep, Feed feed, std::size
 
 // Fault-free records written with the writer's quoting read back the same.
 void check_round_trip(const std::vector<Rec>& records, char sep) {
-    std::string text = "h\r\n"; // no cell of the records can then pass for a byte-order mark
+    // The byte-order mark tells the text UTF-8 whatever NUL bytes its cells
+    // hold, and the "h" line keeps a cell from passing for another mark.
+    std::string text = "\xEF\xBB\xBFh\r\n";
     std::vector<std::vector<std::string>> kept;
     for (const Rec& r : records) {
         if (r.fault != csv::Fault::None || (r.cells.size() == 1 && r.cells[0].empty())) continue; // "" is an empty line
         for (std::size_t j = 0; j < r.cells.size(); ++j) {
             if (j > 0) text += sep;
-            csv::append_cell(text, r.cells[j], sep);
+            table::append_cell(text, r.cells[j], sep);
         }
         text += "\r\n";
         kept.push_back(r.cells);
@@ -130,8 +132,10 @@ std::vector<Rec> plain_lines(std::string_view bytes, char sep, std::size_t limit
     return out;
 }
 
+// No quote, no byte above 0x7F and no NUL (NUL bytes may tell UTF-16).
 bool plain_ascii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c != '"' && static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return c != '"' && c != '\0' && static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Peeks with every separator, starting at `first`, then reads with `sep`.
@@ -143,7 +147,7 @@ void check_peeks(std::string_view bytes, std::size_t first, const std::array<std
         const std::size_t s = (first + k) % 3;
         const bool got = reader.peek_first(kSeparators[s], r);
         require(got == !whole[s].empty(), "peek finds a record where next() does");
-        if (got) require((Rec{r.line, r.cells, r.fault}) == whole[s].front(), "peek gives next()'s first record");
+        if (got) require((Rec{r.line, r.cells(), r.fault}) == whole[s].front(), "peek gives next()'s first record");
     }
 }
 

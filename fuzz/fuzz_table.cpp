@@ -50,17 +50,20 @@ public:
 // record whole, with `cells` cells each; returns the records after the
 // header.
 std::uint64_t rows_read_back(const std::string& text, char separator, std::size_t& header_cells) {
-    table::csv::StringSource source(text);
+    // The output is UTF-8, written here without its byte-order mark; the
+    // mark tells the reader so, whatever NUL bytes its cells hold.
+    const std::string marked = "\xEF\xBB\xBF" + text;
+    table::csv::StringSource source(marked);
     table::csv::Reader reader(source);
     reader.use_separator(separator);
     table::csv::Record r;
     require(reader.next(r), "the header is written");
     require(r.fault == table::csv::Fault::None, "the header reads back");
-    header_cells = r.cells.size();
+    header_cells = r.cells().size();
     std::uint64_t rows = 0;
     while (reader.next(r)) {
         require(r.fault == table::csv::Fault::None, "every row reads back whole");
-        require(r.cells.size() == header_cells, "every row has the header's cells");
+        require(r.cells().size() == header_cells, "every row has the header's cells");
         ++rows;
     }
     return rows;

@@ -6,24 +6,16 @@
 #include "textio/field.h"
 #include "textio/quote.h"
 #include "textio/stop.h"
+#include "textio/trim.h"
 
 namespace kit::rows {
 namespace {
 
 using words::Word;
 
-std::string figure(double v, int decimals) {
-    const textio::FieldText t = textio::real_text(v, decimals);
-    std::string_view text = t.view();
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return std::string(text);
-}
+using textio::trimmed;
 
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return std::string(s);
-}
+std::string figure(double v, int decimals) { return std::string(textio::real_text(v, decimals).figure()); }
 
 } // namespace
 

@@ -14,6 +14,10 @@
 //   drain(slot)    on the calling thread, strictly in the order the blocks
 //                  were filled: hands the block on; false stops the run
 //                  (the blocks after it are computed, never drained)
+//   room()         on the calling thread, before each fill while other
+//                  blocks are in flight: false holds the fill back until
+//                  the oldest block is drained (the memory the job allows
+//                  its blocks is taken)
 // A slot is filled again only after it was drained.
 //
 // Workers: up to `threads`, each started by the platform with a small
@@ -40,6 +44,7 @@ public:
     virtual bool fill(std::size_t slot) = 0;
     virtual void compute(std::size_t slot) = 0;
     virtual bool drain(std::size_t slot) = 0;
+    virtual bool room() { return true; }
 
 protected:
     ~BlockJob() = default;
@@ -58,6 +63,14 @@ BlockRun run_blocks(BlockJob& job, unsigned threads, std::size_t slots);
 // The processors this process may run on (at least 1; 1 where threads are
 // not to be had).
 unsigned processor_count();
+
+// The memory a worker's own stack takes (its address space).
+std::size_t worker_bytes();
+
+// The most memory the process may take, as its limits tell it (on Linux
+// the lower of the address-space and data-segment limits); SIZE_MAX where
+// no limit is set or known.
+std::size_t memory_limit();
 
 // Whether run_blocks can have workers at all (false under WebAssembly,
 // where every block is computed on the calling thread between its fill and

@@ -3,6 +3,8 @@
 // order.
 #include "platform/blocks.h"
 
+#include <cstdint>
+
 namespace platform {
 
 BlockRun run_blocks(BlockJob& job, unsigned, std::size_t) {
@@ -17,5 +19,11 @@ BlockRun run_blocks(BlockJob& job, unsigned, std::size_t) {
 unsigned processor_count() { return 1; }
 
 bool threads_available() { return false; }
+
+std::size_t worker_bytes() { return 0; }
+
+// A WebAssembly module's memory grows up to what the engine gives it; it
+// has no limit to ask for.
+std::size_t memory_limit() { return SIZE_MAX; }
 
 } // namespace platform

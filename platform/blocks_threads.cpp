@@ -92,7 +92,7 @@ bool run_ring(Ring& r, std::size_t slots) {
     std::size_t filled = 0, drained = 0;
     bool ended = false;
     for (;;) {
-        while (!ended && filled - drained < slots) {
+        while (!ended && filled - drained < slots && (filled == drained || r.job->room())) {
             const std::size_t slot = filled % slots;
             if (!r.job->fill(slot)) {
                 ended = true;
@@ -157,5 +157,7 @@ unsigned processor_count() {
 }
 
 bool threads_available() { return true; }
+
+std::size_t worker_bytes() { return kWorkerStack; }
 
 } // namespace platform

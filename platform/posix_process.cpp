@@ -1,11 +1,18 @@
-// posix_process.cpp - preparing the process on Linux (see process.h).
+// posix_process.cpp - preparing the process on Linux (see process.h), and
+// the memory its limits allow (blocks.h).
 #include "platform/process.h"
 #include "platform/platform.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
+
+#include "platform/blocks.h"
 
 namespace platform::process {
 
@@ -32,3 +39,17 @@ void plug_closed_descriptor(int fd) {
 }
 
 } // namespace platform::process
+
+namespace platform {
+
+std::size_t memory_limit() {
+    std::size_t most = SIZE_MAX;
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit l{};
+        if (getrlimit(resource, &l) == 0 && l.rlim_cur != RLIM_INFINITY)
+            most = std::min<std::size_t>(most, static_cast<std::size_t>(l.rlim_cur));
+    }
+    return most;
+}
+
+} // namespace platform

@@ -7,8 +7,10 @@
 // the Russian texts read right whatever the console's code page.
 #include "platform/windows_api.h"
 
+#include <cstdint>
 #include <string>
 
+#include "platform/blocks.h"
 #include "platform/platform.h"
 #include "platform/stop_numbers.h"
 
@@ -243,5 +245,9 @@ void exit_process(int status) {
 
 // No signals: the status a POSIX shell shows for a filter a closed pipe ended.
 void end_for_closed_pipe() { ExitProcess(kClosedPipeStatus); }
+
+// A job object may cap the process's memory, but nothing here runs under
+// one that does; the blocks keep to their own bound regardless.
+std::size_t memory_limit() { return SIZE_MAX; }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 // has to stay visible (kInvalidMark) to fault only its own record.
 #include "table/detail/decode.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -15,12 +16,13 @@ namespace {
 using Byte = unsigned char;
 
 // Windows-1251 from 0x80 on; 0xC0-0xFF are А-я, U+0410 up.  0x98 is
-// unassigned in the code page: U+FFFD, the replacement character.
+// unassigned in the code page: 0 here, no character; the byte is not text
+// and faults its record as an invalid UTF-8 byte does.
 constexpr std::array<char16_t, 64> kCp1251Specials = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88-8F
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
-    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98-9F
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98-9F
     0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0-A7
     0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8-AF
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0-B7
@@ -107,7 +109,11 @@ Decoded decode_utf8(const Byte* in, std::size_t n, bool last, char* out) {
 
 Decoded decode_cp1251(const Byte* in, std::size_t n, char* out) {
     std::size_t i = 0, w = 0;
-    while ((i = copy_ascii(in, i, n, out, w)) < n) w += put_utf8(out + w, cp1251_code_point(in[i++]));
+    while ((i = copy_ascii(in, i, n, out, w)) < n) {
+        const char32_t cp = cp1251_code_point(in[i++]);
+        if (cp == 0) out[w++] = kInvalidMark;
+        else w += put_utf8(out + w, cp);
+    }
     return {n, w};
 }
 
@@ -186,8 +192,28 @@ constexpr std::array<Mark, 3> kMarks = {{{"\xEF\xBB\xBF", Encoding::Utf8Bom},
                                          {"\xFF\xFE", Encoding::Utf16Le},
                                          {"\xFE\xFF", Encoding::Utf16Be}}};
 
-// The byte-order mark's length (0: none, the input is read as ASCII on);
-// SIZE_MAX while the bytes there could still be a mark's start.
+// Text without a byte-order mark whose first kMaxHeldBack bytes have NUL
+// bytes at odd offsets only, in a quarter of its two-byte units at least
+// (and four: a header names gs, skr, prpos and po),
+// is UTF-16LE; at even offsets only, UTF-16BE.  An ASCII character in
+// UTF-16 is its byte and a NUL, and a table's header names its columns in
+// ASCII, so its NULs are many; a NUL is never a character of the UTF-8 or
+// Windows-1251 text that a spreadsheet writes, and one or two of them
+// (text written by hand, or cut) decide nothing.
+Encoding nul_pattern(std::string_view start) {
+    std::size_t even = 0, odd = 0;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        if (start[i] == '\0') ++(i % 2 == 0 ? even : odd);
+    }
+    const std::size_t enough = std::max<std::size_t>(4, start.size() / 2 / 4);
+    if (odd >= enough && even == 0) return Encoding::Utf16Le;
+    if (even >= enough && odd == 0) return Encoding::Utf16Be;
+    return Encoding::Ascii;
+}
+
+// The byte-order mark's length (0: none, the input is read as ASCII on, or
+// as UTF-16 by its NUL bytes); SIZE_MAX while the bytes there could still
+// be a mark's start or are too few to tell the NUL bytes' pattern.
 std::size_t pass_mark(DecodeState& state, std::string_view start, bool last) {
     for (const Mark& m : kMarks) {
         if (start.substr(0, m.bytes.size()) == m.bytes) {
@@ -196,7 +222,8 @@ std::size_t pass_mark(DecodeState& state, std::string_view start, bool last) {
         }
         if (!last && start.size() < m.bytes.size() && m.bytes.substr(0, start.size()) == start) return SIZE_MAX;
     }
-    state.encoding = Encoding::Ascii;
+    if (!last && start.size() < kMaxHeldBack) return SIZE_MAX;
+    state.encoding = nul_pattern(start.substr(0, kMaxHeldBack));
     return 0;
 }
 

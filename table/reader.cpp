@@ -20,6 +20,13 @@ Source::Got StringSource::read(char* buffer, std::size_t capacity) {
     return {n, false};
 }
 
+std::vector<std::string> Record::cells() const {
+    std::vector<std::string> out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) out.emplace_back(cell(i));
+    return out;
+}
+
 Reader::Reader(Source& source, Limits limits)
     : source_(source), limits_(limits), classes_(classes_for(',')), raw_(limits.chunk + kMaxHeldBack) {
     assert(limits.chunk > 0 && limits.record > 0);
@@ -103,7 +110,8 @@ bool Reader::read(const ByteClasses& classes, Record& out, bool consume) {
     if (step == Step::Unclosed || (step == Step::OverLimit && over_limit_in_old_quote(pending(), s))) {
         end_at_quote_line(pending(), classes, s, out);
     } else if (step == Step::OverLimit) {
-        out.cells.clear();
+        out.text.clear();
+        out.ends.clear();
         out.fault = Fault::TooLong;
         if (consume) begin_ += s.at, skip_rest_of_line(s.line);
         return true;

@@ -26,18 +26,16 @@ std::size_t run_end(std::string_view text, std::size_t at, const ByteClasses& c,
     return at;
 }
 
-// The cell being read; cells past it are left from an earlier record, to
-// be reused (their storage kept) or cut off at the record's end.
-std::string& cell(Record& out, const Scan& s) { return out.cells[s.cell]; }
+// The cell being read is the record's text after the last cell's end.
+void end_last_cell(Record& out) { out.ends.push_back(static_cast<std::uint32_t>(out.text.size())); }
 
-void append_invalid(Record& out, const Scan& s) {
-    cell(out, s) += kReplacement;
+void append_invalid(Record& out) {
+    out.text += kReplacement;
     if (out.fault == Fault::None) out.fault = Fault::InvalidText;
 }
 
 void new_cell(Record& out, Scan& s) {
-    if (++s.cell == out.cells.size()) out.cells.emplace_back();
-    else out.cells[s.cell].clear();
+    end_last_cell(out);
     s.lex = Lex::FieldStart;
     ++s.at;
 }
@@ -65,20 +63,20 @@ bool step_field_start(std::string_view text, const ByteClasses& c, Scan& s, Reco
 
 bool step_unquoted(std::string_view text, const ByteClasses& c, Scan& s, Record& out) {
     const std::size_t end = run_end(text, s.at, c, kEndsUnquoted);
-    cell(out, s).append(text.data() + s.at, end - s.at);
+    out.text.append(text.data() + s.at, end - s.at);
     s.at = end;
     if (end == text.size()) return false;
     switch (kind_of(c, text[end])) {
     case kSeparator: new_cell(out, s); return false;
     case kLineEnd: return true;
-    default: append_invalid(out, s), ++s.at; return false;
+    default: append_invalid(out), ++s.at; return false;
     }
 }
 
 // A line end in quotes belongs to the cell; CR LF counts as one line.
 bool step_quoted(std::string_view text, const ByteClasses& c, Scan& s, Record& out) {
     const std::size_t end = run_end(text, s.at, c, kEndsQuoted);
-    cell(out, s).append(text.data() + s.at, end - s.at);
+    out.text.append(text.data() + s.at, end - s.at);
     if (end > s.at) s.after_cr = false;
     s.at = end;
     if (end == text.size()) return false;
@@ -88,9 +86,9 @@ bool step_quoted(std::string_view text, const ByteClasses& c, Scan& s, Record& o
     case kLineEnd:
         if (ch == '\r' || !s.after_cr) ++s.line;
         s.after_cr = ch == '\r';
-        cell(out, s) += ch;
+        out.text += ch;
         break;
-    default: append_invalid(out, s), s.after_cr = false; break;
+    default: append_invalid(out), s.after_cr = false; break;
     }
     ++s.at;
     return false;
@@ -100,7 +98,7 @@ bool step_quoted(std::string_view text, const ByteClasses& c, Scan& s, Record& o
 // to the separator appended as it stands.
 bool step_quote_seen(std::string_view text, const ByteClasses& c, Scan& s, Record& out) {
     if (kind_of(c, text[s.at]) != kQuote) return step_unquoted_start(text[s.at], c, s, out);
-    cell(out, s) += '"';
+    out.text += '"';
     s.lex = Lex::Quoted, s.after_cr = false;
     ++s.at;
     return false;
@@ -122,7 +120,7 @@ Step pass_line_end(std::string_view text, bool last, Scan& s, Record& out) {
     const std::size_t at = s.at;
     if (text[at] == '\r' && at + 1 == text.size() && !last) return Step::NeedMore;
     s.next = at + 1 + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
-    out.cells.resize(s.cell + 1);
+    end_last_cell(out);
     return Step::Ended;
 }
 
@@ -130,8 +128,8 @@ Step pass_line_end(std::string_view text, bool last, Scan& s, Record& out) {
 
 void start_record(Record& out) {
     out.fault = Fault::None;
-    if (out.cells.empty()) out.cells.emplace_back();
-    else out.cells[0].clear();
+    out.text.clear();
+    out.ends.clear();
 }
 
 ByteClasses classes_for(char separator) {
@@ -158,7 +156,7 @@ Step scan_record(std::string_view text, std::size_t limit, bool last, const Byte
         return line_end && s.lex != Lex::Quoted ? pass_line_end(text, last, s, out) : Step::OverLimit;
     }
     if (!last) return Step::NeedMore;
-    out.cells.resize(s.cell + 1);
+    end_last_cell(out);
     if (s.lex == Lex::Quoted) return Step::Unclosed;
     s.next = text.size();
     return Step::Ended;

@@ -9,13 +9,21 @@
 // is quoted up to its closing quote ("" inside, separators and line ends
 // belong to it), a quote anywhere else is a character; records end in CR LF,
 // LF or CR; an empty line is no record.  The text is UTF-8 (with or without
-// a byte-order mark), UTF-16 with a byte-order mark, or else Windows-1251 (a
-// Russian spreadsheet's CSV); every cell comes out as UTF-8.
+// a byte-order mark), UTF-16 (with a byte-order mark, or without one told by
+// the NUL bytes of its ASCII characters), or else Windows-1251 (a Russian
+// spreadsheet's CSV); every cell comes out as UTF-8.  Bytes that are no
+// text of the encoding (invalid UTF-8, Windows-1251's unassigned 0x98)
+// refuse their row.  Column names match in any case of the Latin and the
+// Cyrillic letters; two columns of one input name refuse the header.
 // Each input cell is one variant's input text (variant/variant.h): one
-// number of the prompt's form, blanks around it allowed.  With ';' a decimal
-// comma in the four input cells reads as a point (what a spreadsheet in a
-// Russian locale writes with that separator); with ',' or tab it is refused,
-// the reason saying that the program reads a decimal point.
+// number of the prompt's form, blanks around it allowed.  A comma in the
+// four input cells cannot be the separator there (with ',' it stood in
+// quotes), so it is a decimal comma and reads as a point, as a spreadsheet
+// in a Russian locale writes it: with ';', with tab (its "Unicode text"),
+// and quoted with ','.  With tab or ',' a comma that may group thousands
+// ("1,000": one to three digits, the comma, three digits) is refused
+// instead, since an English spreadsheet writes a thousand so.  The console
+// program's own reading of numbers is another matter: it reads a point.
 //
 // Output, UTF-8 (with a byte-order mark unless told otherwise, so that a
 // spreadsheet opens it as UTF-8): the header and every record with its cells
@@ -41,12 +49,17 @@
 //        1000,15,1,2,Ivanov,converged,,821,0.069,0.493,2304,278,2.5790788095158335,...
 //   a row "1 000,15,1,2" -> refused, the weight GS '1 000' is more than one number ...
 //   a row "1000,15,1,0"  -> stop 200, division by zero: a tyre pressure PO of 0 ...
+//   a row "\"1000,5\",15,1,2" -> computed with GS 1000.5
+//   a row "1,000\t15\t1\t2" (tab) -> refused, the weight GS '1,000' is ambiguous ...
 //   header "gs,skr,po"   -> BadHeader: the header has no column prpos
 //
 // Every record gives exactly one output row, in the input's order, and the
 // same bytes whatever the number of threads.  Memory stays bounded whatever
-// the number of rows: records are read, computed in blocks over the
-// threads and written in order (platform/blocks.h).
+// the number of rows, their width and the threads: records are read,
+// computed in blocks over the threads and written in order
+// (platform/blocks.h), each block bounded by the bytes it holds and all of
+// them by one budget; no more threads than processors, fewer where the
+// process's memory limit leaves room for fewer.
 #pragma once
 
 #include <array>
@@ -58,6 +71,7 @@
 #include <string_view>
 #include <vector>
 
+#include "variant/variant.h"
 #include "words/words.h"
 
 namespace table {
@@ -108,7 +122,7 @@ struct Summary {
     } kind = Kind::Done;
     std::string message;         // NoHeader, BadHeader: what is wrong, in the options' language
     std::uint64_t rows = 0;      // rows written, the header not counted
-    std::uint64_t by_course[5] = {}; // rows of each variant::Course (refused records counted as Refused)
+    std::uint64_t by_course[variant::kCourses] = {}; // rows of each variant::Course (refused records counted as Refused)
     std::string_view encoding;   // the input's: "UTF-8", "Windows-1251", ... (table/detail/reader.h)
     char separator = ',';        // the header's, and the output's
     unsigned workers = 0;        // threads that computed rows
@@ -158,11 +172,19 @@ public:
     // The header's separator and names, as read.
     char separator() const;
     const std::vector<std::string>& names() const;
-    // Where the column `name` (ASCII, lower case) stands, its name matched
-    // in any ASCII case with blanks around it ignored; the first of two;
+    // Where the column `name` stands, matched in any case of the Latin and
+    // the Cyrillic letters with blanks around it ignored; the first of two;
     // kNoColumn when the header has none.
     //   header "Student, GS,skr,prpos,po": column("student") -> 0
+    //   header "СТУДЕНТ;gs;skr;prpos;po":  column("студент") -> 0
     std::size_t column(std::string_view name) const;
+    // Empty when the header names `name` (matched as column() matches it)
+    // once at most; otherwise, in `lang`, that it names it twice, both
+    // names as written with their column numbers (the input columns are
+    // refused so by open() itself).
+    //   header "gs,skr,prpos,po,Pymax,pymax": named_twice("pymax", En) ->
+    //     "the header names the column pymax twice: 'Pymax' (column 5) and 'pymax' (column 6)"
+    std::string named_twice(std::string_view name, words::Lang lang) const;
     // The next record; false at the end of the input.
     bool next(VariantRecord& r, words::Lang lang);
     // The input's encoding as far as it was read (final at the end), and

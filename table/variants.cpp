@@ -3,7 +3,6 @@
 // something other than the table from its rows.
 #include <utility>
 
-#include "table/detail/csv.h"
 #include "table/detail/header.h"
 #include "table/detail/reader.h"
 #include "table/detail/row.h"
@@ -17,6 +16,7 @@ struct Variants::State {
     csv::Reader reader;
     header::Header header;
     csv::Record record;
+    std::vector<std::string> names; // the header's names as strings, made when first asked for
 };
 
 Variants::Variants(Input& in) : s_(std::make_unique<State>(in)) {}
@@ -33,11 +33,18 @@ Summary::Kind Variants::open(words::Lang lang, std::string& message) {
 
 char Variants::separator() const { return s_->header.separator; }
 
-const std::vector<std::string>& Variants::names() const { return s_->header.names; }
+const std::vector<std::string>& Variants::names() const {
+    if (s_->names.size() != s_->header.names.size()) s_->names = s_->header.names.cells();
+    return s_->names;
+}
 
 std::size_t Variants::column(std::string_view name) const {
     const std::size_t j = header::find(s_->header, name);
     return j < s_->header.names.size() ? j : kNoColumn;
+}
+
+std::string Variants::named_twice(std::string_view name, words::Lang lang) const {
+    return header::named_twice(s_->header, name, lang);
 }
 
 bool Variants::next(VariantRecord& r, words::Lang lang) {
@@ -46,17 +53,14 @@ bool Variants::next(VariantRecord& r, words::Lang lang) {
     const header::Header& h = s_->header;
     r.line = record.line;
     r.fault = row::record_fault(record, h, lang, encoding());
-    for (std::size_t k = 0; k < r.input.size(); ++k)
-        r.input[k] = r.fault.empty() ? row::input_text(record.cells[h.column[k]], h.separator) : std::string();
-    r.cells = std::move(record.cells);
-    record.cells.clear();
+    for (std::string& input : r.input) input.clear();
+    if (r.fault.empty()) r.fault = row::input_texts(record, h, lang, r.input);
+    r.cells = record.cells();
     return true;
 }
 
 std::string_view Variants::encoding() const { return csv::encoding_name(s_->reader.encoding()); }
 
 bool Variants::read_failed() const { return s_->reader.source_failed(); }
-
-void append_cell(std::string& out, std::string_view value, char separator) { csv::append_cell(out, value, separator); }
 
 } // namespace table

@@ -29,6 +29,15 @@ struct FieldText {
     std::array<char, kFieldCapacity> bytes;
     int length;
     std::string_view view() const { return {bytes.data(), static_cast<std::size_t>(length)}; }
+    // The figure without the spaces in front that widen its field (the
+    // scientific form begins with one as well): what a table cell shows.
+    //   real_text(821.45, 0).figure() -> "821"
+    //   real_text(1e36, 0).figure()   -> "1.00000000000000E+036"
+    std::string_view figure() const {
+        std::string_view v = view();
+        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+        return v;
+    }
 };
 
 // Decimal integer: "-" for negatives, no plus, no leading zeros.

@@ -30,6 +30,7 @@
 // Variants on different threads are independent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ enum class Course : std::uint8_t {
     Stop,        // the program's run stops (an arithmetic fault, an input too large)
     Refused,     // an input text that the program does not read as a number of its form
 };
+// How many courses there are (Refused is the last), for a count of each.
+inline constexpr std::size_t kCourses = static_cast<std::size_t>(Course::Refused) + 1;
 
 enum class Input : std::uint8_t { GS, SKR, PRPOS, PO };
 

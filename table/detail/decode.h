@@ -30,13 +30,17 @@ struct Decoded {
 
 // Decodes a prefix of in[0, n) into `out`, which has room for kMaxGrowth * n
 // bytes.  The bytes past `used` (at most kMaxHeldBack) cannot be decoded
-// yet: a byte-order mark's start, a sequence cut by the chunk's end, the
-// deciding run not yet complete; they are to be passed again in front of
-// the next bytes.  With `last` (no bytes follow) every byte is used.
-//   {}, "ab\xD0", last=false -> used 2, "ab"         (a UTF-8 letter's first byte?)
+// yet: the input's first kMaxHeldBack bytes (a byte-order mark, or the
+// pattern of NUL bytes that tells UTF-16 without one), a sequence cut by
+// the chunk's end, the deciding run not yet complete; they are to be passed
+// again in front of the next bytes.  With `last` (no bytes follow) every
+// byte is used.
+//   {}, "ab\xD0", last=false -> used 0                (too few to tell UTF-16)
+//   {Ascii, started}, "ab\xD0", last=false -> used 2, "ab" (a UTF-8 letter's first byte?)
 //   {}, "\xD0\xB0", last      -> used 2, "\xD0\xB0"   state Utf8 ("а")
 //   {}, "\xE0", last          -> used 1, "\xD0\xB0"   state Windows1251 ("а")
 //   {}, "\xFF\xFE" "a\0", last -> used 4, "a"         state Utf16Le
+//   {}, "a\0b\0", last      -> used 4, "ab"          state Utf16Le (no mark)
 Decoded decode(DecodeState& state, const char* in, std::size_t n, bool last, char* out);
 
 } // namespace table::csv

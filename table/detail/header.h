@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "table/detail/reader.h"
 #include "words/words.h"
@@ -17,7 +17,7 @@ inline constexpr std::array<const char*, 4> kInputColumns = {"gs", "skr", "prpos
 
 struct Header {
     char separator = ',';
-    std::vector<std::string> names;      // as written
+    csv::Record names;                   // as written, a cell a name
     std::array<std::size_t, 4> column{}; // where gs, skr, prpos, po stand
 };
 
@@ -27,15 +27,26 @@ enum class Found : unsigned char { Header, Empty, Bad };
 // and takes the first that gives all four columns; `reader` is then set to
 // read the rows with it.  Otherwise Empty (no record at all) or Bad, with
 // `message` (in `lang`) set: for Bad the message of the separator that
-// split the header into the most names.
+// split the header into the most names.  Two columns of one input name in
+// any case are Bad, the message naming both as written.
 //   "student;gs;SKR;prpos;po"  -> Header, ';', column {1, 2, 3, 4}
 //   "gs,skr,po"                -> Bad: the header has no column prpos (...)
+//   "gs,skr,prpos,po,GS"       -> Bad: ... gs twice: 'gs' (column 1) and 'GS' (column 5)
 Found read(csv::Reader& reader, words::Lang lang, Header& h, std::string& message);
 
-// Where the column named `lower` (ASCII, lower case) stands in h.names,
-// matched as the input columns are (any ASCII case, blanks around the name
-// ignored); the first of two; h.names.size() when there is none.
-//   names {"student", " Pymax "}: find(h, "pymax") -> 1
-std::size_t find(const Header& h, std::string_view lower);
+// A header name as names are matched: blanks around it cut, Latin and
+// Cyrillic capitals (UTF-8) turned small.
+//   " СТУДЕНТ " -> "студент",   "Pymax" -> "pymax"
+std::string folded(std::string_view name);
+
+// Where the column named `name` stands in h.names, matched as folded()
+// names are; the first of two; h.names.size() when there is none.
+//   names {"student", " Pymax "}: find(h, "pymax") -> 1, find(h, "PYMAX") -> 1
+std::size_t find(const Header& h, std::string_view name);
+
+// Empty when at most one column is named `name` (folded); otherwise, in
+// `lang`, that the header names it twice, naming the first two as written
+// with their column numbers.
+std::string named_twice(const Header& h, std::string_view name, words::Lang lang);
 
 } // namespace table::header

@@ -7,6 +7,10 @@
 //   EF BB BF ...   UTF-8 with a byte-order mark (dropped)       Utf8Bom
 //   FF FE ...      UTF-16, little-endian (mark dropped)         Utf16Le
 //   FE FF ...      UTF-16, big-endian (mark dropped)            Utf16Be
+//   no mark, NUL bytes among the first 64 at odd offsets only,
+//                  in a quarter of the units at least           Utf16Le
+//                  at even offsets only (an ASCII character in
+//                  UTF-16 is its byte and a NUL)                Utf16Be
 //   otherwise      ASCII until the first byte above 0x7F; then UTF-8 when
 //                  that byte's run of non-ASCII bytes (up to 64) is valid
 //                  UTF-8                                         Utf8
@@ -17,9 +21,8 @@
 // run decides soundly; the rest of the input is not looked at first, so a
 // UTF-8 file with one stray byte stays UTF-8 and only that byte's record is
 // refused.  Bytes not valid in the encoding found (invalid UTF-8, an unpaired
-// UTF-16 surrogate, a last odd UTF-16 byte) become U+FFFD in the cell and
-// make the record InvalidText.  Windows-1251's unassigned 0x98 is U+FFFD too,
-// but a byte of the code page all the same: no fault.
+// UTF-16 surrogate, a last odd UTF-16 byte, Windows-1251's unassigned 0x98)
+// become U+FFFD in the cell and make the record InvalidText.
 //   "\xC2\xE0\xF0\xE8\xE0\xED\xF2" (Windows-1251)  -> cell "Вариант"
 //   "имя\n\xC3(\n"  (UTF-8, then a cut sequence)  -> {"имя"}, {"\uFFFD(" InvalidText, line 2}
 //
@@ -79,10 +82,9 @@
 // Memory.  The source is read a chunk at a time (`Limits::chunk`, 64 KiB)
 // and the text kept is that of the record being read and the chunk after
 // it: O(chunk + the longest record kept, at most the limit), never O(input).
-// A TooLong record's skipped rest is never kept.  The cells take their text
-// and a string each (32 bytes with libstdc++): a record of the limit made of
-// separators alone, a million empty cells, takes up to 64 MiB with the
-// vector's room, once, since the records after it reuse that storage.
+// A TooLong record's skipped rest is never kept.  A record holds its text
+// and four bytes a cell (Record): at most the limit and 4 MiB of ends, with
+// the room their growth leaves up to twice that.
 #pragma once
 
 #include <array>
@@ -129,10 +131,24 @@ std::string_view encoding_name(Encoding e);
 
 enum class Fault : std::uint8_t { None, UnclosedQuote, TooLong, InvalidText };
 
+// A record's cells are its text, one after another, and where each ends:
+// a cell costs four bytes beside its text, so that a record of the limit
+// made of separators alone (a million empty cells) holds 4 MiB, not the
+// 32 MiB and more that a string a cell would take.
 struct Record {
-    std::uint64_t line = 0;         // the physical line it begins on, from 1
-    std::vector<std::string> cells; // UTF-8; at least one, none when TooLong
+    std::uint64_t line = 0;          // the physical line it begins on, from 1
     Fault fault = Fault::None;
+    std::string text;                // the cells' text, UTF-8, one after another
+    std::vector<std::uint32_t> ends; // where each cell ends in `text`; at least one cell, none when TooLong
+
+    std::size_t size() const { return ends.size(); }
+    std::string_view cell(std::size_t i) const {
+        const std::uint32_t from = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(text).substr(from, ends[i] - from);
+    }
+    std::vector<std::string> cells() const; // a copy, a string a cell
+    // The memory it holds (its storage as reserved, not only as used).
+    std::size_t held_bytes() const { return text.capacity() + ends.capacity() * sizeof(std::uint32_t); }
 };
 
 // What the decoder (decode.h) has learnt of the input's start.
@@ -161,7 +177,7 @@ public:
     // The separator next() reads with (',' until told), from its next record on.
     void use_separator(char separator);
     // The next record, from the first (the header) on; false at the end of
-    // the input.  `out`'s cells are overwritten (their storage reused).
+    // the input.  `out`'s text and ends are overwritten (their storage reused).
     bool next(Record& out);
 
     // As far as the input has been read: Ascii may still turn into Utf8 or

@@ -29,12 +29,10 @@ struct Scan {
     std::size_t quote_at = 0;     // the quote that opened the latest quoted field
     std::uint64_t quote_line = 0; // and its line
     std::size_t next = 0;         // Ended: where the next record may begin, past the line end
-    std::size_t cell = 0;         // the cell being read
 };
 
-// Sets `out` up for a record's scan: no fault, its first cell empty, the
-// cells after it (from the record before) kept for their storage until the
-// scan ends and cuts them off.
+// Sets `out` up for a record's scan: no fault, no text, no cell ended
+// (their storage kept for reuse).
 void start_record(Record& out);
 
 enum class Step : std::uint8_t {

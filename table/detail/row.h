@@ -38,9 +38,16 @@ std::vector<std::string> column_names(bool rows);
 // `encoding` where its bytes do not fit the input's text); empty if nothing.
 std::string record_fault(const csv::Record& r, const header::Header& h, words::Lang lang, std::string_view encoding);
 
-// A cell of an input column as the variant is to read it: with ';'
-// between cells, a decimal comma is a point ("1000,5" -> "1000.5").
-std::string input_text(const std::string& cell, char separator);
+// The four input cells of a record that has no fault as the variant is to
+// read them, or why they cannot be.  A comma in a cell cannot be the
+// separator there (with ',' it stood in quotes), so it is a decimal comma,
+// read as a point: "1000,5" -> "1000.5".  With tab or ',' a comma before
+// exactly three digits after one to three others ("1,000") is refused: a
+// spreadsheet in an English locale writes a thousands separator so, and
+// neither reading can be told from the other; with ';' (a Russian
+// spreadsheet's own separator) it is a decimal comma as well.
+std::string input_texts(const csv::Record& r, const header::Header& h, words::Lang lang,
+                        std::array<std::string, 4>& input);
 
 // Appends the row of `record` (line end included) and returns its
 // variant's course; a record that cannot be read or does not fit the

@@ -19,6 +19,7 @@ struct Outcome {
     const char* course;              // the study's point and the table's status ("stop" + number)
     const char* en;                  // a part of the words in English
     const char* ru;                  // ... in Russian
+    const char* table_course = nullptr; // the table's status where it reads the text otherwise
 };
 
 // 821 kg at the typical case; 927 kg on the no-overshoot course whatever
@@ -35,8 +36,10 @@ const Outcome kOutcomes[] = {
     {{"1e400", "15", "1", "2"}, 205, "stop 205", "the weight GS '1e400' is too large", "вес GS '1e400' — слишком большое число"},
     {{"1 000", "15", "1", "2"}, 2, "refused", "the weight GS '1 000' is more than one number",
      "вес GS '1 000' — больше, чем одно число"},
+    // The table is tab-separated: a comma there is a decimal comma, read as
+    // a Russian spreadsheet writes it; the diagram's argument is not.
     {{"1000", "15", "1", "2,5"}, 2, "refused", "the program reads a decimal point (2.5)",
-     "программа читает десятичную точку (2.5)"},
+     "программа читает десятичную точку (2.5)", "converged"},
 };
 
 diagram_test::Run diagram(const std::vector<std::string>& inputs, const char* lang, std::vector<std::string> options = {}) {
@@ -90,6 +93,11 @@ TEST(Outcomes, EveryFrontEndTellsTheSameOutcomeInBothLanguages) {
             EXPECT_EQ(en.err, "");
         }
         // The class table: its status token and its reason.
+        if (o.table_course != nullptr) {
+            EXPECT_EQ(en_rows[i][4], o.table_course);
+            EXPECT_EQ(ru_rows[i][4], o.table_course);
+            continue;
+        }
         EXPECT_EQ(en_rows[i][4], o.course);
         EXPECT_EQ(ru_rows[i][4], o.course) << "the token is the same in every language";
         EXPECT_NE(en_rows[i][5].find(o.en), std::string::npos) << en_rows[i][5];

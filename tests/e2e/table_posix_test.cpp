@@ -376,7 +376,8 @@ TEST(TableCsv, HeaderFaultsAreErrorsNamingTheColumn) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"gs,skr,po\n1000,15,2\n", "the header has no column prpos"},
         {"name;gs;skr\n", "the header has no column prpos, po"},
-        {"gs,skr,prpos,po,GS\n", "the header names the column gs more than once"},
+        {"gs,skr,prpos,po,GS\n", "the header names the column gs twice: 'gs' (column 1) and 'GS' (column 5)"},
+        {"Po;gs;skr;prpos; pO \n", "the header names the column po twice: 'Po' (column 1) and ' pO ' (column 5)"},
         {"\"gs,skr,prpos,po\n", "the header cannot be read (a quoted name without its closing quote"},
         {"", "the input is empty"},
         {"\r\n\r\n", "the input is empty"},
@@ -487,16 +488,19 @@ TEST(TableCommand, SameBytesOnOneThreadAndOnMany) {
 // "Вариант 1" in the encodings a spreadsheet saves a CSV in; every one
 // comes out as the same UTF-8.
 std::string cp1251_word() { return "\xC2\xE0\xF0\xE8\xE0\xED\xF2 1"; } // В а р и а н т, code page 1251
-std::string utf16le(const std::string& ascii_and_cyrillic_utf8) {
-    std::string out = "\xFF\xFE"; // the byte-order mark
+// UTF-16 of ASCII and Cyrillic text, with or without the byte-order mark.
+std::string utf16(const std::string& ascii_and_cyrillic_utf8, bool big_endian, bool mark) {
+    std::string out = !mark ? "" : big_endian ? "\xFE\xFF" : "\xFF\xFE";
     for (std::size_t i = 0; i < ascii_and_cyrillic_utf8.size(); ++i) {
         unsigned c = static_cast<unsigned char>(ascii_and_cyrillic_utf8[i]);
         if (c >= 0xC0) c = ((c & 0x1F) << 6) | (static_cast<unsigned char>(ascii_and_cyrillic_utf8[++i]) & 0x3F);
-        out += static_cast<char>(c & 0xFF);
-        out += static_cast<char>(c >> 8);
+        const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+        out += big_endian ? hi : lo;
+        out += big_endian ? lo : hi;
     }
     return out;
 }
+std::string utf16le(const std::string& utf8) { return utf16(utf8, false, true); }
 
 TEST(TableCsv, EverySpreadsheetEncodingComesOutAsUtf8) {
     const std::string utf8 = "name;gs;skr;prpos;po\r\nВариант 1;1000;15;1;2\r\n";
@@ -509,6 +513,9 @@ TEST(TableCsv, EverySpreadsheetEncodingComesOutAsUtf8) {
         {"\xEF\xBB\xBF" + utf8, "UTF-8 with a byte-order mark"},
         {cp1251, "Windows-1251"},
         {utf16le(utf8), "UTF-16LE"},
+        // Without a mark, told by the NUL byte of each ASCII character.
+        {utf16(utf8, false, false), "UTF-16LE"},
+        {utf16(utf8, true, false), "UTF-16BE"},
     };
     for (const auto& c : cases) {
         const diagram_test::Run r = table(c.in, {"-o", "out.csv"});
@@ -518,6 +525,44 @@ TEST(TableCsv, EverySpreadsheetEncodingComesOutAsUtf8) {
         EXPECT_EQ(rows[0].at("name"), "Вариант 1") << c.encoding;
         EXPECT_EQ(rows[0].at("Pymax"), "821") << c.encoding;
         EXPECT_NE(r.err.find(std::string("the input read as ") + c.encoding), std::string::npos) << r.err;
+    }
+}
+
+// Russian Excel's "Unicode text" (UTF-16, tabs, decimal commas) and a ','
+// file whose decimal commas stand in quotes: a comma that cannot be the
+// separator is a decimal comma.  "1,000" is refused where the separator is
+// not ';': it is a thousand to an English spreadsheet and one to a Russian
+// one.  The bytes that are no text in Windows-1251 refuse their row.
+TEST(TableCsv, DecimalCommaWhereItCannotBeASeparator) {
+    const struct {
+        const char* name;
+        std::string in;
+        char separator;
+        const char* status;
+        const char* seen; // Pymax for a balance, a part of the reason otherwise
+    } cases[] = {
+        {"tab", "gs\tskr\tprpos\tpo\n1000\t15\t1\t2,0\n", '\t', "converged", "821"},
+        {"Unicode text", utf16le("студент\tgs\tskr\tprpos\tpo\r\nИванов\t1000,0\t15\t1\t2\r\n"), '\t',
+         "converged", "821"},
+        {"a quoted cell of a ',' file", "gs,skr,prpos,po\n\"1000,0\",15,1,\"2,0\"\n", ',', "converged", "821"},
+        {"';' as before", "gs;skr;prpos;po\n1000;15;1;2,0\n", ';', "converged", "821"},
+        {"a comma of thousands, or a decimal one", "gs\tskr\tprpos\tpo\n1,000\t15\t1\t2\n", '\t', "refused",
+         "the weight GS '1,000' is ambiguous: its comma may separate thousands or decimals"},
+        {"the same in quotes", "gs,skr,prpos,po\n\"-1,500\",15,1,2\n", ',', "refused", "'-1,500' is ambiguous"},
+        {"two commas are no number", "gs\tskr\tprpos\tpo\n1000\t15\t1\t2,0,0\n", '\t', "refused",
+         "the tyre pressure PO '2.0.0' is not a number"},
+        {"Windows-1251's unassigned byte", "name;gs;skr;prpos;po\n\xC8\xE2\xE0\xED\x98;1000;15;1;2\n", ';', "refused",
+         "line 2: bytes that are not Windows-1251"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const diagram_test::Run r = table(c.in, {"--no-bom"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Cells> rows = rows_of(r.out, c.separator);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at("status"), c.status);
+        const std::string& seen = rows[0].at(std::string(c.status) == "converged" ? "Pymax" : "reason");
+        EXPECT_NE(seen.find(c.seen), std::string::npos) << seen;
     }
 }
 
@@ -588,7 +633,13 @@ TEST(TableCommand, TwoMillionRowsInBoundedMemory) {
 TEST(CrossBuild, TableEqualsThisBuilds) {
     const char* other = std::getenv("TARVEL_TABLE_EXE");
     if (other == nullptr || *other == '\0') GTEST_SKIP() << "no other build named (the cross suites name one)";
-    for (const std::string& in : {csv_of(kCases, ','), csv_of(kCases, ';', true), mixed_table(3000)}) {
+    // And the spreadsheets' own forms: decimal commas in a tab file (UTF-16
+    // without a mark, as Russian Excel's "Unicode text" may come), a
+    // comma that may group thousands, Windows-1251 with its unassigned byte.
+    const std::string forms = "name\tgs\tskr\tprpos\tpo\nИванов\t1000,5\t15\t1\t2,25\nx\t1,000\t15\t1\t2\n";
+    const std::string cp1251 = "name;gs;skr;prpos;po\n\xC8\xE2\xE0\xED;1000;15;1;2\n\xC8\x98;1000;15;1;2\n";
+    for (const std::string& in : {csv_of(kCases, ','), csv_of(kCases, ';', true), mixed_table(3000),
+                                  utf16(forms, true, false), cp1251}) {
         diagram_test::Run there;
         for (int attempt = 0; attempt < 3 && there.out.empty(); ++attempt) there = table(in, {"--rows"}, table_under_test());
         const diagram_test::Run here = table(in, {"--rows"});

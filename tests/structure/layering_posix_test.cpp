@@ -110,7 +110,7 @@ TEST(Layering, WrongIncludesAreFound) {
         {"words/a.cpp", "#include \"model/model.h\"\n", 1},       // the words need nothing
         {"app/cli/a.cpp", "#include \"variant/variant.h\"\n", 1}, // the shared layer runs nothing
         {"app/tarvel-table/a.cpp", "#include \"table/table.h\"\n", 0},
-        {"app/tarvel-table/a.cpp", "#include \"table/detail/csv.h\"\n", 1}, // around table's header
+        {"app/tarvel-table/a.cpp", "#include \"table/detail/reader.h\"\n", 1}, // around table's header
         {"kit/a.cpp", "#include \"table/table.h\"\n#include \"kit/detail/rows.h\"\n", 0},
         {"kit/a.cpp", "#include \"table/detail/reader.h\"\n", 1},  // the reader only through table.h
         {"table/a.cpp", "#include \"kit/kit.h\"\n", 1},            // the table knows no kit

@@ -46,7 +46,7 @@ Read read_all(std::string_view input, char separator, std::size_t most, Limits l
     Reader reader(source, limits);
     reader.use_separator(separator);
     Read r;
-    for (Record rec; reader.next(rec);) r.records.push_back({rec.line, rec.cells, rec.fault});
+    for (Record rec; reader.next(rec);) r.records.push_back({rec.line, rec.cells(), rec.fault});
     EXPECT_EQ(source.left(), 0u) << "the whole input is read";
     r.encoding = reader.encoding();
     return r;
@@ -61,9 +61,9 @@ struct Feed {
 };
 const Feed kFeeds[] = {{"whole", SIZE_MAX, 64 * 1024}, {"byte by byte", 1, 1}, {"odd chunks", 7, 5}};
 
-// UTF-16 bytes with the byte-order mark in front.
-std::string utf16(std::u16string_view text, bool big_endian) {
-    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+// UTF-16 bytes, with the byte-order mark in front unless told.
+std::string utf16(std::u16string_view text, bool big_endian, bool mark = true) {
+    std::string out = !mark ? "" : big_endian ? "\xFE\xFF" : "\xFF\xFE";
     for (const char16_t u : text) {
         const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
         out += big_endian ? hi : lo;
@@ -126,10 +126,21 @@ const std::vector<Case> kCases = {
      ',',
      {{1, {"ok"}}, {2, {kReplacement + "x"}, Fault::InvalidText}, {3, {"end"}}},
      Encoding::Utf16Le},
-    {"Windows-1251: letters, Ё ё №, and the unassigned 0x98 as U+FFFD without a fault",
+    // Without a mark the NUL byte of each ASCII character tells UTF-16 and
+    // its order; a header names its columns in ASCII, so it has them.
+    {"UTF-16LE without a mark, read by where its NUL bytes stand",
+     utf16(u"студент\tgs\r\nЁж\t1000,5\r\n", false, false),
+     '\t',
+     {{1, {"студент", "gs"}}, {2, {"Ёж", "1000,5"}}},
+     Encoding::Utf16Le},
+    {"UTF-16BE without a mark", utf16(u"gs;po\n1;2\n", true, false), ';', {{1, {"gs", "po"}}, {2, {"1", "2"}}},
+     Encoding::Utf16Be},
+    {"a NUL or two are no UTF-16: characters of the text",
+     std::string("a\0b\0,c\nd\n", 9), ',', {{1, {std::string("a\0b\0", 4), "c"}}, {2, {"d"}}}},
+    {"Windows-1251: letters, Ё ё №; the unassigned 0x98 is no text, as an invalid UTF-8 byte",
      "\xC2\xE0\xF0\xE8\xE0\xED\xF2;gs\n\xA8\xB8 \xB9 1;\x98\n",
      ';',
-     {{1, {"Вариант", "gs"}}, {2, {"Ёё № 1", kReplacement}}},
+     {{1, {"Вариант", "gs"}}, {2, {"Ёё № 1", kReplacement}, Fault::InvalidText}},
      Encoding::Windows1251},
     {"Windows-1251 found after ASCII rows", "gs\n1\n\xDF\n", ',', {{1, {"gs"}}, {2, {"1"}}, {3, {"Я"}}},
      Encoding::Windows1251},
@@ -203,11 +214,11 @@ TEST(CsvReader, HeaderPeekedWithEachSeparatorThenReadWithTheChosenOne) {
         Record rec;
         for (const auto& [sep, expected] : peeks) {
             ASSERT_TRUE(reader.peek_first(sep, rec)) << f.name;
-            EXPECT_EQ((Expected{rec.line, rec.cells, rec.fault}), expected) << "peek with '" << sep << "', " << f.name;
+            EXPECT_EQ((Expected{rec.line, rec.cells(), rec.fault}), expected) << "peek with '" << sep << "', " << f.name;
         }
         reader.use_separator(',');
         std::vector<Expected> got;
-        while (reader.next(rec)) got.push_back({rec.line, rec.cells, rec.fault});
+        while (reader.next(rec)) got.push_back({rec.line, rec.cells(), rec.fault});
         EXPECT_EQ(got, (std::vector<Expected>{{2, {"g;s", "skr\tpo"}}, {3, {"1", "2\t3"}}})) << f.name;
     }
 }
@@ -250,7 +261,7 @@ TEST(CsvReader, TwoMillionRowsStreamInFlatMemory) {
     const std::vector<std::string> row = {"1000", "15", "1", "2", "Student 1234567"};
     while (reader.next(rec)) {
         ++count;
-        if (rec.line != count || rec.cells != row) ADD_FAILURE() << "record " << count << " at line " << rec.line;
+        if (rec.line != count || rec.cells() != row) ADD_FAILURE() << "record " << count << " at line " << rec.line;
         if (count % 1000 == 0) most_held = std::max(most_held, reader.held_bytes());
     }
     EXPECT_EQ(count, kRows);
@@ -267,7 +278,7 @@ TEST(CsvReader, LineOverOneMebibyteIsTooLongAndNotKept) {
     Reader reader(source);
     Record rec;
     std::vector<Expected> got;
-    while (reader.next(rec)) got.push_back({rec.line, rec.cells, rec.fault});
+    while (reader.next(rec)) got.push_back({rec.line, rec.cells(), rec.fault});
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0], (Expected{1, {"gs"}}));
     EXPECT_EQ(got[1], (Expected{2, {}, Fault::TooLong}));
@@ -297,7 +308,7 @@ TEST(CsvReader, SourceErrorEndsTheInputAndIsTold) {
     Reader reader(source);
     Record rec;
     std::vector<Expected> got;
-    while (reader.next(rec)) got.push_back({rec.line, rec.cells, rec.fault});
+    while (reader.next(rec)) got.push_back({rec.line, rec.cells(), rec.fault});
     EXPECT_EQ(got, (std::vector<Expected>{{1, {"a"}}, {2, {"b"}}}));
     EXPECT_TRUE(reader.source_failed());
 }
