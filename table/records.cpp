@@ -36,12 +36,12 @@ Summary::Kind Records::open(const std::function<bool(const std::vector<std::stri
     for (const char sep : kSeparators) {
         csv::Record first;
         if (!s_->reader.peek_first(sep, first)) return s_->reader.source_failed() ? Summary::Kind::ReadFailed : Summary::Kind::NoHeader;
-        if (first.fault != csv::Fault::None || !fits(first.cells)) continue;
+        if (first.fault != csv::Fault::None || !fits(first.cells())) continue;
         s_->separator = sep;
         s_->headed = true;
         s_->reader.use_separator(sep);
         s_->reader.next(s_->record); // the header, read again with its separator
-        s_->names = std::move(s_->record.cells);
+        s_->names = s_->record.cells();
         return Summary::Kind::Done;
     }
     s_->reader.use_separator(kNoSeparator);
@@ -66,8 +66,7 @@ bool Records::next(Record& r, words::Lang lang) {
     case csv::Fault::InvalidText: r.fault = words::fill(Word::RowInvalidText, lang, {line, encoding()}); break;
     case csv::Fault::None: r.fault.clear(); break;
     }
-    r.cells = std::move(record.cells);
-    record.cells.clear();
+    r.cells = record.cells();
     return true;
 }
 
