@@ -60,7 +60,7 @@ public:
     bool fill(std::size_t slot) override {
         Block& b = blocks_[slot];
         b.count = 0;
-        if (options_.resumable) platform::mark_resume_point(std::to_string(read_));
+        if (options_.resumable) platform::mark_resume_point(resume_mark());
         std::size_t bytes = 0;
         while (b.count < rows_ && bytes < kBlockBytes) {
             if (b.records.size() == b.count) b.records.emplace_back();
@@ -94,14 +94,49 @@ public:
     std::uint64_t by_course[5] = {};
     bool write_failed = false;
 
-    // Passes the first `records` rows, which the runs before wrote.
-    void skip(std::uint64_t records) {
+    // Goes on from a resume_mark(): from the reader's position where the
+    // mark has one and the input can seek, else by passing the rows the
+    // runs before wrote.
+    void resume(const std::string& mark) {
+        char* at = nullptr;
+        const std::uint64_t records = std::strtoull(mark.c_str(), &at, 10);
+        csv::Position p;
+        if (parse_position(at, p) && reader_.resume(p)) {
+            read_ = records;
+            return;
+        }
         csv::Record r;
         for (; read_ < records && reader_.next(r); ++read_) {
         }
     }
 
 private:
+    // "<records read>" and, where the reader can tell it, its position:
+    // " <source> <encoding> <started> <text> <line>".  Then a resumed run
+    // costs reading the header and one chunk, whatever the rows before.
+    std::string resume_mark() const {
+        std::string mark = std::to_string(read_);
+        csv::Position p;
+        if (!reader_.position(p)) return mark;
+        for (const std::uint64_t v : {p.source, std::uint64_t(p.decoder.encoding), std::uint64_t(p.decoder.started), p.text, p.line})
+            mark += ' ' + std::to_string(v);
+        return mark;
+    }
+
+    static bool parse_position(const char* at, csv::Position& p) {
+        std::uint64_t v[5];
+        for (std::uint64_t& x : v) {
+            if (*at != ' ') return false;
+            char* end = nullptr;
+            x = std::strtoull(at + 1, &end, 10);
+            if (end == at + 1) return false;
+            at = end;
+        }
+        if (*at != '\0' || v[1] > std::uint64_t(csv::Encoding::Windows1251) || v[2] > 1) return false;
+        p = {v[0], {csv::Encoding(v[1]), v[2] == 1}, v[3], v[4]};
+        return true;
+    }
+
     std::size_t rows_ = block_rows();
     std::uint64_t read_ = 0; // records read after the header
     csv::Reader& reader_;
@@ -149,7 +184,7 @@ Summary compute(Input& in, Output& out, const Options& options) {
     if (!resumed && !out.write(header_line(h, options))) return s.kind = Summary::Kind::WriteFailed, s;
     const unsigned threads = thread_count(options);
     Job job(reader, h, out, options, 2 * static_cast<std::size_t>(threads) + 2);
-    if (resumed) job.skip(std::strtoull(mark.c_str(), nullptr, 10));
+    if (resumed) job.resume(mark);
     const platform::BlockRun run = platform::run_blocks(job, threads, 2 * static_cast<std::size_t>(threads) + 2);
     s.workers = run.workers;
     s.rows = job.rows;
