@@ -47,7 +47,8 @@ class TypedLines extends Fd {
 }
 
 // Standard input as one whole text (a table): read to its end, then end of
-// input, as from a file.
+// input, as from a file, and like a file it seeks (a run resumed after a
+// stop goes straight to where the run before stood).
 class WholeInput extends Fd {
   constructor(bytes) {
     super();
@@ -56,9 +57,31 @@ class WholeInput extends Fd {
   }
 
   fd_read(size) {
-    const data = this.bytes.slice(this.pos, this.pos + size);
+    const data = this.bytes.subarray(this.pos, this.pos + size);
     this.pos += data.length;
     return { ret: wasi.ERRNO_SUCCESS, data };
+  }
+
+  fd_seek(offset, whence) {
+    const from = { [wasi.WHENCE_SET]: 0, [wasi.WHENCE_CUR]: this.pos, [wasi.WHENCE_END]: this.bytes.length }[whence];
+    const to = from === undefined ? -1 : from + Number(offset);
+    if (to < 0) return { ret: wasi.ERRNO_INVAL, offset: 0n };
+    this.pos = Math.min(to, this.bytes.length);
+    return { ret: wasi.ERRNO_SUCCESS, offset: BigInt(to) };
+  }
+}
+
+// Standard output handed on as it is written (the class table's rows, to
+// be shown while the rest is computed) instead of kept.
+class Streamed extends Fd {
+  constructor(sink) {
+    super();
+    this.sink = sink;
+  }
+
+  fd_write(data) {
+    this.sink(data);
+    return { ret: wasi.ERRNO_SUCCESS, nwritten: data.byteLength };
   }
 }
 
@@ -116,13 +139,14 @@ function argImports(self, args) {
 
 // Runs `module` once.  options: lines (Uint8Array each, line end included),
 // or input (a Uint8Array, the whole of standard input, then its end);
+// stdout (a function given each piece written, which then is not kept);
 // args (Uint8Array each, argv[0] first), env (strings NAME=value), files
 // (name -> Uint8Array, the current directory's contents before the run).
 // Result: { outcome: 'exit' | 'input' | 'trap', status, stdout, stderr,
 //           files (name -> Uint8Array after the run), error }.
-export async function runModule(module, { lines = [], input = null, args = [], env = [], files = {} } = {}) {
+export async function runModule(module, { lines = [], input = null, stdout: sink = null, args = [], env = [], files = {} } = {}) {
   const stdin = input ? new WholeInput(input) : new TypedLines(lines);
-  const stdout = new Collected();
+  const stdout = sink ? new Streamed(sink) : new Collected();
   const stderr = new Collected();
   const contents = new Map(Object.entries(files).map(([name, data]) => [name, new File(data)]));
   const dir = new PreopenDirectory('.', contents);
@@ -146,7 +170,7 @@ export async function runModule(module, { lines = [], input = null, args = [], e
       result.error = e;
     }
   }
-  result.stdout = stdout.bytes();
+  result.stdout = sink ? new Uint8Array(0) : stdout.bytes();
   result.stderr = stderr.bytes();
   result.files = {};
   for (const [name, entry] of dir.dir.contents) {
