@@ -1,28 +1,32 @@
 // table-rows.js - the class table's result as it comes from the worker:
 // its bytes kept exactly as the module wrote them (they are the download,
 // and the most compact form there is: a row takes its own bytes and one
-// offset), the offsets where its records end, and a record's cells parsed
-// only when it is drawn.
+// offset), each piece in a Blob of its own, which the browser holds
+// outside the page's memory (a faculty's table is 150 MB); the offsets
+// where its records end; and a record's cells parsed only when it is
+// drawn.  A small table (up to `most` rows) is also loaded whole, so that
+// it can be ordered and shown as text at once.
 //
 //   const t = new TableRows();
-//   t.add(chunk, ends);           // worker.js's { chunk, ends }, in order
-//   t.rows                        // records but the header
-//   t.header()                    // ['gs', 'skr', ..., 'status', ...]
-//   t.row(0)                      // the first variant's cells
-//   t.blob('text/csv')            // every byte, for the download
+//   t.add(chunk, ends);                 // worker.js's { chunk, ends }, in order
+//   t.rows                              // records but the header
+//   await t.read(0, 3)                  // [header cells, row 0's, row 1's]
+//   t.blob('text/csv')                  // every byte, for the download
+//   await t.load(20000)                 // small: t.loaded, t.cells(r) at once
 import { parseCsv } from './csv.js';
 
 const utf8 = new TextDecoder();
 
 export class TableRows {
   constructor() {
-    this.chunks = [];
-    this.starts = []; // each chunk's offset in the whole
+    this.pieces = []; // Blobs, in order
+    this.starts = []; // each piece's offset in the whole
     this.size = 0;
     this.ends = new Float64Array(1024); // record i ends (after its CR LF) at ends[i]
     this.records = 0;
     this.separator = null;
     this.names = null;
+    this.loaded = null; // the whole, once load() has brought it in
   }
 
   get rows() {
@@ -31,7 +35,7 @@ export class TableRows {
 
   add(chunk, ends) {
     if (chunk.length > 0) {
-      this.chunks.push(chunk);
+      this.pieces.push(new Blob([chunk]));
       this.starts.push(this.size);
       this.size += chunk.length;
     }
@@ -44,20 +48,7 @@ export class TableRows {
     this.records += ends.length;
   }
 
-  // Bytes [from, to) of the whole, across chunks.
-  bytes(from, to) {
-    let k = this.chunkAt(from);
-    const out = new Uint8Array(to - from);
-    for (let at = from; at < to; k++) {
-      const start = this.starts[k];
-      const piece = this.chunks[k].subarray(at - start, Math.min(to - start, this.chunks[k].length));
-      out.set(piece, at - from);
-      at += piece.length;
-    }
-    return out;
-  }
-
-  chunkAt(offset) {
+  pieceAt(offset) {
     let lo = 0;
     let hi = this.starts.length - 1;
     while (lo < hi) {
@@ -68,37 +59,65 @@ export class TableRows {
     return lo;
   }
 
-  // Record i's text without its CR LF (and the header without the
-  // byte-order mark).
-  text(i) {
-    const from = i === 0 ? 0 : this.ends[i - 1];
-    const s = utf8.decode(this.bytes(from, this.ends[i] - 2));
-    return i === 0 && s.startsWith('\ufeff') ? s.slice(1) : s;
+  // Bytes [from, to) of the whole.
+  async bytes(from, to) {
+    if (this.loaded) return this.loaded.subarray(from, to);
+    if (to <= from) return new Uint8Array(0);
+    const k = this.pieceAt(from);
+    const span = new Blob(this.pieces.slice(k, this.pieceAt(to - 1) + 1));
+    return new Uint8Array(await span.slice(from - this.starts[k], to - this.starts[k]).arrayBuffer());
   }
 
-  // The header's cells.  Its separator is the one that gives it the
-  // result's columns: the command writes the input's, which is ';', tab or ','.
-  header() {
-    if (this.names === null && this.records > 0) {
-      const line = this.text(0);
+  begin(i) {
+    return i === 0 ? 0 : this.ends[i - 1];
+  }
+
+  // The cells of record i, its text being `bytes` (its CR LF left out).
+  parse(i, bytes) {
+    let line = utf8.decode(bytes);
+    if (i === 0) {
+      if (line.startsWith('\ufeff')) line = line.slice(1);
+      // The command writes the input's separator, one of ';', tab and ',':
+      // the one that gives the header its result's columns.
       this.separator = [';', '\t', ','].find((s) => parseCsv(line, s).rows[0].includes('status')) ?? ',';
-      this.names = parseCsv(line, this.separator).rows[0];
     }
+    return parseCsv(line, this.separator).rows[0] ?? [''];
+  }
+
+  // The cells of records [first, end), the header (record 0) read first.
+  async read(first, end) {
+    if (this.names === null && this.records > 0) this.names = this.parse(0, await this.bytes(0, this.ends[0] - 2));
+    if (this.loaded) return this.cellsOf(first, end);
+    const base = this.begin(first);
+    const bytes = await this.bytes(base, this.begin(end));
+    const out = [];
+    for (let i = first; i < end; i++) out.push(i === 0 ? this.names : this.parse(i, bytes.subarray(this.begin(i) - base, this.ends[i] - 2 - base)));
+    return out;
+  }
+
+  cellsOf(first, end) {
+    const out = [];
+    for (let i = first; i < end; i++) out.push(i === 0 ? this.names : this.parse(i, this.loaded.subarray(this.begin(i), this.ends[i] - 2)));
+    return out;
+  }
+
+  header() {
     return this.names ?? [];
   }
 
-  // Variant row r's cells (r from 0).
-  row(r) {
-    this.header();
-    return parseCsv(this.text(r + 1), this.separator).rows[0] ?? [''];
+  // A complete table of up to `most` rows brought in whole.
+  async load(most) {
+    if (this.rows > most) return;
+    await this.read(0, 1);
+    this.loaded = await this.bytes(0, this.size);
   }
 
   blob(type) {
-    return new Blob(this.chunks, { type });
+    return new Blob(this.pieces, { type });
   }
 
-  // The whole as text, for a small table shown as it is.
+  // The whole as text (load()ed).
   whole() {
-    return utf8.decode(this.bytes(0, this.size));
+    return utf8.decode(this.loaded);
   }
 }

@@ -11,6 +11,9 @@
 //   v.show(rows);       // a TableRows (table-rows.js), still growing
 //   v.update();         // rows have come: draw them if they are in view
 //   v.finish();         // every row is there: the headers order them
+// A window's rows are read from the table's Blobs, so a draw may wait for
+// them; a draw asked for meanwhile supersedes it.  A table loaded whole
+// is drawn at once.
 import { outcomeWords, say } from './words.js';
 
 // Rows drawn beyond the view on each side, so that a scroll of a few rows
@@ -18,7 +21,7 @@ import { outcomeWords, say } from './words.js';
 const AROUND = 20;
 // Ordering reads the column's cell of every row at once: up to this many
 // rows it keeps within a frame or two.
-const SORTED_MOST = 20000;
+export const SORTED_MOST = 20000;
 
 // The class of a status cell, by its token's kind.
 function outcomeClass(token) {
@@ -37,13 +40,12 @@ function numeric(text, separator) {
 }
 
 // The rows' order by column `c`, up (1) or down (-1): numbers by value
-// before texts, empty cells last either way.
+// before texts, empty cells last either way.  `rows` is loaded whole.
 function sortedOrder(rows, c, direction) {
-  const keyed = [];
-  for (let i = 0; i < rows.rows; i++) {
-    const text = rows.row(i)[c] ?? '';
-    keyed.push({ i, text, num: numeric(text, rows.separator) });
-  }
+  const keyed = rows.cellsOf(1, rows.records).map((cells, i) => {
+    const text = cells[c] ?? '';
+    return { i, text, num: numeric(text, rows.separator) };
+  });
   const collator = new Intl.Collator('ru');
   keyed.sort((a, b) => {
     if ((a.text === '') !== (b.text === '')) return a.text === '' ? 1 : -1;
@@ -64,6 +66,7 @@ export class TableView {
     this.rowHeight = 0;
     this.drawn = null; // [first, end) of the rows drawn
     this.pending = false;
+    this.drawing = 0; // the latest draw's number
     box.addEventListener('scroll', () => this.update(), { passive: true });
   }
 
@@ -77,6 +80,7 @@ export class TableView {
     this.update();
   }
 
+  // Every row is there (and a small table loaded whole: rows.load(SORTED_MOST)).
   finish() {
     this.complete = true;
     this.table = null;
@@ -112,21 +116,26 @@ export class TableView {
     this.box.querySelector(`th:nth-child(${column + 1}) button`)?.focus();
   }
 
-  draw() {
+  async draw() {
     const rows = this.rows;
     if (rows === null || rows.records === 0) return;
+    const [first, end] = this.table === null ? [0, Math.min(rows.rows, 2 * AROUND)] : this.window();
+    if (this.table !== null && this.drawn && this.drawn[0] === first && this.drawn[1] === end) return;
+    const number = ++this.drawing;
+    const cells = this.order.index ? null : rows.loaded ? rows.cellsOf(first + 1, end + 1) : await rows.read(first + 1, end + 1);
+    if (number !== this.drawing || rows !== this.rows) return;
     if (this.table === null) this.begin();
-    const [first, end] = this.window();
-    if (this.drawn && this.drawn[0] === first && this.drawn[1] === end) return;
     this.drawn = [first, end];
-    this.body.replaceChildren(...this.bodyRows(first, end));
+    this.body.replaceChildren(...this.bodyRows(first, end, cells));
+    if (this.box.hidden || !this.table.isConnected) this.box.replaceChildren(this.table);
+    this.box.hidden = false;
     this.table.setAttribute('aria-rowcount', String(rows.rows + 1));
     if (this.rowHeight === 0 && end > first) {
       this.rowHeight = this.body.rows[first > 0 ? 1 : 0].getBoundingClientRect().height || 24;
       this.drawn = null;
       this.update(); // the window again, now that a row's height is known
     }
-    const large = this.complete && rows.rows > SORTED_MOST;
+    const large = this.complete && rows.loaded === null;
     this.note.hidden = !large;
     if (large) this.note.textContent = say('tableUnsorted', { most: SORTED_MOST, rows: rows.rows });
   }
@@ -135,15 +144,13 @@ export class TableView {
     this.table = document.createElement('table');
     this.body = document.createElement('tbody');
     this.table.append(this.head(), this.body);
-    this.box.replaceChildren(this.table);
-    this.box.hidden = false;
   }
 
   // The rows in view and AROUND more on each side; before the first row's
   // height is known, the first rows.
   window() {
     const count = this.rows.rows;
-    if (this.rowHeight === 0) return [0, Math.min(count, 2 * AROUND)];
+    if (this.rowHeight === 0 || !this.table.isConnected) return [0, Math.min(count, 2 * AROUND)];
     const top = Math.max(0, this.box.scrollTop - this.headHeight());
     const first = Math.max(0, Math.floor(top / this.rowHeight) - AROUND);
     const seen = Math.ceil(this.box.clientHeight / this.rowHeight);
@@ -158,7 +165,7 @@ export class TableView {
     const head = document.createElement('thead');
     const tr = head.insertRow();
     tr.setAttribute('aria-rowindex', '1');
-    const sortable = this.complete && this.rows.rows <= SORTED_MOST;
+    const sortable = this.complete && this.rows.loaded !== null;
     this.rows.header().forEach((name, c) => {
       const th = document.createElement('th');
       th.scope = 'col';
@@ -179,12 +186,17 @@ export class TableView {
 
   // Rows [first, end) of the order shown, between the empty rows that
   // stand for those above and below.
-  bodyRows(first, end) {
+  // `cells`: theirs in the input's order, or null for the order shown
+  // (a table loaded whole).
+  bodyRows(first, end, cells) {
     const count = this.rows.rows;
     const out = [];
     if (first > 0) out.push(this.gap(first));
     const status = this.rows.header().indexOf('status');
-    for (let k = first; k < end; k++) out.push(this.rowOf(this.order.index ? this.order.index[k] : k, k, status));
+    for (let k = first; k < end; k++) {
+      const row = cells ? cells[k - first] : this.rows.cellsOf(this.order.index[k] + 1, this.order.index[k] + 2)[0];
+      out.push(this.rowOf(row, k, status));
+    }
     if (end < count) out.push(this.gap(count - end));
     return out;
   }
@@ -199,10 +211,10 @@ export class TableView {
     return tr;
   }
 
-  rowOf(r, k, status) {
+  rowOf(row, k, status) {
     const tr = document.createElement('tr');
     tr.setAttribute('aria-rowindex', String(k + 2));
-    this.rows.row(r).forEach((cell, c) => {
+    row.forEach((cell, c) => {
       const td = tr.insertCell();
       if (c !== status) {
         td.textContent = cell;

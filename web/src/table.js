@@ -11,7 +11,7 @@
 // worker as it is, and the field shows its name, size and first lines.
 import { Jobs, onSubmit } from './jobs.js';
 import { TableRows } from './table-rows.js';
-import { TableView } from './table-view.js';
+import { SORTED_MOST, TableView } from './table-view.js';
 import { say } from './words.js';
 
 const utf8 = new TextEncoder();
@@ -95,6 +95,8 @@ export class TablePanel {
       },
     });
     if (generation !== this.generation) return r; // stopped, or a newer run goes on
+    if (r.outcome === 'exit' && r.status === 0) await rows.load(SORTED_MOST);
+    if (generation !== this.generation) return r;
     this.busy(false);
     this.show(r, rows);
     return r;
@@ -128,7 +130,7 @@ export class TablePanel {
     if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(rows.blob('text/csv'));
     this.view.finish();
-    output.textContent = rows.size <= RAW_SHOWN ? rows.whole() : say('tableTooLarge');
+    output.textContent = rows.loaded && rows.size <= RAW_SHOWN ? rows.whole() : say('tableTooLarge');
     status.textContent = say('tableDone', { rows: rows.rows });
     actions.hidden = false;
     raw.hidden = false;

@@ -1,0 +1,108 @@
+// bench-table.mjs - a faculty's class table in the page beside the command
+// on the same machine (part of make bench-web; not a test).
+//
+//   const met = await benchClassTable(browser, siteUrl, tarvelTable);
+//
+// For 726,000 rows (about 21 MB), once with no stopping row and once with
+// 1 % of them stopping: the command's time on one thread, the page's time
+// from «Рассчитать таблицу» to the table done (the file opened from disk,
+// as a teacher opens it), the longest gap between two of the page's
+// animation frames meanwhile, the renderer's peak resident memory, and
+// whether the download is the command's output byte for byte.  Goals: the
+// page within 10 times the command's single-thread time, no gap over
+// 100 ms, under 300 MB, the same bytes.
+import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { longestGap } from './frame-gaps.mjs';
+
+const ROWS = Number(process.env.TABLE_ROWS ?? 726000);
+const GOALS = { ratio: 10, gapMs: 100, memoryMB: 300 };
+
+// Varied rows, every `stopEvery`-th a tyre pressure of 0 (stop 200).
+function classFile(rows, stopEvery) {
+  const parts = ['gs,skr,prpos,po,student\n'];
+  for (let i = 0; i < rows; i++) {
+    const po = stopEvery && i % stopEvery === stopEvery - 1 ? 0 : 2 + (i % 5) * 0.25;
+    parts.push(`${800 + (i % 400)},${10 + (i % 11)},${1 + (i % 3) * 0.5},${po},Student ${i}\n`);
+  }
+  return Buffer.from(parts.join(''));
+}
+
+const sha = (b) => createHash('sha256').update(b).digest('hex');
+
+function command(tarvelTable, path) {
+  const started = process.hrtime.bigint();
+  const r = spawnSync(tarvelTable, ['--threads', '1', '--lang', 'ru', '--bom', path], { maxBuffer: 1 << 30 });
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  if (r.status !== 0) throw new Error(`${tarvelTable}: status ${r.status}`);
+  return { seconds, hash: sha(r.stdout) };
+}
+
+// The renderers' resident memory now, in MB (Linux /proc; the page's
+// worker is a thread of its renderer).
+async function rendererMB(cdp) {
+  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+  let kb = 0;
+  for (const p of processInfo.filter((q) => q.type === 'renderer')) {
+    const status = readFileSync(`/proc/${p.id}/status`, 'utf8');
+    kb += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
+  }
+  return kb / 1024;
+}
+
+async function inPage(browser, url, path) {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1400, height: 1000 }, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  const cdp = await browser.newBrowserCDPSession();
+  await page.goto(url);
+  await page.waitForSelector('body[data-study="done"][data-diagram]');
+  await page.setInputFiles('#table-file', path);
+  await page.waitForFunction(() => /Открыт файл/.test(document.getElementById('table-status').textContent));
+  let peak = await rendererMB(cdp);
+  const sampler = setInterval(async () => {
+    peak = Math.max(peak, await rendererMB(cdp).catch(() => 0));
+  }, 250);
+  const started = Date.now();
+  const gap = await longestGap(page, async () => {
+    await page.click('#table-run');
+    await page.waitForSelector('body[data-table="done"]', { timeout: 1800000 });
+  });
+  const seconds = (Date.now() - started) / 1000;
+  clearInterval(sampler);
+  const [file] = await Promise.all([page.waitForEvent('download'), page.click('#download-table')]);
+  const hash = sha(readFileSync(await file.path()));
+  await cdp.detach();
+  await context.close();
+  return { seconds, gap, peak, hash };
+}
+
+export async function benchClassTable(browser, url, tarvelTable) {
+  const dir = mkdtempSync(join(tmpdir(), 'tarvel-bench-table-'));
+  let met = true;
+  try {
+    console.log(`the class table, ${ROWS} rows, the page beside ${tarvelTable} --threads 1:`);
+    for (const [kind, stopEvery] of [
+      ['no stopping row', 0],
+      ['1 % stopping', 100],
+    ]) {
+      const path = join(dir, `${stopEvery}.csv`);
+      writeFileSync(path, classFile(ROWS, stopEvery));
+      const native = command(tarvelTable, path);
+      const page = await inPage(browser, url, path);
+      const ratio = page.seconds / native.seconds;
+      const same = page.hash === native.hash;
+      console.log(
+        `  ${kind.padEnd(16)} command ${native.seconds.toFixed(2)} s, page ${page.seconds.toFixed(1)} s: ${ratio.toFixed(1)}x (goal <= ${GOALS.ratio}x); ` +
+          `longest main-thread gap ${page.gap.toFixed(0)} ms (goal <= ${GOALS.gapMs}); renderer peak ${page.peak.toFixed(0)} MB (goal < ${GOALS.memoryMB}); ` +
+          `download ${same ? 'the same bytes' : 'DIFFERENT bytes'}`,
+      );
+      met = met && ratio <= GOALS.ratio && page.gap <= GOALS.gapMs && page.peak < GOALS.memoryMB && same;
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  return met;
+}
