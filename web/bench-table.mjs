@@ -41,16 +41,20 @@ function command(tarvelTable, path) {
   return { seconds, hash: sha(r.stdout) };
 }
 
-// The renderers' resident memory now, in MB (Linux /proc; the page's
-// worker is a thread of its renderer).
+// The page's renderer's memory now, in MB: its proportional set size
+// (what the tab costs the machine, shared pages divided among their
+// sharers) and its resident set (Linux /proc).  The page's workers are
+// threads of its renderer, the largest one; the Blobs that hold the
+// table are the browser process's.
 async function rendererMB(cdp) {
   const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
-  let kb = 0;
+  const kb = (file, field, pid) => Number(new RegExp(`${field}:\\s+(\\d+)`).exec(readFileSync(`/proc/${pid}/${file}`, 'utf8'))?.[1] ?? 0);
+  let most = { pss: 0, rss: 0 };
   for (const p of processInfo.filter((q) => q.type === 'renderer')) {
-    const status = readFileSync(`/proc/${p.id}/status`, 'utf8');
-    kb += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
+    const m = { pss: kb('smaps_rollup', 'Pss', p.id) / 1024, rss: kb('status', 'VmRSS', p.id) / 1024 };
+    if (m.rss > most.rss) most = m;
   }
-  return kb / 1024;
+  return most;
 }
 
 async function inPage(browser, url, path) {
@@ -61,9 +65,12 @@ async function inPage(browser, url, path) {
   await page.waitForSelector('body[data-study="done"][data-diagram]');
   await page.setInputFiles('#table-file', path);
   await page.waitForFunction(() => /Открыт файл/.test(document.getElementById('table-status').textContent));
-  let peak = await rendererMB(cdp);
+  const before = await rendererMB(cdp);
+  const peak = { ...before };
   const sampler = setInterval(async () => {
-    peak = Math.max(peak, await rendererMB(cdp).catch(() => 0));
+    const now = await rendererMB(cdp).catch(() => before);
+    peak.pss = Math.max(peak.pss, now.pss);
+    peak.rss = Math.max(peak.rss, now.rss);
   }, 250);
   const started = Date.now();
   const gap = await longestGap(page, async () => {
@@ -76,7 +83,7 @@ async function inPage(browser, url, path) {
   const hash = sha(readFileSync(await file.path()));
   await cdp.detach();
   await context.close();
-  return { seconds, gap, peak, hash };
+  return { seconds, gap, before, peak, hash };
 }
 
 export async function benchClassTable(browser, url, tarvelTable) {
@@ -96,10 +103,11 @@ export async function benchClassTable(browser, url, tarvelTable) {
       const same = page.hash === native.hash;
       console.log(
         `  ${kind.padEnd(16)} command ${native.seconds.toFixed(2)} s, page ${page.seconds.toFixed(1)} s: ${ratio.toFixed(1)}x (goal <= ${GOALS.ratio}x); ` +
-          `longest main-thread gap ${page.gap.toFixed(0)} ms (goal <= ${GOALS.gapMs}); renderer peak ${page.peak.toFixed(0)} MB (goal < ${GOALS.memoryMB}); ` +
+          `longest main-thread gap ${page.gap.toFixed(0)} ms (goal <= ${GOALS.gapMs}); the page's renderer ` +
+          `${page.before.pss.toFixed(0)} MB before, at most ${page.peak.pss.toFixed(0)} MB proportional, ${page.peak.rss.toFixed(0)} MB resident (goal < ${GOALS.memoryMB}); ` +
           `download ${same ? 'the same bytes' : 'DIFFERENT bytes'}`,
       );
-      met = met && ratio <= GOALS.ratio && page.gap <= GOALS.gapMs && page.peak < GOALS.memoryMB && same;
+      met = met && ratio <= GOALS.ratio && page.gap <= GOALS.gapMs && page.peak.pss < GOALS.memoryMB && same;
     }
   } finally {
     rmSync(dir, { recursive: true, force: true });
