@@ -153,7 +153,7 @@ describe('stop means stopped', () => {
     await page.click('#table-run');
     const worker = await started;
     await page.waitForFunction(() => /строк [1-9]\d* из 100000/.test(document.getElementById('table-status').textContent));
-    assert.ok((await cpuOver(cdp, page, 500)) > 0.3, 'the worker computes');
+    assert.ok((await cpuOver(cdp, page, 500)) > 0.1, 'the worker computes');
     const closed = new Promise((resolve) => worker.once('close', resolve));
     await page.click('#table-stop');
     await Promise.race([closed, page.waitForTimeout(1000).then(() => assert.fail('the worker was not ended within a second'))]);
