@@ -3,7 +3,7 @@
 //
 //   const met = await benchClassTable(browser, siteUrl, tarvelTable);
 //
-// For 726,000 rows (about 21 MB), once with no stopping row and once with
+// For 726,000 rows (about 30 MB, as a faculty's file with its names), once with no stopping row and once with
 // 1 % of them stopping: the command's time on one thread, the page's time
 // from «Рассчитать таблицу» to the table done (the file opened from disk,
 // as a teacher opens it), the longest gap between two of the page's
@@ -26,7 +26,7 @@ function classFile(rows, stopEvery) {
   const parts = ['gs,skr,prpos,po,student\n'];
   for (let i = 0; i < rows; i++) {
     const po = stopEvery && i % stopEvery === stopEvery - 1 ? 0 : 2 + (i % 5) * 0.25;
-    parts.push(`${800 + (i % 400)},${10 + (i % 11)},${1 + (i % 3) * 0.5},${po},Student ${i}\n`);
+    parts.push(`${800 + (i % 400)},${10 + (i % 11)},${1 + (i % 3) * 0.5},${po},Студент ${i}\n`);
   }
   return Buffer.from(parts.join(''));
 }

@@ -43,7 +43,7 @@ export class TablePanel {
   async open() {
     const file = this.el.file.files[0];
     if (!file) return;
-    const head = new TextDecoder().decode(await file.slice(0, PREVIEW_BYTES).arrayBuffer());
+    const head = previewText(new Uint8Array(await file.slice(0, PREVIEW_BYTES).arrayBuffer()));
     const lines = head.split(/\r\n|\n|\r/).slice(0, PREVIEW_LINES);
     if (this.opened === null) this.typed = this.el.input.value;
     this.opened = file;
@@ -134,6 +134,20 @@ export class TablePanel {
     status.textContent = say('tableDone', { rows: rows.rows });
     actions.hidden = false;
     raw.hidden = false;
+  }
+}
+
+// The start of a file as text to look at, in the encoding the command
+// would find there (UTF-16 by its byte-order mark, UTF-8 where it is
+// valid, else a Russian spreadsheet's Windows-1251); the module reads the
+// bytes themselves.
+function previewText(bytes) {
+  if (bytes[0] === 0xff && bytes[1] === 0xfe) return new TextDecoder('utf-16le').decode(bytes);
+  if (bytes[0] === 0xfe && bytes[1] === 0xff) return new TextDecoder('utf-16be').decode(bytes);
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes, { stream: true }); // a letter cut at the end is no fault
+  } catch {
+    return new TextDecoder('windows-1251').decode(bytes);
   }
 }
 

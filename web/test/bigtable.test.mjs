@@ -110,6 +110,8 @@ describe('a faculty-sized file in the class table panel', () => {
     assert.equal(native.status, 0);
     await page.setInputFiles('#table-file', onDisk('class.csv', bytes));
     await page.waitForFunction(() => /class\.csv/.test(document.getElementById('table-status').textContent));
+    // The field shows the file's start as the text it is.
+    assert.ok((await page.inputValue('#table-input')).includes('\nстудент,gs,skr,prpos,po\nиванов 0,800,10,1,2\n'));
     await page.click('#table-run');
     await page.waitForSelector('#download-table', { state: 'visible', timeout: 120000 });
     assert.match(await page.textContent('#table-status'), /строк вариантов 12000\./);
