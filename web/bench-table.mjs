@@ -3,13 +3,13 @@
 //
 //   const met = await benchClassTable(browser, siteUrl, tarvelTable);
 //
-// For 726,000 rows (about 30 MB, as a faculty's file with its names), once with no stopping row and once with
-// 1 % of them stopping: the command's time on one thread, the page's time
-// from «Рассчитать таблицу» to the table done (the file opened from disk,
-// as a teacher opens it), the longest gap between two of the page's
-// animation frames meanwhile, the renderer's peak resident memory, and
-// whether the download is the command's output byte for byte.  Goals: the
-// page within 10 times the command's single-thread time, no gap over
+// For 726,000 rows with names (about 26 MB), once with no stopping row and
+// once with 1 % of them stopping: the command's time on one thread, the
+// page's time from «Рассчитать таблицу» to the table done (the file opened
+// from disk, as a teacher opens it), the longest gap between two of the
+// page's animation frames meanwhile, the page's renderer's peak memory,
+// and whether the download is the command's output byte for byte.  Goals:
+// the page within 10 times the command's single-thread time, no gap over
 // 100 ms, under 300 MB, the same bytes.
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';

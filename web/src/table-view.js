@@ -80,10 +80,12 @@ export class TableView {
     this.update();
   }
 
-  // Every row is there (and a small table loaded whole: rows.load(SORTED_MOST)).
+  // Every row is there (and a small table loaded whole: rows.load(SORTED_MOST)):
+  // the headers become buttons where it can be ordered; the rows stay
+  // where they were scrolled to.
   finish() {
     this.complete = true;
-    this.table = null;
+    if (this.table !== null) this.table.tHead.replaceWith(this.head());
     this.drawn = null;
     this.update();
   }
