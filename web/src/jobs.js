@@ -44,7 +44,7 @@ export class Jobs {
   // Runs `module` in the worker with runModule's `options` (or, with
   // replay, runReplayingStops's); resolves with its result.  With onRows
   // standard output is a CSV table that comes back as it is written:
-  // onRows({ lines }) once, then onRows({ chunk, ends }) (worker.js).
+  // onRows({ lines }) once, then onRows({ piece, size, ends }) (worker.js).
   async run(module, options, { replay = false, onProgress = null, onRows = null } = {}) {
     const started = (this.worker ??= this.start());
     const worker = await started;

@@ -1,14 +1,14 @@
 // table-rows.js - the class table's result as it comes from the worker:
 // its bytes kept exactly as the module wrote them (they are the download,
 // and the most compact form there is: a row takes its own bytes and one
-// offset), each piece in a Blob of its own, which the browser holds
+// offset), in the Blobs the worker made of them, which the browser holds
 // outside the page's memory (a faculty's table is 150 MB); the offsets
 // where its records end; and a record's cells parsed only when it is
 // drawn.  A small table (up to `most` rows) is also loaded whole, so that
 // it can be ordered and shown as text at once.
 //
 //   const t = new TableRows();
-//   t.add(chunk, ends);                 // worker.js's { chunk, ends }, in order
+//   t.add(piece, size, ends);           // worker.js's { piece, size, ends }, in order
 //   t.rows                              // records but the header
 //   await t.read(0, 3)                  // [header cells, row 0's, row 1's]
 //   t.blob('text/csv')                  // every byte, for the download
@@ -33,11 +33,11 @@ export class TableRows {
     return Math.max(0, this.records - 1);
   }
 
-  add(chunk, ends) {
-    if (chunk.length > 0) {
-      this.pieces.push(new Blob([chunk]));
+  add(piece, size, ends) {
+    if (size > 0) {
+      this.pieces.push(piece);
       this.starts.push(this.size);
-      this.size += chunk.length;
+      this.size += size;
     }
     if (this.records + ends.length > this.ends.length) {
       const grown = new Float64Array(Math.max(2 * this.ends.length, this.records + ends.length));

@@ -86,10 +86,10 @@ export class TablePanel {
     this.el.status.textContent = say('tableStarting');
     const r = await this.jobs.run(this.module, { input, args: args.map((a) => utf8.encode(a)) }, {
       replay: true,
-      onRows: ({ lines, chunk, ends }) => {
+      onRows: ({ lines, piece, size, ends }) => {
         if (generation !== this.generation) return;
         if (lines !== undefined) total = Math.max(0, lines - 1);
-        if (chunk) rows.add(chunk, ends);
+        if (piece) rows.add(piece, size, ends);
         this.progress(rows.rows, total);
         this.view.update();
       },

@@ -12,9 +12,9 @@
 //               passed (evaluation: the last stop's, from the journal's
 //               last line, counted from 0); with rows, first
 //               { id, lines } (the input's lines that hold text, for the
-//               progress) and then { id, chunk, ends } as the table comes
-//               (RowStream); then { id, result }: runModule's result, its
-//               error as text.
+//               progress) and then { id, piece, size, ends } as the table
+//               comes (RowStream); then { id, result }: runModule's
+//               result, its error as text.
 import { runModule, runReplayingStops } from './wasi-run.js';
 
 const latin1 = new TextDecoder('latin1');
@@ -51,9 +51,11 @@ function linesWithText(bytes) {
 // The table's bytes as the module writes them, handed to the page in
 // pieces of about CHUNK bytes (or every FLUSH_MS, so that slow rows still
 // show), each with the offsets where its records end (after their CR LF;
-// a quoted cell may hold CR and LF, so quotes are followed).  The page
-// keeps the bytes as they are (they are the download) and finds a row by
-// its offsets.
+// a quoted cell may hold CR and LF, so quotes are followed).  A piece is a
+// Blob, made here from the one buffer the pieces pass through: its bytes
+// go to the browser's keeping at once, and neither thread of the page is
+// left with a buffer to collect.  The page keeps the pieces as they are
+// (they are the download) and finds a row by its offsets.
 const CHUNK = 1 << 20;
 const FLUSH_MS = 100;
 
@@ -96,9 +98,9 @@ class RowStream {
   flush() {
     this.flushed = performance.now();
     if (this.used === 0 && this.ends.length === 0) return;
-    const chunk = this.buffer.slice(0, this.used);
+    const piece = new Blob([this.buffer.subarray(0, this.used)]);
     const ends = Float64Array.from(this.ends);
-    postMessage({ id: this.id, chunk, ends }, [chunk.buffer, ends.buffer]);
+    postMessage({ id: this.id, piece, size: this.used, ends }, [ends.buffer]);
     this.offset += this.used;
     this.used = 0;
     this.ends = [];
