@@ -266,9 +266,9 @@ web-screenshot: web ## take docs/web-page.png (a desktop) and docs/web-page-phon
 	@$(DEPS) diagram
 	node $(WEB)/screenshot.mjs $(BUILD_WEB) $(SRC)/docs
 
-bench-web: web ## the page's timings in headless Chromium (first prompt beside xterm.js alone, each Enter, a slider, the table worker's rows per second) and every file's size
+bench-web: web build ## the page's timings in headless Chromium (first prompt beside xterm.js alone, each Enter, a slider, the table worker's rows per second, 726,000 rows beside the command) and every file's size
 	@$(DEPS) diagram
-	node $(WEB)/bench.mjs $(BUILD_WEB)
+	TARVEL_TABLE=$(BUILD)/tarvel-table node $(WEB)/bench.mjs $(BUILD_WEB)
 
 # The README's picture, the Russian one, drawn again by the current
 # tarvel-diagram; a test checks that the committed one is current.

@@ -53,6 +53,17 @@
 // journal as ever.  Each stop then costs one run of constant work.
 // Hosted systems stop no run: mark_resume_point does nothing and
 // resume_point() is always false.
+//
+// Giving way (WebAssembly).  A run is one synchronous call to its host,
+// which meanwhile can do nothing else, not even end it (a browser ends a
+// busy worker only after seconds).  With TARVEL_PAUSE_EVERY=n as well, a
+// run that has made n evaluations or more since it began ends at its next
+// mark as at a stop, with nothing stopped: the journal holds the mark
+// alone, the status is kJournalledStatus, and the next run goes on from
+// the mark.  The host gets its turn every n evaluations, at the cost of
+// one run's start.
+//   TARVEL_PAUSE_EVERY=1000: run 1 marks "0" ... "1000", ends there
+//          -> journal "@ 1000 1000 ...\n", exit 75; run 2 goes on from 1000
 //   run 1: mark "0", 1, 2 ... mark "57", evaluation 57 stops
 //          -> journal "@ 57 57\n57 200 <hex>\n", exit 75
 //   run 2: resume_point() -> true, "57": reads on from record 57, whose

@@ -26,6 +26,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kJournalVariable = "TARVEL_STOP_JOURNAL";
+constexpr const char* kPauseVariable = "TARVEL_PAUSE_EVERY";
 
 struct Journal {
     bool loaded = false;
@@ -42,6 +43,8 @@ struct Journal {
     std::string mark;              // the last one
     std::size_t mark_evaluation = 0;
     std::size_t mark_lines = 0;    // where the lines from the mark on start
+    std::size_t pause_every = 0;   // 0: the run goes to its end or its stop
+    std::size_t began = 0;         // the evaluation the run began with
 };
 Journal g_journal;
 
@@ -76,6 +79,8 @@ void load() {
     if (path == nullptr || *path == '\0') return;
     g_journal.path = path;
     g_journal.lines = read_whole(path);
+    if (const char* every = environment(kPauseVariable); every != nullptr)
+        for (; *every >= '0' && *every <= '9'; ++every) g_journal.pause_every = g_journal.pause_every * 10 + static_cast<std::size_t>(*every - '0');
 }
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -118,6 +123,26 @@ std::string journal_line(std::size_t k, std::uint16_t number, const void* eviden
     return line + '\n';
 }
 
+// The journal from the last mark on: the mark, the lines not yet replayed
+// after it, and `last`.
+std::string from_mark(const std::string& last) {
+    if (!g_journal.marking) return g_journal.lines + last;
+    return "@ " + std::to_string(g_journal.mark_evaluation) + " " + g_journal.mark + "\n" + g_journal.lines.substr(g_journal.mark_lines) +
+           last;
+}
+
+// Ends the run with `lines` as the journal, for the next run to go on.
+[[noreturn]] void end_journalled(const std::string& lines) {
+    std::string failed;
+    // A journal that cannot be written cannot go on: the run fails as a
+    // trap, which the caller tells from a journalled stop.
+    if (write_whole_file(g_journal.path, lines, failed) != 0) std::abort();
+    // The run ends here and is made again from the start: an output it
+    // had begun must not stay behind half written.
+    remove_open_temporaries();
+    exit_process(kJournalledStatus);
+}
+
 } // namespace
 
 void mark_resume_point(std::string_view mark) {
@@ -126,6 +151,8 @@ void mark_resume_point(std::string_view mark) {
     g_journal.mark.assign(mark);
     g_journal.mark_evaluation = g_journal.evaluation;
     g_journal.mark_lines = g_journal.next;
+    const std::size_t made = g_journal.evaluation - g_journal.began;
+    if (g_journal.pause_every != 0 && !g_journal.path.empty() && made >= g_journal.pause_every) end_journalled(from_mark(""));
 }
 
 bool resume_point(std::string& mark) {
@@ -133,6 +160,7 @@ bool resume_point(std::string& mark) {
     std::size_t evaluation = 0;
     if (!take_mark(g_journal.lines, evaluation, mark)) return false;
     g_journal.evaluation = evaluation;
+    g_journal.began = evaluation;
     g_journal.next = 0;
     return true;
 }
@@ -159,19 +187,7 @@ void leave_guard(std::uint16_t number) {
         std::abort(); // nowhere to go, and nothing that tells it
     }
     // Marked: only the mark and the lines from it on are needed again.
-    const std::string before = g_journal.marking
-                                   ? "@ " + std::to_string(g_journal.mark_evaluation) + " " + g_journal.mark + "\n" +
-                                         g_journal.lines.substr(g_journal.mark_lines)
-                                   : g_journal.lines;
-    const std::string lines = before + journal_line(g_journal.evaluation - 1, number, g_journal.evidence, g_journal.size);
-    std::string failed;
-    // A journal that cannot be written cannot go on: the run fails as a
-    // trap, which the caller tells from a journalled stop.
-    if (write_whole_file(g_journal.path, lines, failed) != 0) std::abort();
-    // The run ends here and is made again from the start: an output it
-    // had begun must not stay behind half written.
-    remove_open_temporaries();
-    exit_process(kJournalledStatus);
+    end_journalled(from_mark(journal_line(g_journal.evaluation - 1, number, g_journal.evidence, g_journal.size)));
 }
 
 } // namespace platform

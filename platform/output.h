@@ -168,6 +168,12 @@ IoFault open_input(const std::string& name, Handle& h);
 // of input (a broken pipe is the end too).  Interrupted reads are retried.
 IoFault read_input(Handle h, void* buffer, std::size_t capacity, std::size_t& got);
 
+// Moves where the next read_input begins to `offset` bytes from the
+// input's start; false where the input cannot seek (a pipe, a terminal),
+// the position then unchanged.
+//   seek_input(h, 0) on a file read to its end -> true, its bytes again
+bool seek_input(Handle h, std::uint64_t offset);
+
 // Releases what open_input gave; standard input stays open.
 void close_input(Handle h);
 

@@ -255,6 +255,12 @@ IoFault read_input(Handle h, void* buffer, std::size_t capacity, std::size_t& go
     }
 }
 
+bool seek_input(Handle h, std::uint64_t offset) {
+    if (h == kInvalidHandle || offset > static_cast<std::uint64_t>(LLONG_MAX)) return false;
+    const auto at = static_cast<off_t>(offset);
+    return ::lseek(static_cast<int>(h), at, SEEK_SET) == at;
+}
+
 void close_input(Handle h) {
     if (h != kInvalidHandle && !is_std_handle(h)) ::close(static_cast<int>(h));
 }

@@ -8,6 +8,7 @@
 #include "platform/windows_api.h"
 
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -374,6 +375,13 @@ IoFault read_input(Handle h, void* buffer, std::size_t capacity, std::size_t& go
     }
     const DWORD e = GetLastError();
     return e == ERROR_BROKEN_PIPE ? IoFault::None : fault_from_error(e); // a vanished writer: the end
+}
+
+bool seek_input(Handle h, std::uint64_t offset) {
+    if (h == kInvalidHandle || GetFileType(to_native(h)) != FILE_TYPE_DISK || offset > static_cast<std::uint64_t>(LLONG_MAX)) return false;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(to_native(h), at, nullptr, FILE_BEGIN) != 0;
 }
 
 void close_input(Handle h) {

@@ -11,7 +11,13 @@
 
 namespace table::csv {
 
-StringSource::StringSource(std::string_view bytes, std::size_t most) : bytes_(bytes), most_(most) {}
+StringSource::StringSource(std::string_view bytes, std::size_t most) : all_(bytes), bytes_(bytes), most_(most) {}
+
+bool StringSource::seek(std::uint64_t offset) {
+    if (offset > all_.size()) return false;
+    bytes_ = all_.substr(static_cast<std::size_t>(offset));
+    return true;
+}
 
 Source::Got StringSource::read(char* buffer, std::size_t capacity) {
     const std::size_t n = std::min({capacity, most_, bytes_.size()});
@@ -51,10 +57,14 @@ void Reader::refill() {
     if (begin_ > 0) std::memmove(text_.data(), text_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
+    chunk_source_ = consumed_ - raw_kept_;
+    chunk_decoder_ = decoder_;
+    chunk_text_ = end_;
     const std::size_t room = raw_.size() - raw_kept_;
     const Source::Got got = source_.read(raw_.data() + raw_kept_, room);
     failed_ = failed_ || got.error;
     const bool last = got.error || got.bytes == 0;
+    consumed_ += std::min(got.bytes, room);
     const std::size_t n = raw_kept_ + std::min(got.bytes, room);
     if (text_.size() < end_ + kMaxGrowth * n) text_.resize(std::max(end_ + kMaxGrowth * n, 2 * text_.size()));
     const Decoded d = decode(decoder_, raw_.data(), n, last, text_.data() + end_);
@@ -62,6 +72,29 @@ void Reader::refill() {
     raw_kept_ = n - d.used;
     if (raw_kept_ > 0) std::memmove(raw_.data(), raw_.data() + d.used, raw_kept_);
     ended_ = last;
+}
+
+bool Reader::position(Position& out) const {
+    if (!reading_ || failed_ || begin_ < chunk_text_) return false;
+    out = {chunk_source_, chunk_decoder_, begin_ - chunk_text_, line_};
+    return true;
+}
+
+// The latest chunk's bytes read and decoded again from where they began:
+// decoding does not depend on where chunks end, so the text from there on
+// is the same as before, and the next record begins `at.text` into it.
+bool Reader::resume(const Position& at) {
+    if (!source_.seek(at.source)) return false;
+    decoder_ = at.decoder;
+    consumed_ = at.source;
+    raw_kept_ = 0;
+    begin_ = end_ = 0;
+    ended_ = false;
+    reading_ = true;
+    while (end_ < at.text && !ended_) refill();
+    begin_ = static_cast<std::size_t>(std::min<std::uint64_t>(at.text, end_));
+    line_ = at.line;
+    return true;
 }
 
 // Passes the empty lines in front (CR LF, LF or CR each); false when the

@@ -126,7 +126,7 @@ public:
         total_ -= b.held;
         b.count = 0;
         b.room = 0;
-        if (options_.resumable) platform::mark_resume_point(std::to_string(read_));
+        if (options_.resumable) platform::mark_resume_point(resume_mark());
         std::size_t held = records_held(b), used = 0;
         while (b.count < rows_ && (b.count == 0 || fits(b, held, used))) {
             if (b.records.size() == b.count) b.records.emplace_back();
@@ -170,8 +170,17 @@ public:
     std::uint64_t by_course[variant::kCourses] = {};
     bool write_failed = false;
 
-    // Passes the first `records` rows, which the runs before wrote.
-    void skip(std::uint64_t records) {
+    // Goes on from a resume_mark(): from the reader's position where the
+    // mark has one and the input can seek, else by passing the rows the
+    // runs before wrote.
+    void resume(const std::string& mark) {
+        char* at = nullptr;
+        const std::uint64_t records = std::strtoull(mark.c_str(), &at, 10);
+        csv::Position p;
+        if (parse_position(at, p) && reader_.resume(p)) {
+            read_ = records;
+            return;
+        }
         csv::Record r;
         for (; read_ < records && reader_.next(r); ++read_) {
         }
@@ -196,6 +205,32 @@ private:
         b.room = 0;
         b.held = held_bytes(b, records_held(b));
         total_ += b.held;
+    }
+
+    // "<records read>" and, where the reader can tell it, its position:
+    // " <source> <encoding> <started> <text> <line>".  Then a resumed run
+    // costs reading the header and one chunk, whatever the rows before.
+    std::string resume_mark() const {
+        std::string mark = std::to_string(read_);
+        csv::Position p;
+        if (!reader_.position(p)) return mark;
+        for (const std::uint64_t v : {p.source, std::uint64_t(p.decoder.encoding), std::uint64_t(p.decoder.started), p.text, p.line})
+            mark += ' ' + std::to_string(v);
+        return mark;
+    }
+
+    static bool parse_position(const char* at, csv::Position& p) {
+        std::uint64_t v[5];
+        for (std::uint64_t& x : v) {
+            if (*at != ' ') return false;
+            char* end = nullptr;
+            x = std::strtoull(at + 1, &end, 10);
+            if (end == at + 1) return false;
+            at = end;
+        }
+        if (*at != '\0' || v[1] > std::uint64_t(csv::Encoding::Windows1251) || v[2] > 1) return false;
+        p = {v[0], {csv::Encoding(v[1]), v[2] == 1}, v[3], v[4]};
+        return true;
     }
 
     std::size_t rows_ = block_rows();
@@ -247,7 +282,7 @@ Summary compute(Input& in, Output& out, const Options& options) {
     if (!resumed && !out.write(header_line(h, options))) return s.kind = Summary::Kind::WriteFailed, s;
     const Plan p = plan(thread_count(options));
     Job job(reader, h, out, options, p);
-    if (resumed) job.skip(std::strtoull(mark.c_str(), nullptr, 10));
+    if (resumed) job.resume(mark);
     const platform::BlockRun run = platform::run_blocks(job, p.threads, p.slots);
     s.workers = run.workers;
     s.rows = job.rows;

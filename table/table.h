@@ -97,6 +97,9 @@ public:
     };
     // Up to `capacity` bytes; 0 bytes without an error is the end.
     virtual Got read(char* buffer, std::size_t capacity) = 0;
+    // The next read from `offset` bytes into the input; false where the
+    // input cannot seek (a pipe), which only a resumed run asks of it.
+    virtual bool seek(std::uint64_t /*offset*/) { return false; }
 
 protected:
     ~Input() = default;

@@ -14,7 +14,8 @@
 //                 the Enter of the wait) to the program's answer on screen
 //   slider        a step of the weight slider to the redrawn diagram loaded
 // then the class table's worker: rows per second for converged rows and
-// for rows that each stop, and the longest main-thread gap meanwhile; and
+// for rows that each stop, and the longest main-thread gap meanwhile; a
+// faculty's file of 726,000 rows beside the command (bench-table.mjs); and
 // every file's size, raw and gzip-compressed.  Goals: first prompt within
 // 1.5 times the floor, each Enter under 20 ms, each module at most 300 KB,
 // the one file at most 600 KB, no main-thread gap over 250 ms; the exit
@@ -27,6 +28,7 @@ import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { buildFloor } from './bench-floor.mjs';
+import { benchClassTable } from './bench-table.mjs';
 import { serve } from './serve.mjs';
 
 const web = process.argv[2];
@@ -157,6 +159,8 @@ try {
   met = report('file:// (tarvel.html)', await measure(browser, pathToFileURL(join(web, 'tarvel.html')).href, floorFile)) && met;
   console.log("the class table's worker (local server):");
   for (const [kind, rows] of Object.entries(TABLE_ROWS)) met = (await tableRate(browser, site, kind, rows)) && met;
+  // A faculty's file beside the command (TARVEL_TABLE, the Linux build's).
+  if (process.env.TARVEL_TABLE) met = (await benchClassTable(browser, site, process.env.TARVEL_TABLE)) && met;
 } finally {
   await browser.close();
   server.close();

@@ -21,6 +21,7 @@ public:
         fault = platform::read_input(h_, buffer, capacity, got);
         return {got, fault != platform::IoFault::None};
     }
+    bool seek(std::uint64_t offset) override { return platform::seek_input(h_, offset); }
     platform::IoFault fault = platform::IoFault::None;
 
 private:

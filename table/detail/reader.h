@@ -106,6 +106,9 @@ public:
     // Up to `capacity` (> 0) bytes into `buffer`.  0 bytes without an error
     // is the end of the input.
     virtual Got read(char* buffer, std::size_t capacity) = 0;
+    // The next read from `offset` bytes into the input; false where the
+    // source cannot seek.
+    virtual bool seek(std::uint64_t /*offset*/) { return false; }
     virtual ~Source() = default;
 };
 
@@ -116,8 +119,10 @@ class StringSource final : public Source {
 public:
     explicit StringSource(std::string_view bytes, std::size_t most = SIZE_MAX);
     Got read(char* buffer, std::size_t capacity) override;
+    bool seek(std::uint64_t offset) override;
     std::size_t left() const { return bytes_.size(); } // bytes not yet read
 private:
+    std::string_view all_;
     std::string_view bytes_;
     std::size_t most_;
 };
@@ -159,6 +164,18 @@ struct DecodeState {
 // What each byte is to the record scan, for one separator (record_scan.h).
 using ByteClasses = std::array<std::uint8_t, 256>;
 
+// Where the reader stands between two records, for a process that picks
+// the table up there instead of reading it again from the start (a run
+// resumed after a stop, platform/guard.h): where in the source the bytes
+// of the latest chunk begin, the decoder's state before them, how far into
+// their text the next record begins, and that record's line.
+struct Position {
+    std::uint64_t source = 0;
+    DecodeState decoder;
+    std::uint64_t text = 0;
+    std::uint64_t line = 1;
+};
+
 struct Limits {
     std::size_t chunk = 64 * 1024;    // bytes asked of the source at a time (> 0)
     std::size_t record = 1024 * 1024; // a record's most text, in UTF-8 bytes, line end not counted (> 0)
@@ -179,6 +196,17 @@ public:
     // The next record, from the first (the header) on; false at the end of
     // the input.  `out`'s text and ends are overwritten (their storage reused).
     bool next(Record& out);
+
+    // Where the next record begins, after a next(); false where no Position
+    // can say it (the source failed, or that record's text began before
+    // the latest chunk, as after a record longer than a chunk).
+    bool position(Position& out) const;
+    // Goes on from `at`, a position() of a reader of the same input and
+    // separator: the next next() gives the record that followed there.
+    // False, the reader unchanged, when the source cannot seek.
+    //   Reader a(s1); ...a.next(r) x 3; a.position(p)
+    //   Reader b(s2); header read; b.resume(p); b.next(r) -> a's 4th record
+    bool resume(const Position& at);
 
     // As far as the input has been read: Ascii may still turn into Utf8 or
     // Windows1251 at a later row; final once next() has returned false.
@@ -209,6 +237,12 @@ private:
     bool ended_ = false;        // the source has ended: text_ holds all that is left
     bool failed_ = false;
     bool reading_ = false;      // next() has been called
+    // The latest refill: where its bytes began in the source, the decoder
+    // before them, and where their text begins in text_ (Position).
+    std::uint64_t consumed_ = 0; // source bytes read so far
+    std::uint64_t chunk_source_ = 0;
+    DecodeState chunk_decoder_;
+    std::size_t chunk_text_ = 0;
 };
 
 } // namespace table::csv

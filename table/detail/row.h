@@ -21,6 +21,7 @@ public:
         const Input::Got g = in_.read(buffer, capacity);
         return {g.bytes, g.error};
     }
+    bool seek(std::uint64_t offset) override { return in_.seek(offset); }
 
 private:
     Input& in_;

@@ -7,6 +7,7 @@
 // program's own output need not be a validator.
 //
 //   parseCsv('\ufeffa;b\r\n1;"x;y"\r\n') -> { separator: ';', rows: [['a','b'], ['1','x;y']] }
+//   parseCsv('1,5;2', ';')                  -> { separator: ';', rows: [['1,5', '2']] }
 
 function separatorOf(text) {
   let quoted = false;
@@ -32,9 +33,9 @@ function quotedField(text, at) {
   }
 }
 
-export function parseCsv(input) {
+export function parseCsv(input, given = null) {
   const text = input.startsWith('\ufeff') ? input.slice(1) : input;
-  const separator = separatorOf(text);
+  const separator = given ?? separatorOf(text);
   const rows = [];
   let row = [];
   let field = '';

@@ -5,6 +5,7 @@
 //
 //   const jobs = new Jobs();
 //   const r = await jobs.run(module, { args }, { replay: true, onProgress });
+//   const t = await jobs.run(module, { input: file, args }, { replay: true, onRows });
 //   jobs.stop();
 //   onSubmit(form, () => panel.run());      // a form that never navigates
 import { workerUrl } from './loader.js';
@@ -15,7 +16,7 @@ const STOPPED = { outcome: 'stopped', status: null, ...nothing() };
 export class Jobs {
   constructor() {
     this.worker = null;
-    this.open = new Map(); // id -> { resolve, onProgress }
+    this.open = new Map(); // id -> { resolve, onProgress, onRows }
     this.next = 1;
   }
 
@@ -31,27 +32,27 @@ export class Jobs {
     return worker;
   }
 
-  answer({ id, progress, result }) {
-    const job = this.open.get(id);
+  answer(data) {
+    const job = this.open.get(data.id);
     if (!job) return;
-    if (progress) {
-      job.onProgress?.(progress);
-      return;
-    }
-    this.open.delete(id);
-    job.resolve(result);
+    if (data.progress) return job.onProgress?.(data.progress);
+    if (!data.result) return job.onRows?.(data);
+    this.open.delete(data.id);
+    job.resolve(data.result);
   }
 
   // Runs `module` in the worker with runModule's `options` (or, with
-  // replay, runReplayingStops's); resolves with its result.
-  async run(module, options, { replay = false, csv = false, onProgress = null } = {}) {
+  // replay, runReplayingStops's); resolves with its result.  With onRows
+  // standard output is a CSV table that comes back as it is written:
+  // onRows({ lines }) once, then onRows({ piece, size, ends }) (worker.js).
+  async run(module, options, { replay = false, onProgress = null, onRows = null } = {}) {
     const started = (this.worker ??= this.start());
     const worker = await started;
     if (this.worker !== started) return STOPPED; // stopped while it started
     const id = this.next++;
     return new Promise((resolve) => {
-      this.open.set(id, { resolve, onProgress });
-      worker.postMessage({ id, module, options, replay, csv });
+      this.open.set(id, { resolve, onProgress, onRows });
+      worker.postMessage({ id, module, options, replay, rows: onRows !== null });
     });
   }
 

@@ -145,7 +145,7 @@ function startStudy(module) {
 }
 
 function startTable(module) {
-  const el = elements('table', ['form', 'input', 'file', 'rows', 'bom', 'stop', 'status', 'actions', 'raw', 'output', 'view', 'note']);
+  const el = elements('table', ['form', 'input', 'file', 'close', 'rows', 'bom', 'stop', 'status', 'actions', 'raw', 'output', 'view', 'note']);
   el.link = $('download-table');
   window.tarvelTable = new TablePanel(module, el);
   window.tarvelKit = startKit(module);

@@ -30,7 +30,15 @@ export class StudyPanel {
     this.jobs = new Jobs();
     this.generation = 0;
     onSubmit(el.form, () => this.draw());
-    el.stop.addEventListener('click', () => this.jobs.stop());
+    el.stop.addEventListener('click', () => this.stop());
+  }
+
+  // Ends the study at once: its worker is terminated, and nothing of it
+  // that is still on its way is shown.
+  stop() {
+    this.jobs.stop();
+    this.generation++;
+    this.fail({ outcome: 'stopped' });
   }
 
   vary() {
@@ -64,7 +72,7 @@ export class StudyPanel {
     const figures = await this.runOnce(['--json'], vary, texts, generation, total);
     if (figures === null) return null;
     if (figures.outcome !== 'exit' || figures.status !== 0) return this.fail(figures);
-    await this.show(svg, figures.stdout, vary);
+    if (!(await this.show(svg, figures.stdout, vary, generation))) return null;
     return { svg, json: figures.stdout };
   }
 
@@ -85,16 +93,27 @@ export class StudyPanel {
     return null;
   }
 
-  async show(svg, json, vary) {
+  // The study drawn, unless a newer one was asked for while its picture
+  // loaded (false then: nothing of it is shown).
+  async show(svg, json, vary, generation) {
     const { img, placeholder, full, svgLink, jsonLink, actions, status, message } = this.el;
+    const picture = new Image();
+    const src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+    await new Promise((resolve) => {
+      picture.onload = picture.onerror = resolve;
+      picture.src = src;
+    });
+    if (generation !== this.generation) {
+      URL.revokeObjectURL(src);
+      return false;
+    }
     for (const link of [svgLink, jsonLink]) if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
     if (img.src.startsWith('blob:')) URL.revokeObjectURL(img.src);
     svgLink.href = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
     jsonLink.href = URL.createObjectURL(new Blob([json], { type: 'application/json' }));
-    await new Promise((resolve) => {
-      img.onload = img.onerror = resolve;
-      img.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-    });
+    img.src = src;
+    await img.decode().catch(() => {});
+    if (generation !== this.generation) return false;
     img.alt = say('studyAlt', { vary, name: say(AGAINST[this.el.name.value]) });
     img.parentElement.hidden = false;
     placeholder.hidden = true;
@@ -103,6 +122,7 @@ export class StudyPanel {
     status.textContent = say('studyDrawn', { vary });
     this.busy(false);
     actions.hidden = false;
+    return true;
   }
 }
 

@@ -47,7 +47,8 @@ class TypedLines extends Fd {
 }
 
 // Standard input as one whole text (a table): read to its end, then end of
-// input, as from a file.
+// input, as from a file, and like a file it seeks (a run resumed after a
+// stop goes straight to where the run before stood).
 class WholeInput extends Fd {
   constructor(bytes) {
     super();
@@ -56,9 +57,31 @@ class WholeInput extends Fd {
   }
 
   fd_read(size) {
-    const data = this.bytes.slice(this.pos, this.pos + size);
+    const data = this.bytes.subarray(this.pos, this.pos + size);
     this.pos += data.length;
     return { ret: wasi.ERRNO_SUCCESS, data };
+  }
+
+  fd_seek(offset, whence) {
+    const from = { [wasi.WHENCE_SET]: 0, [wasi.WHENCE_CUR]: this.pos, [wasi.WHENCE_END]: this.bytes.length }[whence];
+    const to = from === undefined ? -1 : from + Number(offset);
+    if (to < 0) return { ret: wasi.ERRNO_INVAL, offset: 0n };
+    this.pos = Math.min(to, this.bytes.length);
+    return { ret: wasi.ERRNO_SUCCESS, offset: BigInt(to) };
+  }
+}
+
+// Standard output handed on as it is written (the class table's rows, to
+// be shown while the rest is computed) instead of kept.
+class Streamed extends Fd {
+  constructor(sink) {
+    super();
+    this.sink = sink;
+  }
+
+  fd_write(data) {
+    this.sink(data);
+    return { ret: wasi.ERRNO_SUCCESS, nwritten: data.byteLength };
   }
 }
 
@@ -116,13 +139,14 @@ function argImports(self, args) {
 
 // Runs `module` once.  options: lines (Uint8Array each, line end included),
 // or input (a Uint8Array, the whole of standard input, then its end);
+// stdout (a function given each piece written, which then is not kept);
 // args (Uint8Array each, argv[0] first), env (strings NAME=value), files
 // (name -> Uint8Array, the current directory's contents before the run).
 // Result: { outcome: 'exit' | 'input' | 'trap', status, stdout, stderr,
 //           files (name -> Uint8Array after the run), error }.
-export async function runModule(module, { lines = [], input = null, args = [], env = [], files = {} } = {}) {
+export async function runModule(module, { lines = [], input = null, stdout: sink = null, args = [], env = [], files = {} } = {}) {
   const stdin = input ? new WholeInput(input) : new TypedLines(lines);
-  const stdout = new Collected();
+  const stdout = sink ? new Streamed(sink) : new Collected();
   const stderr = new Collected();
   const contents = new Map(Object.entries(files).map(([name, data]) => [name, new File(data)]));
   const dir = new PreopenDirectory('.', contents);
@@ -146,7 +170,7 @@ export async function runModule(module, { lines = [], input = null, args = [], e
       result.error = e;
     }
   }
-  result.stdout = stdout.bytes();
+  result.stdout = sink ? new Uint8Array(0) : stdout.bytes();
   result.stderr = stderr.bytes();
   result.files = {};
   for (const [name, entry] of dir.dir.contents) {
@@ -163,13 +187,21 @@ export async function runModule(module, { lines = [], input = null, args = [], e
 // what the native build computes) and goes on to the next stop.  So the
 // module runs until a run ends otherwise, one stop further each time.  The
 // table on standard output goes on from the row where the stop came
-// (platform/guard.h, resume_point), so each run writes only what follows
-// the run before's: the command's output is every run's, in order.  `options` as runModule's (with
-// input or args); the result is runModule's, with `runs`.  `onStop`, if
-// given, hears of each journalled stop: the journal so far (its last line
-// the stop just met) and the runs made.
+// (platform/guard.h, resume_point): each run reads the header, seeks to
+// where the run before stood and writes only what follows the run
+// before's, so the command's output is every run's, in order, and a stop
+// costs one run's start whatever the rows before it.  The table also
+// gives way every PAUSE_EVERY rows (TARVEL_PAUSE_EVERY, a run that ends
+// as at a stop with nothing stopped), and between two runs the worker
+// returns to its event loop: a worker that is terminated then ends at
+// once, where a browser waits seconds for one that never yields.
+// `options` as runModule's (with input or args, and stdout to stream);
+// the result is runModule's, with `runs`.  `onStop`, if given, hears of
+// each journalled run: the journal so far (its last line the stop just
+// met) and the runs made.
 const JOURNAL = 'tarvel-stops.journal';
 const JOURNALLED = 75;
+const PAUSE_EVERY = 1000;
 
 function joined(parts) {
   const all = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
@@ -182,6 +214,18 @@ function same(a, b) {
   return a.length === b.length && a.every((x, i) => x === b[i]);
 }
 
+// A turn of the event loop, without the clamping of a nested setTimeout.
+function yieldTurn() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
 export async function runReplayingStops(module, options, onStop = null) {
   let journal = new Uint8Array(0);
   const stdout = [];
@@ -189,17 +233,18 @@ export async function runReplayingStops(module, options, onStop = null) {
   for (let runs = 1; ; runs++) {
     const r = await runModule(module, {
       ...options,
-      env: [`TARVEL_STOP_JOURNAL=${JOURNAL}`],
+      env: [`TARVEL_STOP_JOURNAL=${JOURNAL}`, `TARVEL_PAUSE_EVERY=${PAUSE_EVERY}`],
       files: { ...options.files, [JOURNAL]: journal },
     });
     stdout.push(r.stdout);
     stderr.push(r.stderr);
     const now = r.files[JOURNAL];
-    // Each journalled run journals a stop further on, so this ends after
-    // at most one run per variant and one more.
+    // Each journalled run journals a stop or a mark further on, so this
+    // ends after at most one run per variant and pause, and one more.
     if (r.outcome === 'exit' && r.status === JOURNALLED && now && !same(now, journal)) {
       journal = now;
       onStop?.(journal, runs);
+      await yieldTurn();
       continue;
     }
     delete r.files[JOURNAL];

@@ -4,14 +4,17 @@
 // table, the study).  The page ends a job at once by terminating the
 // worker and starting a fresh one; a job itself has nothing to clean up.
 //
-// Message in:  { id, module (a WebAssembly.Module), options (runModule's),
-//               replay, csv (the output is a CSV table: parse it here too) }
+// Message in:  { id, module (a WebAssembly.Module), options (runModule's;
+//               options.input may be a File, read here, never on the
+//               page's thread), replay, rows (standard output is a CSV
+//               table to stream back in records) }
 // Messages out: { id, progress: { runs, evaluation } } after each stop
 //               passed (evaluation: the last stop's, from the journal's
-//               last line, counted from 0), then { id, result }: runModule's
-//               result, its error as text, and with csv its standard
-//               output parsed (result.csv, parseCsv's).
-import { parseCsv } from './csv.js';
+//               last line, counted from 0); with rows, first
+//               { id, lines } (the input's lines that hold text, for the
+//               progress) and then { id, piece, size, ends } as the table
+//               comes (RowStream); then { id, result }: runModule's
+//               result, its error as text.
 import { runModule, runReplayingStops } from './wasi-run.js';
 
 const latin1 = new TextDecoder('latin1');
@@ -23,11 +26,102 @@ function lastEvaluation(journal) {
   return first ? Number(first[1]) : null;
 }
 
-async function work({ id, module, options, replay }) {
-  if (!replay) return runModule(module, options);
-  return runReplayingStops(module, options, (journal, runs) => {
-    postMessage({ id, progress: { runs, evaluation: lastEvaluation(journal) } });
-  });
+// The lines of `bytes` that hold anything, as a CSV table's records are
+// near enough for a progress (a cell holding a line end is rare): CR LF,
+// LF and CR each end one; in UTF-16 (its byte-order mark) by code units.
+function linesWithText(bytes) {
+  const wide = bytes.length >= 2 && ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff));
+  const step = wide ? 2 : 1;
+  const low = wide && bytes[0] === 0xfe ? 1 : 0; // where a unit's ASCII byte stands
+  let lines = 0;
+  let text = false;
+  for (let i = wide ? 2 : 0; i + step <= bytes.length; i += step) {
+    const b = bytes[i + low];
+    const ascii = !wide || bytes[i + 1 - low] === 0;
+    if (ascii && (b === 0x0a || b === 0x0d)) {
+      if (text) lines++;
+      text = false;
+    } else {
+      text = true;
+    }
+  }
+  return lines + (text ? 1 : 0);
+}
+
+// The table's bytes as the module writes them, handed to the page in
+// pieces of about CHUNK bytes (or every FLUSH_MS, so that slow rows still
+// show), each with the offsets where its records end (after their CR LF;
+// a quoted cell may hold CR and LF, so quotes are followed).  A piece is a
+// Blob, made here from the one buffer the pieces pass through: its bytes
+// go to the browser's keeping at once, and neither thread of the page is
+// left with a buffer to collect.  The page keeps the pieces as they are
+// (they are the download) and finds a row by its offsets.
+const CHUNK = 1 << 20;
+const FLUSH_MS = 100;
+
+class RowStream {
+  constructor(id) {
+    this.id = id;
+    this.buffer = new Uint8Array(CHUNK);
+    this.used = 0;
+    this.offset = 0; // of buffer[0] in the whole table
+    this.ends = [];
+    this.quoted = false;
+    this.cr = false;
+    this.flushed = performance.now();
+  }
+
+  write(data) {
+    for (let at = 0; at < data.length; ) {
+      if (this.used === this.buffer.length) this.flush();
+      const n = Math.min(data.length - at, this.buffer.length - this.used);
+      this.scan(data, at, n);
+      this.buffer.set(data.subarray(at, at + n), this.used);
+      this.used += n;
+      at += n;
+    }
+    if (performance.now() - this.flushed >= FLUSH_MS) this.flush();
+  }
+
+  // Records end at CR LF outside quotes; "" inside a quoted cell toggles
+  // twice, which leaves it quoted.
+  scan(data, at, n) {
+    const base = this.offset + this.used - at;
+    for (let i = at; i < at + n; i++) {
+      const b = data[i];
+      if (b === 0x22) this.quoted = !this.quoted;
+      else if (b === 0x0a && this.cr && !this.quoted) this.ends.push(base + i + 1);
+      this.cr = b === 0x0d;
+    }
+  }
+
+  flush() {
+    this.flushed = performance.now();
+    if (this.used === 0 && this.ends.length === 0) return;
+    const piece = new Blob([this.buffer.subarray(0, this.used)]);
+    const ends = Float64Array.from(this.ends);
+    postMessage({ id: this.id, piece, size: this.used, ends }, [ends.buffer]);
+    this.offset += this.used;
+    this.used = 0;
+    this.ends = [];
+  }
+}
+
+async function work({ id, module, options, replay, rows }) {
+  if (options.input instanceof Blob) options = { ...options, input: new Uint8Array(await options.input.arrayBuffer()) };
+  let stream = null;
+  if (rows) {
+    postMessage({ id, lines: linesWithText(options.input) });
+    stream = new RowStream(id);
+    options = { ...options, stdout: (data) => stream.write(data) };
+  }
+  const result = replay
+    ? await runReplayingStops(module, options, (journal, runs) => {
+        postMessage({ id, progress: { runs, evaluation: lastEvaluation(journal) } });
+      })
+    : await runModule(module, options);
+  stream?.flush();
+  return result;
 }
 
 function buffersOf(result) {
@@ -42,6 +136,5 @@ self.onmessage = async ({ data }) => {
     result = { outcome: 'trap', status: null, error: e, stdout: new Uint8Array(0), stderr: new Uint8Array(0), files: {} };
   }
   if (result.error) result.error = String(result.error?.message ?? result.error);
-  if (data.csv && result.outcome === 'exit' && result.status === 0) result.csv = parseCsv(new TextDecoder().decode(result.stdout));
   postMessage({ id: data.id, result }, buffersOf(result));
 };

@@ -140,7 +140,7 @@ export const TARVEL_TABLE = join(BUILD, 'tarvel-table');
 // (bytes), message (standard error, as text) }.
 export function tableRun(input, args = []) {
   const bom = args.includes('--bom') ? [] : ['--no-bom'];
-  const r = spawnSync(TARVEL_TABLE, [...RU, ...bom, ...args], { input, stdio: ['pipe', 'pipe', 'pipe'] });
+  const r = spawnSync(TARVEL_TABLE, [...RU, ...bom, ...args], { input, stdio: ['pipe', 'pipe', 'pipe'], maxBuffer: 1 << 30 });
   return { status: r.status, out: r.stdout, message: r.stderr.toString('utf8').trim() };
 }
 

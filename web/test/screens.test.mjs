@@ -186,12 +186,17 @@ describe('the class table panel', () => {
     await context.close();
   });
 
-  it('computes 3,000 stopping rows off the main thread, shows the rows done, and «Остановить» ends it at once', async () => {
+  it('computes 30,000 stopping rows off the main thread, shows the rows done, and «Остановить» ends it at once', async () => {
     const { page, context, watch } = await open(shared.siteUrl);
-    await page.fill('#table-input', 'gs,skr,prpos,po\n' + '1000,15,1,0\n'.repeat(3000));
+    // Opened as a file: 30,000 lines typed into the field would take the
+    // test's time, and the browser's own layout of such a field holds a
+    // frame by itself.
+    const buffer = Buffer.from('gs,skr,prpos,po\n' + '1000,15,1,0\n'.repeat(30000));
+    await page.setInputFiles('#table-file', { name: 'stops.csv', mimeType: 'text/csv', buffer });
+    await page.waitForFunction(() => /stops\.csv/.test(document.getElementById('table-status').textContent));
     const gap = await longestGap(page, async () => {
       await page.click('#table-run');
-      await page.waitForFunction(() => /строк ([1-9]\d*) из 3000/.test(document.getElementById('table-status').textContent));
+      await page.waitForFunction(() => /строк ([1-9]\d*) из 30000/.test(document.getElementById('table-status').textContent));
       await page.waitForTimeout(2000);
     });
     assert.ok(gap < 250, `a main-thread gap of ${gap} ms`);
@@ -202,6 +207,7 @@ describe('the class table panel', () => {
     assert.ok(Date.now() - started < 1000, 'stopped within a second');
     assert.equal(await page.isVisible('#table-stop'), false);
     // A fresh worker takes the next table.
+    await page.click('#table-close');
     await page.fill('#table-input', 'gs,skr,prpos,po\n1000,15,1,2\n');
     await page.click('#table-run');
     await page.waitForSelector('#table-view tbody tr');
