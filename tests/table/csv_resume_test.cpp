@@ -30,7 +30,7 @@ struct Line {
 
 std::vector<Line> rest(Reader& r) {
     std::vector<Line> out;
-    for (Record rec; r.next(rec);) out.push_back({rec.line, rec.cells});
+    for (Record rec; r.next(rec);) out.push_back({rec.line, rec.cells()});
     return out;
 }
 
@@ -111,7 +111,7 @@ TEST(CsvResume, ASourceThatCannotSeekIsNotResumed) {
     r.next(rec);
     EXPECT_FALSE(r.resume(Position{}));
     ASSERT_TRUE(r.next(rec));
-    EXPECT_EQ(rec.cells, std::vector<std::string>{"1"}); // unchanged: it reads on
+    EXPECT_EQ(rec.cells(), std::vector<std::string>{"1"}); // unchanged: it reads on
 }
 
 } // namespace
