@@ -91,6 +91,13 @@ for (const [size, screen] of SCREENS) {
       await page.waitForSelector('body[data-study="done"]');
       await page.waitForSelector('#diagram-open:not([hidden])');
       assert.deepEqual(await broken(), [], 'no broken image once drawn');
+      // The dialog's close event comes a task after it closed: each round
+      // waits for it, so that nothing the page does then is left behind.
+      await page.evaluate(() => {
+        window.viewerCloses = 0;
+        document.getElementById('viewer').addEventListener('close', () => window.viewerCloses++);
+      });
+      let closes = 0;
       for (const [name, opener, how] of [
         ['diagram', 'diagram-open', () => page.click('#diagram-open')],
         ['study', 'study-open', async () => {
@@ -115,9 +122,23 @@ for (const [size, screen] of SCREENS) {
         await page.waitForFunction(() => Number(document.getElementById('viewer').dataset.scale) > 1.2);
         if (name === 'study') await page.click('#viewer-close');
         else await page.keyboard.press('Escape');
-        await page.waitForFunction(() => !document.getElementById('viewer').open);
+        await page.waitForFunction((n) => window.viewerCloses === n, ++closes);
         assert.equal(await page.evaluate(() => document.activeElement.id), opener, 'the focus back where it was');
       }
+      // A keyboard user who moves on as soon as the picture is closed is
+      // not pulled back to its opener when the close event comes.
+      await page.click('#diagram-open');
+      await page.waitForSelector('#viewer[open]');
+      const settled = await page.evaluate(async () => {
+        const dialog = document.getElementById('viewer');
+        const closed = new Promise((resolve) => dialog.addEventListener('close', resolve, { once: true }));
+        dialog.close();
+        document.getElementById('study-open').focus();
+        await closed;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        return document.activeElement.id;
+      });
+      assert.equal(settled, 'study-open', 'the focus where the user moved it');
       assertClean(watch);
       await context.close();
     });
@@ -184,15 +205,22 @@ describe('the class table panel', () => {
     await context.close();
   });
 
-  it('computes 3,000 stopping rows off the main thread, shows the rows done, and «Остановить» ends it at once', async () => {
+  it('computes 20,000 stopping rows off the main thread, shows the rows done, and «Остановить» ends it at once', async () => {
     const { page, context, watch } = await open(shared.siteUrl);
-    await page.fill('#table-input', 'gs,skr,prpos,po\n' + '1000,15,1,0\n'.repeat(3000));
+    // Set as a paste would (one input event); typed by page.fill, 240 KB
+    // takes the browser longer than the test's limit.
+    await page.$eval('#table-input', (field, text) => {
+      field.value = text;
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    }, 'gs,skr,prpos,po\n' + '1000,15,1,0\n'.repeat(20000));
+    // Stopped once a tenth is done: what is left takes the worker nine
+    // times as long as that tenth, on any machine, so it is still at work.
     const gap = await longestGap(page, async () => {
       await page.click('#table-run');
-      await page.waitForFunction(() => /строк ([1-9]\d*) из 3000/.test(document.getElementById('table-status').textContent));
-      await page.waitForTimeout(2000);
+      await page.waitForFunction(() => Number(/строк (\d+) из 20000/.exec(document.getElementById('table-status').textContent)?.[1]) >= 2000);
     });
     assert.ok(gap < 250, `a main-thread gap of ${gap} ms`);
+    assert.equal(await page.isVisible('#table-stop'), true, 'still computing');
     const started = Date.now();
     await page.focus('#table-stop');
     await page.keyboard.press('Enter');
@@ -210,19 +238,21 @@ describe('the class table panel', () => {
 });
 
 describe('the study panel', () => {
-  it('draws a 1,000-point study of stops off the main thread, showing the points done, until «Остановить»', async () => {
+  it('draws a 10,000-point study of stops off the main thread, showing the points done, until «Остановить»', async () => {
     const { page, context, watch } = await open(shared.siteUrl);
     await page.waitForSelector('body[data-study="done"]');
     await page.selectOption('#study-name', 'po');
     await page.fill('#study-from', '0');
     await page.fill('#study-to', '0');
-    await page.fill('#study-count', '1000');
+    await page.fill('#study-count', '10000');
+    // Stopped once a tenth of the points is done: the rest keeps the
+    // worker at work for nine times as long, on any machine.
     const gap = await longestGap(page, async () => {
       await page.click('#study-draw');
-      await page.waitForFunction(() => /точек ([1-9]\d*) из 1000/.test(document.getElementById('study-status').textContent));
-      await page.waitForTimeout(2000);
+      await page.waitForFunction(() => Number(/точек (\d+) из 10000/.exec(document.getElementById('study-status').textContent)?.[1]) >= 1000);
     });
     assert.ok(gap < 250, `a main-thread gap of ${gap} ms`);
+    assert.equal(await page.isVisible('#study-stop'), true, 'still drawing');
     await page.click('#study-stop');
     await page.waitForFunction(() => document.getElementById('study-status').textContent === 'Построение остановлено.');
     assertClean(watch);
