@@ -32,6 +32,35 @@ async function typeRun(page, lines) {
   await page.waitForFunction(() => ['finished', 'trap'].includes(document.body.dataset.state));
 }
 
+// Arms the page's own clock: from the first `event` on `trigger` to the
+// moment `done` holds ({ text: [selector, text] } or { selector }), checked
+// on every change of the page; `elapsed(page)` then gives the milliseconds.
+// Taken in the page, so that what is timed is the page's answer, not the
+// test's round trips to the browser, which a loaded machine stretches.
+function armClock(page, trigger, event, done) {
+  return page.evaluate(
+    ({ trigger, event, done }) => {
+      const holds = () => (done.text ? document.querySelector(done.text[0])?.textContent === done.text[1] : document.querySelector(done.selector) !== null);
+      window.tarvelClock = new Promise((resolve) => {
+        const start = () => {
+          const from = performance.now();
+          const observer = new MutationObserver(() => check());
+          const check = () => {
+            if (!holds()) return false;
+            observer.disconnect();
+            resolve(performance.now() - from);
+            return true;
+          };
+          if (!check()) observer.observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+        };
+        document.querySelector(trigger).addEventListener(event, start, { capture: true, once: true });
+      });
+    },
+    { trigger, event, done },
+  );
+}
+const elapsed = (page) => page.evaluate(() => window.tarvelClock);
+
 // Where the console's first column stands against its panel's.
 function columnOne(page) {
   return page.evaluate(() => {
@@ -221,11 +250,11 @@ describe('the class table panel', () => {
     });
     assert.ok(gap < 250, `a main-thread gap of ${gap} ms`);
     assert.equal(await page.isVisible('#table-stop'), true, 'still computing');
-    const started = Date.now();
+    await armClock(page, '#table-stop', 'keydown', { text: ['#table-status', 'Расчёт остановлен.'] });
     await page.focus('#table-stop');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => document.getElementById('table-status').textContent === 'Расчёт остановлен.');
-    assert.ok(Date.now() - started < 1000, 'stopped within a second');
+    const stopped = await elapsed(page);
+    assert.ok(stopped < 1000, `stopped after ${stopped} ms`);
     assert.equal(await page.isVisible('#table-stop'), false);
     // A fresh worker takes the next table.
     await page.fill('#table-input', 'gs,skr,prpos,po\n1000,15,1,2\n');
@@ -265,10 +294,10 @@ describe('the console', () => {
     const { page, context, watch } = await open(shared.siteUrl);
     await page.evaluate(() => window.tarvelView.term.paste('\r'.repeat(5000)));
     await page.waitForFunction(() => Number(document.body.dataset.lines) > 20);
-    const started = Date.now();
+    await armClock(page, '#run-again', 'click', { selector: 'body[data-state="waiting"][data-lines="0"]' });
     await page.click('#run-again');
-    await page.waitForSelector('body[data-state="waiting"][data-lines="0"]');
-    assert.ok(Date.now() - started < 1000, `a fresh prompt after ${Date.now() - started} ms`);
+    const fresh = await elapsed(page);
+    assert.ok(fresh < 1000, `a fresh prompt after ${fresh} ms`);
     const first = (await consoleRun([])).screen.split('\r\n').filter((l) => l !== '');
     const shown = await page.evaluate(() => {
       const b = window.tarvelView.term.buffer.active;
