@@ -188,6 +188,29 @@ it('closes a client that stops halfway through its request, one that stops readi
   }
 });
 
+it('takes no more connections than its limit, and others again once they end', async () => {
+  const small = await serve(site, 0, { connections: 5 });
+  const to = small.address().port;
+  const held = [];
+  try {
+    for (let i = 0; i < 5; i++) {
+      const s = connect(to, '127.0.0.1');
+      s.on('error', () => {});
+      await new Promise((resolve) => s.once('connect', resolve));
+      held.push(s);
+    }
+    // Accepted in their order, so the sixth finds the five counted.
+    await assert.rejects(get('/', {}, { to }), 'a sixth is closed at once');
+    for (const s of held) s.destroy();
+    const connections = () => new Promise((resolve) => small.getConnections((e, n) => resolve(e ? -1 : n)));
+    for (let i = 0; i < 100 && (await connections()) !== 0; i++) await sleep(20);
+    assert.equal((await get('/', {}, { to })).status, 200);
+  } finally {
+    for (const s of held) s.destroy();
+    small.close();
+  }
+});
+
 describe('under clients that hold on', () => {
   let child;
   let childPort;
