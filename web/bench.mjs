@@ -13,11 +13,14 @@
 //   each Enter    Enter of each line of the typical run (1000, 15, 1, 2 and
 //                 the Enter of the wait) to the program's answer on screen
 //   slider        a step of the weight slider to the redrawn diagram loaded
+//   slow profile  the served site's first prompt at 1.5 Mbit/s with the
+//                 processor 4x slower, compressed and not (bench-slow.mjs)
 // then the class table's worker: rows per second for converged rows and
 // for rows that each stop, and the longest main-thread gap meanwhile; a
 // faculty's file of 726,000 rows beside the command (bench-table.mjs); and
 // every file's size, raw and gzip-compressed.  Goals: first prompt within
-// 1.5 times the floor, each Enter under 20 ms, each module at most 300 KB,
+// 1.5 times the floor, each Enter under 20 ms, the slow profile's first
+// prompt within 1.5 s, each module at most 300 KB,
 // the one file at most 600 KB, no main-thread gap over 250 ms; the exit
 // status is 1 if one is missed.  Not a test: the timings depend on the
 // machine and its load.
@@ -29,6 +32,7 @@ import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { buildFloor } from './bench-floor.mjs';
 import { benchClassTable } from './bench-table.mjs';
+import { SLOW, slowFirstPrompt } from './bench-slow.mjs';
 import { serve } from './serve.mjs';
 
 const web = process.argv[2];
@@ -38,7 +42,7 @@ if (!web) {
 }
 const RUNS = Number(process.env.RUNS ?? 15);
 const SLIDER_STEPS = 10;
-const GOALS = { floorRatio: 1.5, step: 20, moduleKB: 300, singleKB: 600, gapMs: 250 };
+const GOALS = { floorRatio: 1.5, step: 20, moduleKB: 300, singleKB: 600, gapMs: 250, slowFirstMs: 1500 };
 const TABLE_ROWS = { converged: 3000, stopping: 300 };
 
 const median = (xs) => {
@@ -110,6 +114,13 @@ function report(where, m) {
   return ratio <= GOALS.floorRatio && median(m.steps) < GOALS.step;
 }
 
+function slowReport(r) {
+  console.log(`slow profile (${SLOW.downKbit / 1000} Mbit/s, ${SLOW.latencyMs} ms, processor ${SLOW.cpu}x slower), median of 5 loads:`);
+  console.log(`  first prompt, compressed   ${ms(r.compressed.first)}, ${kb(r.compressed.bytes)} taken (goal <= ${GOALS.slowFirstMs} ms)`);
+  console.log(`  first prompt, as they are  ${ms(r.plain.first)}, ${kb(r.plain.bytes)} taken`);
+  return r.compressed.first <= GOALS.slowFirstMs;
+}
+
 // The class table of `rows` rows in the page's worker: rows per second,
 // and the longest gap between the main thread's animation frames meanwhile.
 async function tableRate(browser, url, kind, rows) {
@@ -130,7 +141,7 @@ async function tableRate(browser, url, kind, rows) {
 function sizes() {
   let met = true;
   console.log('sizes (raw, gzip -9):');
-  const files = [...readdirSync(join(web, 'site')).map((n) => `site/${n}`), 'tarvel.html'];
+  const files = [...readdirSync(join(web, 'site')).filter((n) => !/\.(br|gz)$/.test(n)).map((n) => `site/${n}`), 'tarvel.html'];
   for (const name of files) {
     const bytes = readFileSync(join(web, name));
     let goal = '';
@@ -157,6 +168,7 @@ try {
   console.log(`page timings in headless Chromium, ${RUNS} fresh loads each`);
   met = report('local server', await measure(browser, site, `http://127.0.0.1:${floorServer.address().port}/`)) && met;
   met = report('file:// (tarvel.html)', await measure(browser, pathToFileURL(join(web, 'tarvel.html')).href, floorFile)) && met;
+  met = slowReport(await slowFirstPrompt(browser, join(web, 'site'), 5)) && met;
   console.log("the class table's worker (local server):");
   for (const [kind, rows] of Object.entries(TABLE_ROWS)) met = (await tableRate(browser, site, kind, rows)) && met;
   // A faculty's file beside the command (TARVEL_TABLE, the Linux build's).

@@ -11,7 +11,9 @@
 //       tarvel-worker.js, tarvel.css, the three
 //       modules, the web manifest with its two icons and the service
 //       worker sw.js that keeps them all for a visit without a network
-//       (for any static host: every request goes to the page's own host);
+//       (for any static host: every request goes to the page's own host),
+//       and beside each but the icons its brotli and gzip forms NAME.br
+//       and NAME.gz, for a host that sends those to a browser that takes them;
 //   tarvel.html: the same page in one file, which works opened from disk,
 //       where a page can fetch nothing: its styles inline, and its two
 //       scripts and three modules gzip-compressed and base64 in one data
@@ -22,11 +24,11 @@
 // The JavaScript is minified by esbuild.
 import { build } from 'esbuild';
 import { createHash } from 'node:crypto';
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants as zlib, gzipSync } from 'node:zlib';
 import { marked } from 'marked';
 import { iconPng } from './icons.mjs';
 import { readWordsTable, wordsPlugin } from './words-table.mjs';
@@ -179,10 +181,34 @@ async function writeSite(values, template, parts) {
   );
   const files = ['index.html', 'tarvel.js', 'tarvel-worker.js', 'tarvel.css', 'manifest.webmanifest', ...ICONS.map((n) => `icon-${n}.png`), ...MODULES];
   writeFileSync(join(site, 'sw.js'), await serviceWorker(site, files));
+  for (const name of [...files, 'sw.js']) if (!name.endsWith('.png')) precompress(join(site, name));
   return site;
 }
 
 const sha256 = (text) => createHash('sha256').update(text, 'utf8').digest('base64');
+
+// NAME.br and NAME.gz beside NAME, for a host that sends them to a
+// browser that takes them (serve.mjs does; docs/web-page.md): brotli at
+// its best, gzip at 9, each only where it is smaller.  A file of the site
+// changes only through this build, which writes both again after it.
+function precompress(path) {
+  const plain = readFileSync(path);
+  const text = !path.endsWith('.wasm');
+  const packed = {
+    br: brotliCompressSync(plain, {
+      params: {
+        [zlib.BROTLI_PARAM_QUALITY]: zlib.BROTLI_MAX_QUALITY,
+        [zlib.BROTLI_PARAM_MODE]: text ? zlib.BROTLI_MODE_TEXT : zlib.BROTLI_MODE_GENERIC,
+        [zlib.BROTLI_PARAM_SIZE_HINT]: plain.length,
+      },
+    }),
+    gz: gzipSync(plain, { level: 9 }),
+  };
+  for (const [suffix, bytes] of Object.entries(packed)) {
+    if (bytes.length < plain.length) writeFileSync(`${path}.${suffix}`, bytes);
+    else rmSync(`${path}.${suffix}`, { force: true });
+  }
+}
 
 const packed = (bytes) => gzipSync(bytes, { level: 9 }).toString('base64');
 

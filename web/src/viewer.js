@@ -3,6 +3,13 @@
 // buttons, moved by dragging or the arrow keys once zoomed; Escape or the
 // close button returns to the page, to the control that opened it.
 //
+// That return is the browser's own: a modal dialog gives the focus back,
+// as it closes, to the element that had it when it was shown. So the
+// opener is given the focus before the dialog is shown (a click does not
+// focus a button in every browser) and nothing is focused on `close`:
+// that event comes a task later, when the user may already have moved on,
+// and focusing the opener then would pull them back.
+//
 // The picture is fitted to the window (object-fit: contain) and zoomed by
 // a transform about the point under the wheel or between the fingers, so
 // that point stays where it is.
@@ -23,7 +30,6 @@ export class Viewer {
     el.zoomIn.addEventListener('click', () => this.zoomAtCentre(KEY_STEP));
     el.zoomOut.addEventListener('click', () => this.zoomAtCentre(1 / KEY_STEP));
     el.reset.addEventListener('click', () => this.set({ scale: 1, x: 0, y: 0 }));
-    el.dialog.addEventListener('close', () => this.opener?.focus());
     el.dialog.addEventListener('keydown', (e) => this.key(e));
     el.stage.addEventListener('wheel', (e) => this.wheel(e), { passive: false });
     el.stage.addEventListener('pointerdown', (e) => this.down(e));
@@ -33,7 +39,7 @@ export class Viewer {
 
   // Shows the picture at `src` (its text alternative `alt`), fitted.
   open(src, alt, opener) {
-    this.opener = opener;
+    if (opener && document.activeElement !== opener) opener.focus({ preventScroll: true });
     this.el.img.src = src;
     this.el.img.alt = alt;
     this.set({ scale: 1, x: 0, y: 0 });

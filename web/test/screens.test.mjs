@@ -32,6 +32,35 @@ async function typeRun(page, lines) {
   await page.waitForFunction(() => ['finished', 'trap'].includes(document.body.dataset.state));
 }
 
+// Arms the page's own clock: from the first `event` on `trigger` to the
+// moment `done` holds ({ text: [selector, text] } or { selector }), checked
+// on every change of the page; `elapsed(page)` then gives the milliseconds.
+// Taken in the page, so that what is timed is the page's answer, not the
+// test's round trips to the browser, which a loaded machine stretches.
+function armClock(page, trigger, event, done) {
+  return page.evaluate(
+    ({ trigger, event, done }) => {
+      const holds = () => (done.text ? document.querySelector(done.text[0])?.textContent === done.text[1] : document.querySelector(done.selector) !== null);
+      window.tarvelClock = new Promise((resolve) => {
+        const start = () => {
+          const from = performance.now();
+          const observer = new MutationObserver(() => check());
+          const check = () => {
+            if (!holds()) return false;
+            observer.disconnect();
+            resolve(performance.now() - from);
+            return true;
+          };
+          if (!check()) observer.observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+        };
+        document.querySelector(trigger).addEventListener(event, start, { capture: true, once: true });
+      });
+    },
+    { trigger, event, done },
+  );
+}
+const elapsed = (page) => page.evaluate(() => window.tarvelClock);
+
 // Where the console's first column stands against its panel's.
 function columnOne(page) {
   return page.evaluate(() => {
@@ -93,6 +122,13 @@ for (const [size, screen] of SCREENS) {
       await page.waitForSelector('body[data-study="done"]');
       await page.waitForSelector('#diagram-open:not([hidden])');
       assert.deepEqual(await broken(), [], 'no broken image once drawn');
+      // The dialog's close event comes a task after it closed: each round
+      // waits for it, so that nothing the page does then is left behind.
+      await page.evaluate(() => {
+        window.viewerCloses = 0;
+        document.getElementById('viewer').addEventListener('close', () => window.viewerCloses++);
+      });
+      let closes = 0;
       for (const [name, opener, how] of [
         ['diagram', 'diagram-open', () => page.click('#diagram-open')],
         ['study', 'study-open', async () => {
@@ -117,9 +153,23 @@ for (const [size, screen] of SCREENS) {
         await page.waitForFunction(() => Number(document.getElementById('viewer').dataset.scale) > 1.2);
         if (name === 'study') await page.click('#viewer-close');
         else await page.keyboard.press('Escape');
-        await page.waitForFunction(() => !document.getElementById('viewer').open);
+        await page.waitForFunction((n) => window.viewerCloses === n, ++closes);
         assert.equal(await page.evaluate(() => document.activeElement.id), opener, 'the focus back where it was');
       }
+      // A keyboard user who moves on as soon as the picture is closed is
+      // not pulled back to its opener when the close event comes.
+      await page.click('#diagram-open');
+      await page.waitForSelector('#viewer[open]');
+      const settled = await page.evaluate(async () => {
+        const dialog = document.getElementById('viewer');
+        const closed = new Promise((resolve) => dialog.addEventListener('close', resolve, { once: true }));
+        dialog.close();
+        document.getElementById('study-open').focus();
+        await closed;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        return document.activeElement.id;
+      });
+      assert.equal(settled, 'study-open', 'the focus where the user moved it');
       assertClean(watch);
       await context.close();
     });
@@ -196,15 +246,17 @@ describe('the class table panel', () => {
     await page.waitForFunction(() => /stops\.csv/.test(document.getElementById('table-status').textContent));
     const gap = await longestGap(page, async () => {
       await page.click('#table-run');
-      await page.waitForFunction(() => /строк ([1-9]\d*) из 30000/.test(document.getElementById('table-status').textContent));
-      await page.waitForTimeout(2000);
+      // Stopped once a tenth is done: what is left takes the worker nine
+      // times as long as that tenth, on any machine, so it is still at work.
+      await page.waitForFunction(() => Number(/строк (\d+) из 30000/.exec(document.getElementById('table-status').textContent)?.[1]) >= 3000);
     });
     assert.ok(gap < 250, `a main-thread gap of ${gap} ms`);
-    const started = Date.now();
+    assert.equal(await page.isVisible('#table-stop'), true, 'still computing');
+    await armClock(page, '#table-stop', 'keydown', { text: ['#table-status', 'Расчёт остановлен.'] });
     await page.focus('#table-stop');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => document.getElementById('table-status').textContent === 'Расчёт остановлен.');
-    assert.ok(Date.now() - started < 1000, 'stopped within a second');
+    const stopped = await elapsed(page);
+    assert.ok(stopped < 1000, `stopped after ${stopped} ms`);
     assert.equal(await page.isVisible('#table-stop'), false);
     // A fresh worker takes the next table.
     await page.click('#table-close');
@@ -218,19 +270,21 @@ describe('the class table panel', () => {
 });
 
 describe('the study panel', () => {
-  it('draws a 1,000-point study of stops off the main thread, showing the points done, until «Остановить»', async () => {
+  it('draws a 10,000-point study of stops off the main thread, showing the points done, until «Остановить»', async () => {
     const { page, context, watch } = await open(shared.siteUrl);
     await page.waitForSelector('body[data-study="done"]');
     await page.selectOption('#study-name', 'po');
     await page.fill('#study-from', '0');
     await page.fill('#study-to', '0');
-    await page.fill('#study-count', '1000');
+    await page.fill('#study-count', '10000');
+    // Stopped once a tenth of the points is done: the rest keeps the
+    // worker at work for nine times as long, on any machine.
     const gap = await longestGap(page, async () => {
       await page.click('#study-draw');
-      await page.waitForFunction(() => /точек ([1-9]\d*) из 1000/.test(document.getElementById('study-status').textContent));
-      await page.waitForTimeout(2000);
+      await page.waitForFunction(() => Number(/точек (\d+) из 10000/.exec(document.getElementById('study-status').textContent)?.[1]) >= 1000);
     });
     assert.ok(gap < 250, `a main-thread gap of ${gap} ms`);
+    assert.equal(await page.isVisible('#study-stop'), true, 'still drawing');
     await page.click('#study-stop');
     await page.waitForFunction(() => document.getElementById('study-status').textContent === 'Построение остановлено.');
     assertClean(watch);
@@ -243,10 +297,10 @@ describe('the console', () => {
     const { page, context, watch } = await open(shared.siteUrl);
     await page.evaluate(() => window.tarvelView.term.paste('\r'.repeat(5000)));
     await page.waitForFunction(() => Number(document.body.dataset.lines) > 20);
-    const started = Date.now();
+    await armClock(page, '#run-again', 'click', { selector: 'body[data-state="waiting"][data-lines="0"]' });
     await page.click('#run-again');
-    await page.waitForSelector('body[data-state="waiting"][data-lines="0"]');
-    assert.ok(Date.now() - started < 1000, `a fresh prompt after ${Date.now() - started} ms`);
+    const fresh = await elapsed(page);
+    assert.ok(fresh < 1000, `a fresh prompt after ${fresh} ms`);
     const first = (await consoleRun([])).screen.split('\r\n').filter((l) => l !== '');
     const shown = await page.evaluate(() => {
       const b = window.tarvelView.term.buffer.active;
