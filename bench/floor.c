@@ -12,7 +12,7 @@ enum { kScreenBytes = 1990, kReportBytes = 1762 };
 
 static char g_bytes[kScreenBytes];
 
-static void write_all(int fd, const char *p, size_t n) {
+static void write_all(int fd, const char* p, size_t n) {
     while (n > 0) {
         ssize_t w = write(fd, p, n);
         if (w <= 0) _exit(1);
@@ -23,8 +23,7 @@ static void write_all(int fd, const char *p, size_t n) {
 
 int main(void) {
     char in[256];
-    while (read(0, in, sizeof in) > 0) {
-    }
+    while (read(0, in, sizeof in) > 0) {}
     for (size_t i = 0; i < sizeof g_bytes; ++i) g_bytes[i] = ' ';
     write_all(1, g_bytes, kScreenBytes);
     int fd = open("tarvel.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

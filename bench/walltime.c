@@ -20,7 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 static double now_us(void) {
     struct timespec t;
@@ -28,12 +28,12 @@ static double now_us(void) {
     return (double)t.tv_sec * 1e6 + (double)t.tv_nsec / 1e3;
 }
 
-static double run_once(const char *program, const char *input) {
+static double run_once(const char* program, const char* input) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, input, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    char *argv[] = {(char *)program, NULL};
+    char* argv[] = {(char*)program, NULL};
     pid_t pid;
     double start = now_us();
     if (posix_spawn(&pid, program, &fa, NULL, argv, environ) != 0) {
@@ -54,17 +54,17 @@ static double run_once(const char *program, const char *input) {
     return elapsed;
 }
 
-static int by_value(const void *a, const void *b) {
-    double x = *(const double *)a, y = *(const double *)b;
+static int by_value(const void* a, const void* b) {
+    double x = *(const double*)a, y = *(const double*)b;
     return (x > y) - (x < y);
 }
 
-static double median(double *v, int n) {
+static double median(double* v, int n) {
     qsort(v, (size_t)n, sizeof *v, by_value);
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 5) {
         fprintf(stderr, "usage: %s RUNS INPUT PROGRAM_A PROGRAM_B\n", argv[0]);
         return 2;
@@ -72,8 +72,8 @@ int main(int argc, char **argv) {
     int runs = atoi(argv[1]);
     if (runs < 10) runs = 10;
     int warm = runs / 10;
-    double *a = malloc(sizeof(double) * (size_t)runs);
-    double *b = malloc(sizeof(double) * (size_t)runs);
+    double* a = malloc(sizeof(double) * (size_t)runs);
+    double* b = malloc(sizeof(double) * (size_t)runs);
     if (!a || !b) return 2;
     for (int i = 0; i < warm; ++i) {
         run_once(argv[3], argv[2]);

@@ -133,8 +133,8 @@ std::string tick_label(const Axis& a, double v) {
     const int decimals = std::max(0, a.scale_exp - a.step_exp);
     const double shown = v / ten_to(a.scale_exp);
     char buf[400];
-    const auto r = rounded::to_chars(buf, buf + sizeof buf, shown == 0 ? 0.0 : std::fabs(shown), std::chars_format::fixed,
-                                 decimals);
+    const auto r = rounded::to_chars(buf, buf + sizeof buf, shown == 0 ? 0.0 : std::fabs(shown),
+                                     std::chars_format::fixed, decimals);
     return std::string(shown < 0 ? "\u2212" : "") + std::string(buf, r.ptr);
 }
 

@@ -27,10 +27,10 @@
 namespace diagram {
 
 struct Axis {
-    double lo, hi;       // values at the two ends
-    double from, to;     // their page coordinates
-    double step;         // tick spacing, step_m * 10^step_exp
-    int step_m;          // 1, 2 or 5; or any whole number for a step of 10^0
+    double lo, hi;   // values at the two ends
+    double from, to; // their page coordinates
+    double step;     // tick spacing, step_m * 10^step_exp
+    int step_m;      // 1, 2 or 5; or any whole number for a step of 10^0
     int step_exp;
     int scale_exp;       // labels show value / 10^scale_exp (0 below 1e5 and for steps from 1e-4)
     bool powers = false; // the values are exponents: labels 10^v, and "0" at lo

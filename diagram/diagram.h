@@ -59,7 +59,7 @@ struct CurvePoint {
 
 struct Diagram {
     Inputs inputs;
-    variant::Course course;                 // Balance, NoOvershoot or Endless
+    variant::Course course; // Balance, NoOvershoot or Endless
     Parameters parameters;
     Balance balance;                        // the search's end (a balance only for Balance); not for Endless
     int restarts;                           // overshoots of the search

@@ -36,8 +36,8 @@ void open_document(Svg& svg, std::string_view title, words::Lang lang);
 
 // How the heading's lower lines look (further attributes, "" for plain).
 struct HeadingLook {
-    std::string_view result;     // the third line
-    std::string_view fourth;     // the fourth line, whichever text it holds
+    std::string_view result; // the third line
+    std::string_view fourth; // the fourth line, whichever text it holds
 };
 
 // The title in bold, the inputs, the result, and a fourth line when the

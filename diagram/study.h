@@ -22,8 +22,8 @@ namespace diagram {
 
 // One run of the series, as its variant ended (variant/variant.h).
 struct StudyPoint {
-    std::string text;      // the input as read for this run (a decimal text)
-    double value;          // what the program read from it
+    std::string text; // the input as read for this run (a decimal text)
+    double value;     // what the program read from it
     variant::Course course;
     std::uint16_t stop;    // Stop: 200, 205 or 207
     std::string verdict;   // the variant's verdict in the picture's language
@@ -44,9 +44,9 @@ inline bool search_ended(const StudyPoint& p) {
 StudyPoint study_point(const variant::Outcome& o, std::string text, double value, words::Lang lang);
 
 struct Study {
-    std::string name;   // the input varied: "gs", "skr" or "po"
-    Inputs inputs;      // the four given inputs, as read
-    double given;       // the given value of the input varied
+    std::string name;               // the input varied: "gs", "skr" or "po"
+    Inputs inputs;                  // the four given inputs, as read
+    double given;                   // the given value of the input varied
     std::vector<StudyPoint> points; // ascending order of the series as asked
 };
 

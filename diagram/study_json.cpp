@@ -24,8 +24,8 @@ std::string string_of(const std::string& t) {
 std::string point_json(const StudyPoint& p) {
     const bool found = p.course == variant::Course::Balance || p.course == variant::Course::NoOvershoot;
     std::string o = "{\"text\": " + string_of(p.text) + ", \"value\": " + number(p.value) + ", \"course\": \"" +
-                    std::string(variant::token(p.course)) + "\", \"stop\": " +
-                    (p.course == variant::Course::Stop ? std::to_string(p.stop) : "null");
+                    std::string(variant::token(p.course)) +
+                    "\", \"stop\": " + (p.course == variant::Course::Stop ? std::to_string(p.stop) : "null");
     if (found) {
         o += ", \"A\": " + number(p.A) + ", \"YMAX\": " + number(p.YMAX) + ", \"PYMAX\": " + number(p.PYMAX) +
              ", \"tyre_full\": " + (p.tyre_full ? "true" : "false");
@@ -41,7 +41,8 @@ std::string study_json(const Study& s) {
     std::string o = "{\"vary\": \"" + s.name + "\", \"inputs\": {\"GS\": " + number(s.inputs.GS) +
                     ", \"SKR\": " + number(s.inputs.SKR) + ", \"PRPOS\": " + std::to_string(s.inputs.PRPOS) +
                     ", \"PO\": " + number(s.inputs.PO) + "}, \"given\": " + number(s.given) + ",\n\"points\": [\n";
-    for (std::size_t i = 0; i < s.points.size(); ++i) o += point_json(s.points[i]) + (i + 1 < s.points.size() ? ",\n" : "\n");
+    for (std::size_t i = 0; i < s.points.size(); ++i)
+        o += point_json(s.points[i]) + (i + 1 < s.points.size() ? ",\n" : "\n");
     return o + "]}\n";
 }
 

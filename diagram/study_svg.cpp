@@ -61,7 +61,8 @@ template <class Value>
 void series_line(Svg& svg, const Plot& p, const Study& s, Value value, std::string_view id) {
     Points run;
     auto flush = [&] {
-        if (run.size() > 1) svg.polyline(run, "class=\"" + std::string(id) + "\" " + stroke(kBlue, 2) + " stroke-linejoin=\"round\"");
+        if (run.size() > 1)
+            svg.polyline(run, "class=\"" + std::string(id) + "\" " + stroke(kBlue, 2) + " stroke-linejoin=\"round\"");
         run.clear();
     };
     for (const StudyPoint& pt : s.points) {
@@ -79,11 +80,13 @@ void series_points(Svg& svg, const Plot& p, const Study& s, Value value) {
     for (const StudyPoint& pt : s.points) {
         const double x = p.x(pt.value);
         if (!search_ended(pt)) {
-            if (pt.course != variant::Course::Endless) svg.square(x, p.box().y1 - 8, 4.5, "class=\"stop\" " + filled(kVermilion, kBlack, 1.2));
+            if (pt.course != variant::Course::Endless)
+                svg.square(x, p.box().y1 - 8, 4.5, "class=\"stop\" " + filled(kVermilion, kBlack, 1.2));
             continue;
         }
         const double y = p.y(value(pt));
-        if (pt.course == variant::Course::NoOvershoot) svg.triangle(x, y, 5.5, "class=\"no-overshoot\" fill=\"" + std::string(kOrange) + "\"");
+        if (pt.course == variant::Course::NoOvershoot)
+            svg.triangle(x, y, 5.5, "class=\"no-overshoot\" fill=\"" + std::string(kOrange) + "\"");
         else svg.circle(x, y, 3, "class=\"converged\" fill=\"" + std::string(kBlue) + "\"");
         if (pt.tyre_full) svg.circle(x, y, 6.5, "class=\"tyre-full\" fill=\"none\" " + stroke(kGreen, 2));
     }

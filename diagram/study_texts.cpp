@@ -42,8 +42,11 @@ InputName input_name(const std::string& name, Lang lang) {
 
 Heading study_heading(const Study& s, Lang lang) {
     const InputName n = input_name(s.name, lang);
-    return {words::fill(Word::StudyTitle, lang, {n.words + " " + n.symbol}), inputs_line(s.inputs, lang, s.name),
-            series_line(s, lang, true), {}, {}};
+    return {words::fill(Word::StudyTitle, lang, {n.words + " " + n.symbol}),
+            inputs_line(s.inputs, lang, s.name),
+            series_line(s, lang, true),
+            {},
+            {}};
 }
 
 std::string study_document_title(const Study& s, Lang lang) { return series_line(s, lang, false); }
@@ -73,8 +76,7 @@ std::vector<Entry> study_legend(const Study& s, Lang lang) {
     const auto stopped = [](const StudyPoint& p) {
         return p.course == variant::Course::Stop || p.course == variant::Course::Refused;
     };
-    if (any(s, stopped))
-        e.push_back({said(Word::StudyKeyStopped), Sample::OffSquare});
+    if (any(s, stopped)) e.push_back({said(Word::StudyKeyStopped), Sample::OffSquare});
     return e;
 }
 

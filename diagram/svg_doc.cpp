@@ -123,7 +123,9 @@ void Svg::text(double x, double y, std::string_view content, double size, std::s
 
 Box Svg::label(double x, double y, std::string_view content, double size, Anchor anchor, bool bold,
                std::string_view attrs) {
-    std::string a = anchor == Anchor::Middle ? "text-anchor=\"middle\"" : anchor == Anchor::End ? "text-anchor=\"end\"" : "";
+    std::string a = anchor == Anchor::Middle ? "text-anchor=\"middle\""
+                    : anchor == Anchor::End  ? "text-anchor=\"end\""
+                                             : "";
     if (bold) a += std::string(a.empty() ? "" : " ") + "font-weight=\"bold\"";
     if (!attrs.empty()) a += std::string(a.empty() ? "" : " ") + std::string(attrs);
     text(x, y, content, size, a);
@@ -142,8 +144,8 @@ void Svg::line(double x0, double y0, double x1, double y1, std::string_view stro
 }
 
 void Svg::rect(const Box& b, std::string_view attrs) {
-    out_ += "<rect x=\"" + coord(b.x0) + "\" y=\"" + coord(b.y0) + "\" width=\"" + coord(b.x1 - b.x0) +
-            "\" height=\"" + coord(b.y1 - b.y0) + "\" " + std::string(attrs) + "/>\n";
+    out_ += "<rect x=\"" + coord(b.x0) + "\" y=\"" + coord(b.y0) + "\" width=\"" + coord(b.x1 - b.x0) + "\" height=\"" +
+            coord(b.y1 - b.y0) + "\" " + std::string(attrs) + "/>\n";
 }
 
 void Svg::polyline(const Points& pts, std::string_view attrs) {
@@ -161,8 +163,8 @@ void Svg::square(double x, double y, double half, std::string_view attrs) {
 }
 
 void Svg::circle(double x, double y, double r, std::string_view attrs) {
-    out_ += "<circle cx=\"" + coord(x) + "\" cy=\"" + coord(y) + "\" r=\"" + coord(r) + "\" " + std::string(attrs) +
-            "/>\n";
+    out_ +=
+        "<circle cx=\"" + coord(x) + "\" cy=\"" + coord(y) + "\" r=\"" + coord(r) + "\" " + std::string(attrs) + "/>\n";
 }
 
 void Svg::triangle(double x, double y, double half, std::string_view attrs) {

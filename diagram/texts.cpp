@@ -49,9 +49,9 @@ std::string result_line(const Diagram& d, Lang lang) {
 // restart floor that a double holds, still overshoots.
 std::string endless_line(const Diagram& d, Lang lang) {
     const model::SearchPoint& last = d.search.back();
-    return words::fill(Word::DiagramEndlessLine, lang,
-                       {metres(last.Y, lang), figure(fit::kRestartFloor, 2), works(last.AST, lang),
-                        works(last.ANORM, lang)});
+    return words::fill(
+        Word::DiagramEndlessLine, lang,
+        {metres(last.Y, lang), figure(fit::kRestartFloor, 2), works(last.AST, lang), works(last.ANORM, lang)});
 }
 
 // The inputs that have no physical meaning but still computed.
@@ -87,8 +87,8 @@ std::string quantity(double v, int decimals, Word unit, Lang lang, bool markup) 
 }
 
 std::string inputs_line(const Inputs& in, Lang lang, std::string_view varied, bool markup) {
-    const std::string flag = figure(in.PRPOS, 0, markup) + ": " +
-                             said(in.PRPOS == 1 ? Word::CaseOperational : Word::CaseMaximum, lang);
+    const std::string flag =
+        figure(in.PRPOS, 0, markup) + ": " + said(in.PRPOS == 1 ? Word::CaseOperational : Word::CaseMaximum, lang);
     std::string line;
     const auto add = [&](std::string_view name, const std::string& part) {
         if (name == varied) return;
@@ -106,7 +106,8 @@ std::string inputs_line(const Inputs& in, Lang lang, std::string_view varied, bo
 std::string capitalised(std::string_view text) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
         return static_cast<char>(text[0] - 'a' + 'A') + std::string(text.substr(1));
-    static const std::string_view kLower = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя", kUpper = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
+    static const std::string_view kLower = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя",
+                                  kUpper = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
     const std::size_t at = text.size() >= 2 ? kLower.find(text.substr(0, 2)) : std::string_view::npos;
     if (at == std::string_view::npos || at % 2 != 0) return std::string(text);
     return std::string(kUpper.substr(at, 2)) + std::string(text.substr(2));
@@ -169,9 +170,9 @@ std::vector<Entry> works_legend(const Diagram& d, bool labelled, bool tyre_shown
                      Sample::VerticalLine, draw::kGrey, 1.2, "2 3"});
     }
     if (tyre_shown) {
-        e.push_back({words::fill(Word::DiagramKeyTyreLine, lang,
-                                 {metres(d.parameters.DMD, lang), metres(d.tyre_full_y, lang)}),
-                     Sample::VerticalLine, draw::kGreen, 2, "3 3"});
+        e.push_back(
+            {words::fill(Word::DiagramKeyTyreLine, lang, {metres(d.parameters.DMD, lang), metres(d.tyre_full_y, lang)}),
+             Sample::VerticalLine, draw::kGreen, 2, "3 3"});
         e.push_back({said(Word::DiagramKeyTyreRight, lang)});
     }
     return e;
@@ -194,8 +195,7 @@ std::vector<Entry> load_legend(const Diagram& d, double pmd, bool with_pmd, bool
 
 std::vector<Entry> search_legend(Lang lang) {
     return {
-        {words::fill(Word::DiagramKeyStep, lang,
-                     {figure(model::kSearchStartY, 1), figure(model::kSearchStartStep, 2)}),
+        {words::fill(Word::DiagramKeyStep, lang, {figure(model::kSearchStartY, 1), figure(model::kSearchStartStep, 2)}),
          Sample::Dot, draw::kBlue},
         {said(Word::DiagramKeyOvershoot, lang), Sample::Triangle, draw::kVermilion},
         {said(Word::DiagramKeyOrder, lang), Sample::Line, "#999999", 1},

@@ -12,7 +12,8 @@
 
 namespace ext::x87 {
 
-static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) == sizeof(Bits), "long double must be the x87 extended format");
+static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) == sizeof(Bits),
+              "long double must be the x87 extended format");
 
 constexpr Soft to_soft(long double x) {
     const Bits b = std::bit_cast<Bits>(x);
@@ -39,21 +40,21 @@ inline long double exp(long double x) {
     long double r;
     std::uint16_t saved, down;
     __asm__ __volatile__("fldl2e\n\t"
-                         "fmulp\n\t"               // st0 = t
-                         "fld %%st(0)\n\t"         // st0 = t, st1 = t
+                         "fmulp\n\t"       // st0 = t
+                         "fld %%st(0)\n\t" // st0 = t, st1 = t
                          "fnstcw %1\n\t"
                          "movw %1, %%ax\n\t"
                          "andw $0xF3FF, %%ax\n\t"
-                         "orw $0x0400, %%ax\n\t"   // rounding control 01: down
+                         "orw $0x0400, %%ax\n\t" // rounding control 01: down
                          "movw %%ax, %2\n\t"
                          "fldcw %2\n\t"
-                         "frndint\n\t"             // st0 = n, st1 = t
+                         "frndint\n\t" // st0 = n, st1 = t
                          "fldcw %1\n\t"
-                         "fxch\n\t"                // st0 = t, st1 = n
-                         "fsub %%st(1), %%st\n\t"  // st0 = t - n
+                         "fxch\n\t"               // st0 = t, st1 = n
+                         "fsub %%st(1), %%st\n\t" // st0 = t - n
                          "f2xm1\n\t"
                          "fld1\n\t"
-                         "faddp\n\t"               // st0 = 2^(t-n), st1 = n
+                         "faddp\n\t" // st0 = 2^(t-n), st1 = n
                          "fscale\n\t"
                          "fstp %%st(1)"
                          : "=t"(r), "=m"(saved), "=m"(down)

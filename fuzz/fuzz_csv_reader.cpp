@@ -164,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         whole[s] = read_all(bytes, sep, {SIZE_MAX, 64 * 1024}, 1024 * 1024);
         require(read_all(bytes, sep, odd, 1024 * 1024) == whole[s], "odd chunks give the same records");
         const std::vector<Rec> small = read_all(bytes, sep, {SIZE_MAX, 64 * 1024}, small_limit);
-        require(read_all(bytes, sep, odd, small_limit) == small, "odd chunks give the same records under a small limit");
+        require(read_all(bytes, sep, odd, small_limit) == small,
+                "odd chunks give the same records under a small limit");
         check_round_trip(whole[s], sep);
         if (plain_ascii(bytes)) {
             require(whole[s] == plain_lines(bytes, sep, 1024 * 1024), "plain ASCII is its lines");

@@ -40,10 +40,10 @@ textio::IntegerConversion denoted(std::string_view t) {
     unsigned __int128 magnitude = 0;
     for (; i < t.size(); ++i) {
         const char c = t[i];
-        unsigned d = c >= '0' && c <= '9' ? unsigned(c - '0')
-                   : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
-                   : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10)
-                                          : 99u;
+        unsigned d = c >= '0' && c <= '9'   ? unsigned(c - '0')
+                     : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
+                     : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10)
+                                            : 99u;
         if (d >= base) return bad;
         magnitude = magnitude * base + d;
         if (magnitude > (unsigned __int128)1 << 40) return bad; // far beyond every limit

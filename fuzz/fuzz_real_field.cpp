@@ -173,7 +173,7 @@ void check_field(double v, int width, int decimals) {
     } else {
         // Just below 10^36 the carry may or may not lift it to the scientific form.
         s = (t[0] == ' ' || t.find('E') != std::string_view::npos) ? scientific_digits(t, negative)
-                                                                    : fixed_digits(t, negative, shown_decimals);
+                                                                   : fixed_digits(t, negative, shown_decimals);
     }
     const Extended shown = value_of(s);
     if (x == 0.0) return require(shown == 0.0_x, "zero shows only zeros");

@@ -27,7 +27,7 @@ struct Variant {
     bool named = false;               // the student is a name given, not "Variant N"
     std::array<std::string, 4> cells; // gs, skr, prpos, po as written
     bool balance = false;
-    std::string refusal;              // no balance: why
+    std::string refusal; // no balance: why
     rows::Shown shown;
 };
 
@@ -36,7 +36,7 @@ struct Handed {
     char sep = ',';
     std::map<std::uint64_t, std::size_t> by_number;
     std::multimap<std::string, std::size_t> by_name; // folded
-    std::map<std::string, std::size_t> by_learner;    // as the LMS gives the id
+    std::map<std::string, std::size_t> by_learner;   // as the LMS gives the id
 };
 
 // A whole number cell ("3", " 3 ", "'3"); false for anything else.
@@ -53,7 +53,8 @@ bool is_default_name(const std::string& student, std::uint64_t number) {
            student == words::fill(Word::KitStudent, words::Lang::Ru, {n});
 }
 
-Variant variant_of(const rows::Row& row, const std::array<std::size_t, kColumns>& at, std::uint64_t ordinal, words::Lang lang) {
+Variant variant_of(const rows::Row& row, const std::array<std::size_t, kColumns>& at, std::uint64_t ordinal,
+                   words::Lang lang) {
     Variant v;
     v.line = row.line;
     if (!whole(columns::cell(row.cells, at[kNumber]), v.number)) v.number = ordinal;
@@ -75,18 +76,25 @@ bool read_set(table::Input& in, words::Lang lang, Handed& set, Made& made) {
     if ((made.kind = reader.open(made.message)) != table::Summary::Kind::Done) return false;
     const table::Variants& t = reader.variants();
     const std::vector<std::string>& names = t.names();
-    const std::array<std::size_t, kColumns> at = {
-        columns::find(names, columns::kVariant).at, columns::find(names, columns::kSeed).at,
-        columns::find(names, columns::kStudent).at, t.column("gs"), t.column("skr"), t.column("prpos"), t.column("po"),
-        kNone, kNone, columns::find(names, columns::kLearner).at};
+    const std::array<std::size_t, kColumns> at = {columns::find(names, columns::kVariant).at,
+                                                  columns::find(names, columns::kSeed).at,
+                                                  columns::find(names, columns::kStudent).at,
+                                                  t.column("gs"),
+                                                  t.column("skr"),
+                                                  t.column("prpos"),
+                                                  t.column("po"),
+                                                  kNone,
+                                                  kNone,
+                                                  columns::find(names, columns::kLearner).at};
     set.sep = t.separator();
     for (rows::Row row; reader.next(row);) {
         const Variant v = variant_of(row, at, set.variants.size() + 1, lang);
         const auto [it, fresh] = set.by_number.emplace(v.number, set.variants.size());
         if (!fresh) {
             made.kind = table::Summary::Kind::BadHeader;
-            made.message = words::fill(Word::KitSetTwice, lang, {std::to_string(set.variants[it->second].line),
-                                                                 std::to_string(v.line), std::to_string(v.number)});
+            made.message = words::fill(
+                Word::KitSetTwice, lang,
+                {std::to_string(set.variants[it->second].line), std::to_string(v.line), std::to_string(v.number)});
             return false;
         }
         set.by_name.emplace(columns::folded(v.student), set.variants.size());
@@ -104,12 +112,13 @@ using AnswerColumns = std::array<std::size_t, kColumns>;
 columns::Found found(const std::vector<std::string>& names, std::size_t k) {
     static constexpr std::string_view gs[] = {"gs"}, skr[] = {"skr"}, prpos[] = {"prpos"}, po[] = {"po"};
     static constexpr columns::Aliases all[] = {columns::kVariant, columns::kSeed, columns::kStudent, gs, skr, prpos, po,
-                                               columns::kPymax, columns::kYmax, columns::kLearner};
+                                               columns::kPymax,   columns::kYmax, columns::kLearner};
     return columns::find(names, all[k]);
 }
 
 bool answer_columns(const table::Records& r, AnswerColumns& at, Made& made, words::Lang lang) {
-    static constexpr std::string_view shown[] = {"variant", "seed", "student", "gs", "skr", "prpos", "po", "Pymax", "ymax", "learner"};
+    static constexpr std::string_view shown[] = {"variant", "seed", "student", "gs",   "skr",
+                                                 "prpos",   "po",   "Pymax",   "ymax", "learner"};
     const std::vector<std::string>& names = r.names();
     made.kind = table::Summary::Kind::BadHeader;
     for (std::size_t k = 0; k < at.size(); ++k) {
@@ -152,7 +161,8 @@ void match(Answer& a, const AnswerColumns& at, const Handed& set, words::Lang la
     if (name.empty()) return void(a.why = words::text(Word::KitAnswerNamesNone, lang));
     const auto [from, to] = set.by_name.equal_range(name);
     if (from == to)
-        return void(a.why = words::fill(Word::KitNoSuchStudent, lang, {textio::quoted(columns::cell(a.cells, at[kStudentAt]))}));
+        return void(a.why = words::fill(Word::KitNoSuchStudent, lang,
+                                        {textio::quoted(columns::cell(a.cells, at[kStudentAt]))}));
     if (std::next(from) != to)
         return void(a.why = words::fill(Word::KitStudentAmbiguous, lang,
                                         {std::to_string(set.variants[from->second].number),
@@ -166,14 +176,16 @@ std::string differences(const Answer& a, const AnswerColumns& at, const Variant&
     for (std::size_t k = 0; k < 4; ++k) {
         const std::string_view given = columns::cell(a.cells, at[kGs + k]);
         if (!columns::folded(given).empty() && !marks::same_number(given, v.cells[k]))
-            marks::add_reason(why, words::fill(Word::KitInputDiffers, lang, {kInputNames[k], textio::quoted(given), v.cells[k]}));
+            marks::add_reason(
+                why, words::fill(Word::KitInputDiffers, lang, {kInputNames[k], textio::quoted(given), v.cells[k]}));
     }
     const std::string_view seed = columns::cell(a.cells, at[kSeedAt]);
     if (!columns::folded(seed).empty() && !v.seed.empty() && !marks::same_number(seed, v.seed))
         marks::add_reason(why, words::fill(Word::KitSeedDiffers, lang, {textio::quoted(seed), v.seed}));
     const std::string_view name = columns::cell(a.cells, at[kStudentAt]);
     if (v.named && !columns::folded(name).empty() && columns::folded(name) != columns::folded(v.student))
-        marks::add_reason(why, words::fill(Word::KitNameDiffers, lang, {textio::quoted(name), textio::quoted(v.student)}));
+        marks::add_reason(why,
+                          words::fill(Word::KitNameDiffers, lang, {textio::quoted(name), textio::quoted(v.student)}));
     return why;
 }
 
@@ -203,7 +215,8 @@ struct Writer {
 void write_header(Writer& w, bool bom) {
     if (bom) w.out += "\xEF\xBB\xBF";
     w.out += "variant";
-    for (const std::string_view name : {"seed", "student", "gs", "skr", "prpos", "po", "Pymax", "ymax"}) (w.out += w.sep) += name;
+    for (const std::string_view name : {"seed", "student", "gs", "skr", "prpos", "po", "Pymax", "ymax"})
+        (w.out += w.sep) += name;
     for (const std::string_view name : marks::kColumns) (w.out += w.sep) += name;
     w.out += w.sep;
     w.out += "line\r\n";
@@ -225,7 +238,8 @@ void write_variant(Writer& w, const Variant& v, const std::vector<const Answer*>
         w.variant(v);
         w.cell(columns::cell(a->cells, at[kPymaxAt])), w.cell(columns::cell(a->cells, at[kYmaxAt]));
         marks::Marked m = marks::overruled({}, "refused", v.refusal);
-        if (v.balance) m = marks::mark(columns::cell(a->cells, at[kPymaxAt]), columns::cell(a->cells, at[kYmaxAt]), v.shown, lang);
+        if (v.balance)
+            m = marks::mark(columns::cell(a->cells, at[kPymaxAt]), columns::cell(a->cells, at[kYmaxAt]), v.shown, lang);
         const std::string differs = differences(*a, at, v, lang);
         if (v.balance && !differs.empty()) m = marks::overruled(m, "wrong", differs);
         if (given.size() > 1) m = marks::overruled(m, "duplicate", words::fill(Word::KitDuplicateRows, lang, {lines}));
@@ -240,8 +254,8 @@ void write_unknown(Writer& w, const Answer& a, const AnswerColumns& at) {
 }
 
 // The answers file's rows; false with `made` told when it is at fault.
-bool read_answers(table::Input& in, words::Lang lang, const Handed& set, std::vector<Answer>& answers, AnswerColumns& at,
-                  Made& made) {
+bool read_answers(table::Input& in, words::Lang lang, const Handed& set, std::vector<Answer>& answers,
+                  AnswerColumns& at, Made& made) {
     table::Records r(in);
     made.kind = r.open([](const std::vector<std::string>& h) {
         return columns::find(h, columns::kPymax).at != kNone || columns::find(h, columns::kYmax).at != kNone;

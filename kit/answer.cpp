@@ -65,7 +65,9 @@ Read decimal(std::string_view s, Decimal& d) {
     std::string digits;
     if (!whole_digits(s.substr(0, point), digits))
         return s.substr(0, point).find_first_not_of("0123456789 \t\xC2\xA0\xE2\x80\xAF") == std::string_view::npos &&
-                       !digits.empty() ? Read::Grouping : Read::NotNumber;
+                       !digits.empty()
+                   ? Read::Grouping
+                   : Read::NotNumber;
     for (const char c : fraction) {
         if (!is_digit(c)) return Read::NotNumber;
         digits += c;
@@ -101,7 +103,8 @@ Scaled scaled(const Decimal& d, int scale) {
     if (kept > static_cast<std::int64_t>(kMaxDigits)) return r;
     r.held = true;
     for (std::int64_t i = 0; i < kept; ++i)
-        r.value = r.value * 10 + (i < static_cast<std::int64_t>(d.digits.size()) ? d.digits[static_cast<std::size_t>(i)] - '0' : 0);
+        r.value = r.value * 10 +
+                  (i < static_cast<std::int64_t>(d.digits.size()) ? d.digits[static_cast<std::size_t>(i)] - '0' : 0);
     for (std::size_t i = static_cast<std::size_t>(std::max<std::int64_t>(kept, 0)); i < d.digits.size(); ++i)
         r.cut = r.cut || d.digits[i] != '0';
     if (d.negative) r.value = -r.value;
@@ -165,8 +168,9 @@ Judged judge(std::string_view answer, std::string_view shown, Quantity q, words:
     const std::size_t at = unit_start(text);
     const std::string unit = columns::folded(text.substr(at));
     const auto unreadable = [&](Word why, std::initializer_list<std::string_view> args) {
-        return Judged{Judgement::Unreadable, words::fill(Word::KitAnswerUnreadable, lang,
-                                                         {u.name, textio::quoted(answer), words::fill(why, lang, args)})};
+        return Judged{Judgement::Unreadable,
+                      words::fill(Word::KitAnswerUnreadable, lang,
+                                  {u.name, textio::quoted(answer), words::fill(why, lang, args)})};
     };
     Decimal a, e;
     if (at == 0) return unreadable(Word::KitWhyNotNumber, {});

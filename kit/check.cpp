@@ -18,8 +18,8 @@ struct Columns {
     std::size_t pymax = table::kNoColumn, ymax = table::kNoColumn;
 };
 
-void append_row(std::string& out, const rows::Row& row, const Columns& c, std::size_t columns, char sep,
-                Made& made, words::Lang lang) {
+void append_row(std::string& out, const rows::Row& row, const Columns& c, std::size_t columns, char sep, Made& made,
+                words::Lang lang) {
     for (std::size_t j = 0; j < columns; ++j) {
         if (j > 0) out += sep;
         if (j < row.cells.size()) table::append_cell(out, row.cells[j], sep);
@@ -51,7 +51,8 @@ bool answer_columns(const std::vector<std::string>& names, Columns& c, Made& mad
     made.kind = table::Summary::Kind::BadHeader;
     if (p.second != table::kNoColumn) made.message = columns::twice(names, p, "Pymax", lang);
     else if (y.second != table::kNoColumn) made.message = columns::twice(names, y, "ymax", lang);
-    else if (p.at == table::kNoColumn && y.at == table::kNoColumn) made.message = words::text(Word::KitHeaderNoAnswers, lang);
+    else if (p.at == table::kNoColumn && y.at == table::kNoColumn)
+        made.message = words::text(Word::KitHeaderNoAnswers, lang);
     else made.kind = table::Summary::Kind::Done;
     c = {p.at, y.at};
     return made.kind == table::Summary::Kind::Done;

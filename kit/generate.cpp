@@ -72,7 +72,6 @@ constexpr std::uint64_t kSkrMin = 40, kSkrMax = 800;   // tenths of m²
 constexpr std::uint64_t kLoadMin = 10, kLoadMax = 300; // kg/m², gs/skr
 constexpr std::uint64_t kPoMin = 30, kPoMax = 1000;    // hundredths of kg/cm²
 
-
 // The wing areas that keep gs/skr within the loadings, in tenths:
 // gs/skr <= 300 is skr >= gs/300, tenths >= gs/30 (rounded up); gs/skr >= 10
 // is tenths <= gs.  For gs of 150 to 5700 the span is never empty (40..150
@@ -174,7 +173,8 @@ void append_learners(std::string& out, const Set& set, char sep) {
     for (std::size_t i = 0; i < set.learners.size(); ++i) {
         const Learner& l = set.learners[i];
         const Inputs in = learner_inputs(set.seed, l.id);
-        append_row(out, set, {i + 1, l.name.empty() ? std::string_view(l.id) : std::string_view(l.name), l.id, in}, sep);
+        append_row(out, set, {i + 1, l.name.empty() ? std::string_view(l.id) : std::string_view(l.name), l.id, in},
+                   sep);
     }
 }
 

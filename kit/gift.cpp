@@ -10,7 +10,8 @@ using words::Word;
 
 // The question's text: the student, the four inputs with their units.
 std::string inputs_text(const set::Entry& e, words::Lang lang) {
-    return words::fill(Word::KitQuestionInputs, lang, {e.student, e.input[0], e.input[1], e.input[2], e.flag_case, e.input[3]});
+    return words::fill(Word::KitQuestionInputs, lang,
+                       {e.student, e.input[0], e.input[1], e.input[2], e.flag_case, e.input[3]});
 }
 
 // The set named: a comment a person reads, and the category the questions

@@ -81,9 +81,9 @@ struct Set {
     std::uint64_t seed = 0;
     words::Lang lang = words::Lang::En; // the words, and with Ru ';' and decimal commas
     bool bom = true;
-    unsigned count = 0;                 // variants 1..count, unnamed
-    std::vector<std::string> names;     // or one variant per name, in order
-    std::vector<Learner> learners;      // or one per learner, from its id
+    unsigned count = 0;             // variants 1..count, unnamed
+    std::vector<std::string> names; // or one variant per name, in order
+    std::vector<Learner> learners;  // or one per learner, from its id
 };
 std::string generate(const Set& set);
 // Variants 1..n, unnamed (1 <= n <= kMaxVariants).
@@ -155,11 +155,11 @@ std::uint64_t drawn_seed(std::uint64_t unchosen);
 
 struct Made {
     table::Summary::Kind kind = table::Summary::Kind::Done; // or the table's fault: nothing made
-    std::string message;               // NoHeader, BadHeader: what is wrong
-    std::string bytes;                 // the file
-    std::vector<std::string> refused;  // a line for each row that gave nothing: its line, student, reason
-    std::uint64_t rows = 0;            // records read (check_against: rows written)
-    std::uint64_t variants = 0;        // rows with a balance, written
+    std::string message;                                    // NoHeader, BadHeader: what is wrong
+    std::string bytes;                                      // the file
+    std::vector<std::string> refused; // a line for each row that gave nothing: its line, student, reason
+    std::uint64_t rows = 0;           // records read (check_against: rows written)
+    std::uint64_t variants = 0;       // rows with a balance, written
     // --check: output rows of each verdict.
     struct Verdicts {
         std::uint64_t right = 0, partly = 0, wrong = 0, missing = 0, unreadable = 0, unknown = 0, duplicate = 0,

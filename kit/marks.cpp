@@ -59,8 +59,10 @@ Marked overruled(Marked m, std::string_view verdict, std::string_view why) {
 }
 
 void count(Made::Verdicts& v, std::string_view verdict) {
-    std::uint64_t* const by[] = {&v.right, &v.partly, &v.wrong, &v.missing, &v.unreadable, &v.unknown, &v.duplicate, &v.refused};
-    constexpr std::string_view names[] = {"right", "partly", "wrong", "missing", "unreadable", "unknown", "duplicate", "refused"};
+    std::uint64_t* const by[] = {&v.right,      &v.partly,  &v.wrong,     &v.missing,
+                                 &v.unreadable, &v.unknown, &v.duplicate, &v.refused};
+    constexpr std::string_view names[] = {"right",      "partly",  "wrong",     "missing",
+                                          "unreadable", "unknown", "duplicate", "refused"};
     for (std::size_t k = 0; k < std::size(names); ++k)
         if (verdict == names[k]) ++*by[k];
 }

@@ -18,7 +18,8 @@ constexpr std::string_view kStudentId[] = {"student_id", "student id"};
 constexpr std::string_view kUsername[] = {"username", "user name", "имя пользователя", "логин"};
 constexpr std::string_view kId[] = {"id"};
 constexpr std::string_view kIdNumber[] = {"idnumber", "id number", "индивидуальный номер"};
-constexpr std::string_view kEmail[] = {"email", "email address", "e-mail", "адрес электронной почты", "электронная почта"};
+constexpr std::string_view kEmail[] = {"email", "email address", "e-mail", "адрес электронной почты",
+                                       "электронная почта"};
 constexpr columns::Aliases kIds[] = {kLearnerId, kStudentId, kUsername, kId, kIdNumber, kEmail};
 constexpr std::string_view kName[] = {"student", "студент", "name", "full name", "полное имя", "фио"};
 constexpr std::string_view kFirst[] = {"first name", "firstname", "имя"};
@@ -27,10 +28,12 @@ constexpr std::string_view kLast[] = {"last name", "lastname", "surname", "фа�
 // Each key's first line: a second one is the list's fault, both named.
 class Once {
 public:
-    bool first(const std::string& key, std::uint64_t line, std::string_view shown, words::Lang lang, std::string& error) {
+    bool first(const std::string& key, std::uint64_t line, std::string_view shown, words::Lang lang,
+               std::string& error) {
         const auto [at, fresh] = lines_.emplace(key, line);
         if (!fresh)
-            error = words::fill(Word::KitListTwice, lang, {std::to_string(at->second), std::to_string(line), textio::quoted(shown)});
+            error = words::fill(Word::KitListTwice, lang,
+                                {std::to_string(at->second), std::to_string(line), textio::quoted(shown)});
         return fresh;
     }
 
@@ -41,7 +44,8 @@ private:
 // The list's opening: false with `error` when it cannot be read at all.
 bool opened(table::Records& r, table::Summary::Kind kind, words::Lang lang, std::string& error) {
     if (kind == table::Summary::Kind::NoHeader) error = words::text(Word::KitListEmpty, lang);
-    else if (kind == table::Summary::Kind::ReadFailed || r.read_failed()) error = words::text(Word::KitListUnreadable, lang);
+    else if (kind == table::Summary::Kind::ReadFailed || r.read_failed())
+        error = words::text(Word::KitListUnreadable, lang);
     return error.empty();
 }
 
@@ -97,7 +101,8 @@ LearnerColumns learner_columns(const std::vector<std::string>& header) {
 
 std::string learner_name(const std::vector<std::string>& cells, const LearnerColumns& c) {
     if (c.name != table::kNoColumn) return std::string(columns::trimmed(columns::cell(cells, c.name)));
-    const std::string first(columns::trimmed(columns::cell(cells, c.first))), last(columns::trimmed(columns::cell(cells, c.last)));
+    const std::string first(columns::trimmed(columns::cell(cells, c.first))),
+        last(columns::trimmed(columns::cell(cells, c.last)));
     return first.empty() || last.empty() ? first + last : first + " " + last;
 }
 
@@ -105,7 +110,8 @@ std::string learner_name(const std::vector<std::string>& cells, const LearnerCol
 
 bool read_learners(table::Input& in, words::Lang lang, std::vector<Learner>& learners, std::string& error) {
     table::Records r(in);
-    const auto kind = r.open([](const std::vector<std::string>& h) { return learner_columns(h).id != table::kNoColumn; });
+    const auto kind =
+        r.open([](const std::vector<std::string>& h) { return learner_columns(h).id != table::kNoColumn; });
     if (kind == table::Summary::Kind::BadHeader) return error = words::text(Word::KitLearnersNoId, lang), false;
     if (!opened(r, kind, lang, error)) return false;
     const LearnerColumns c = learner_columns(r.names());
@@ -115,7 +121,9 @@ bool read_learners(table::Input& in, words::Lang lang, std::vector<Learner>& lea
         if (columns::blank_row(rec.cells)) continue; // a spreadsheet's empty row: ";;;"
         Learner l{columns::learner_id(columns::cell(rec.cells, c.id)), learner_name(rec.cells, c)};
         if (l.id.empty())
-            return error = words::fill(Word::KitLearnerNoId, lang, {std::to_string(rec.line), textio::quoted(r.names()[c.id])}), false;
+            return error = words::fill(Word::KitLearnerNoId, lang,
+                                       {std::to_string(rec.line), textio::quoted(r.names()[c.id])}),
+                   false;
         if (!once.first(l.id, rec.line, l.id, lang, error)) return false;
         learners.push_back(std::move(l));
         if (too_many(learners.size(), lang, error)) return false;

@@ -38,7 +38,8 @@ bool Reader::next(Row& row) {
     row.line = record_.line;
     row.cells = record_.cells;
     row.fault = record_.fault;
-    const bool named = student_ != table::kNoColumn && student_ < row.cells.size() && !trimmed(row.cells[student_]).empty();
+    const bool named =
+        student_ != table::kNoColumn && student_ < row.cells.size() && !trimmed(row.cells[student_]).empty();
     row.student = named ? row.cells[student_] : words::fill(Word::KitStudent, lang_, {std::to_string(count_)});
     for (std::size_t k = 0; k < row.input.size(); ++k) row.input[k] = trimmed(record_.input[k]);
     row.outcome = {};

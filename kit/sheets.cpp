@@ -84,16 +84,20 @@ void append_sheet(std::string& out, const set::Entry& e, std::string_view catego
     append_answer(out, "Pymax =", words::text(Word::KitUnitKg, lang));
     append_answer(out, "ymax =", words::text(Word::KitUnitM, lang));
     append_answer(out, words::text(Word::KitSheetSigned, lang), "", " signed");
-    out += "<footer>" + html(words::fill(Word::KitSheetFooter, lang, {std::string(category), std::to_string(e.variant)})) +
+    out += "<footer>" +
+           html(words::fill(Word::KitSheetFooter, lang, {std::string(category), std::to_string(e.variant)})) +
            "</footer>\n</section>\n";
 }
 
 std::string key_head(words::Lang lang) {
-    const auto unit = [&](std::string_view name, Word w) { return "<th>" + html(name) + ",<br>" + word(w, lang) + "</th>"; };
-    return "<thead><tr><th>" + word(Word::KitKeyVariant, lang) + "</th><th class=\"who\">" + word(Word::KitKeyStudent, lang) +
-           "</th>" + unit("GS", Word::KitUnitKg) + unit("SKR", Word::KitUnitM2) + "<th>PRPOS</th>" +
-           unit("PO", Word::KitUnitPressure) + unit("Pymax", Word::KitUnitKg) + unit("ymax", Word::KitUnitM) +
-           unit("dpn", Word::KitUnitM) + unit("Ar", Word::KitUnitNm) + unit("Apn", Word::KitUnitNm) + "</tr></thead>\n";
+    const auto unit = [&](std::string_view name, Word w) {
+        return "<th>" + html(name) + ",<br>" + word(w, lang) + "</th>";
+    };
+    return "<thead><tr><th>" + word(Word::KitKeyVariant, lang) + "</th><th class=\"who\">" +
+           word(Word::KitKeyStudent, lang) + "</th>" + unit("GS", Word::KitUnitKg) + unit("SKR", Word::KitUnitM2) +
+           "<th>PRPOS</th>" + unit("PO", Word::KitUnitPressure) + unit("Pymax", Word::KitUnitKg) +
+           unit("ymax", Word::KitUnitM) + unit("dpn", Word::KitUnitM) + unit("Ar", Word::KitUnitNm) +
+           unit("Apn", Word::KitUnitNm) + "</tr></thead>\n";
 }
 
 void append_key_row(std::string& key, const set::Entry& e) {
@@ -106,9 +110,9 @@ void append_key_row(std::string& key, const set::Entry& e) {
 }
 
 std::string page_start(std::string_view set_name, words::Lang lang) {
-    return "<!DOCTYPE html>\n<html lang=\"" + word(Word::KitLangCode, lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-           word(Word::KitSheetsTitle, lang) + " (" + html(set_name) + ")</title>\n<style>\n" + std::string(kStyle) +
-           "</style>\n</head>\n<body>\n";
+    return "<!DOCTYPE html>\n<html lang=\"" + word(Word::KitLangCode, lang) +
+           "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + word(Word::KitSheetsTitle, lang) + " (" + html(set_name) +
+           ")</title>\n<style>\n" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
 }
 
 } // namespace
@@ -122,8 +126,9 @@ Made sheets(table::Input& in, words::Lang lang) {
         append_sheet(out, e, category, lang);
         append_key_row(key, e);
     }
-    out += "<section class=\"key\">\n<h2>" + word(Word::KitKeyTitle, lang) + ": " + html(set_name) + "</h2>\n<table>\n" +
-           key_head(lang) + "<tbody>\n" + key + "</tbody>\n</table>\n</section>\n</body>\n</html>\n";
+    out += "<section class=\"key\">\n<h2>" + word(Word::KitKeyTitle, lang) + ": " + html(set_name) +
+           "</h2>\n<table>\n" + key_head(lang) + "<tbody>\n" + key +
+           "</tbody>\n</table>\n</section>\n</body>\n</html>\n";
     s.made.bytes = std::move(out);
     return std::move(s.made);
 }

@@ -5,9 +5,7 @@
 
 namespace model {
 
-void set_balance_load(CalcState& st) {
-    st.A = static_cast<double>(ext::Extended(st.PYMAX) / ext::Extended(st.GG));
-}
+void set_balance_load(CalcState& st) { st.A = static_cast<double>(ext::Extended(st.PYMAX) / ext::Extended(st.GG)); }
 
 BalanceOutcome calculate(CalcState& st, CalcHooks& hooks, SearchRecord* record) {
     hooks.entering(Step::Parameters);

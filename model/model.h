@@ -131,9 +131,9 @@ void derive_parameters(CalcState& st);
 
 // What the balance search did.
 struct BalanceOutcome {
-    bool found;       // false: the endless course (see BALANS)
-    int evaluations;  // points evaluated
-    int restarts;     // overshoots (each one a restart, or the end of an endless course)
+    bool found;      // false: the endless course (see BALANS)
+    int evaluations; // points evaluated
+    int restarts;    // overshoots (each one a restart, or the end of an endless course)
 };
 
 // What a person is told when the search finds no balance (the endless

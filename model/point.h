@@ -80,9 +80,7 @@ struct NormParts {
     X unlifted, kinetic;
 };
 
-inline NormParts norm_parts(const CalcState& st) {
-    return {X(1) - X(st.L), ((X(st.VY) * X(st.MC)) * X(st.VY)) / X(2)};
-}
+inline NormParts norm_parts(const CalcState& st) { return {X(1) - X(st.L), ((X(st.VY) * X(st.MC)) * X(st.VY)) / X(2)}; }
 
 // ANORM = (((1-L)*YCT)*MC)*GG + ((VY*MC)*VY)/2: the work of the weight not
 // carried by lift over the travel plus the kinetic energy of the sink rate.

@@ -51,8 +51,8 @@ protected:
 };
 
 struct BlockRun {
-    unsigned workers;   // threads that computed (0: the calling thread alone)
-    bool drained_all;   // false: a drain() stopped the run
+    unsigned workers; // threads that computed (0: the calling thread alone)
+    bool drained_all; // false: a drain() stopped the run
 };
 
 // Runs `job` with at most `threads` workers over a ring of `slots` blocks

@@ -30,21 +30,21 @@ constexpr const char* kPauseVariable = "TARVEL_PAUSE_EVERY";
 
 struct Journal {
     bool loaded = false;
-    std::string path;        // empty: no journal, a stop aborts
-    std::string lines;       // as read at the start, then grown by none
-    std::size_t next = 0;    // where the next line not yet replayed starts
+    std::string path;     // empty: no journal, a stop aborts
+    std::string lines;    // as read at the start, then grown by none
+    std::size_t next = 0; // where the next line not yet replayed starts
     std::size_t evaluation = 0;
     void* evidence = nullptr;
     std::size_t size = 0;
     void* context = nullptr;
     Unrecoverable unrecoverable = nullptr;
     bool inside = false;
-    bool marking = false;          // the caller marks its resume points
-    std::string mark;              // the last one
+    bool marking = false; // the caller marks its resume points
+    std::string mark;     // the last one
     std::size_t mark_evaluation = 0;
-    std::size_t mark_lines = 0;    // where the lines from the mark on start
-    std::size_t pause_every = 0;   // 0: the run goes to its end or its stop
-    std::size_t began = 0;         // the evaluation the run began with
+    std::size_t mark_lines = 0;  // where the lines from the mark on start
+    std::size_t pause_every = 0; // 0: the run goes to its end or its stop
+    std::size_t began = 0;       // the evaluation the run began with
 };
 Journal g_journal;
 
@@ -66,7 +66,8 @@ bool take_mark(std::string& lines, std::size_t& evaluation, std::string& mark) {
     if (end == std::string::npos) std::abort();
     std::size_t at = 2;
     evaluation = 0;
-    while (at < end && lines[at] >= '0' && lines[at] <= '9') evaluation = evaluation * 10 + static_cast<std::size_t>(lines[at++] - '0');
+    while (at < end && lines[at] >= '0' && lines[at] <= '9')
+        evaluation = evaluation * 10 + static_cast<std::size_t>(lines[at++] - '0');
     if (at >= end || lines[at] != ' ') std::abort();
     mark = lines.substr(at + 1, end - at - 1);
     lines.erase(0, end + 1);
@@ -80,7 +81,8 @@ void load() {
     g_journal.path = path;
     g_journal.lines = read_whole(path);
     if (const char* every = environment(kPauseVariable); every != nullptr)
-        for (; *every >= '0' && *every <= '9'; ++every) g_journal.pause_every = g_journal.pause_every * 10 + static_cast<std::size_t>(*every - '0');
+        for (; *every >= '0' && *every <= '9'; ++every)
+            g_journal.pause_every = g_journal.pause_every * 10 + static_cast<std::size_t>(*every - '0');
 }
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -90,7 +92,8 @@ int hex_digit(char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <=
 // The decimal at `at`, and the blank after it passed over.
 std::size_t read_decimal(std::string_view line, std::size_t& at) {
     std::size_t v = 0;
-    while (at < line.size() && line[at] >= '0' && line[at] <= '9') v = v * 10 + static_cast<std::size_t>(line[at++] - '0');
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9')
+        v = v * 10 + static_cast<std::size_t>(line[at++] - '0');
     ++at;
     return v;
 }
@@ -127,8 +130,8 @@ std::string journal_line(std::size_t k, std::uint16_t number, const void* eviden
 // after it, and `last`.
 std::string from_mark(const std::string& last) {
     if (!g_journal.marking) return g_journal.lines + last;
-    return "@ " + std::to_string(g_journal.mark_evaluation) + " " + g_journal.mark + "\n" + g_journal.lines.substr(g_journal.mark_lines) +
-           last;
+    return "@ " + std::to_string(g_journal.mark_evaluation) + " " + g_journal.mark + "\n" +
+           g_journal.lines.substr(g_journal.mark_lines) + last;
 }
 
 // Ends the run with `lines` as the journal, for the next run to go on.
@@ -152,7 +155,8 @@ void mark_resume_point(std::string_view mark) {
     g_journal.mark_evaluation = g_journal.evaluation;
     g_journal.mark_lines = g_journal.next;
     const std::size_t made = g_journal.evaluation - g_journal.began;
-    if (g_journal.pause_every != 0 && !g_journal.path.empty() && made >= g_journal.pause_every) end_journalled(from_mark(""));
+    if (g_journal.pause_every != 0 && !g_journal.path.empty() && made >= g_journal.pause_every)
+        end_journalled(from_mark(""));
 }
 
 bool resume_point(std::string& mark) {

@@ -119,8 +119,7 @@ void take_target_mode(int fd, const struct stat* existing) {
     // The owner first: a change of owner clears the set-user-ID bits, which
     // the mode then puts back.  Only root may give a file away; anyone else
     // keeps the file as their own, which is what a new file would be.
-    if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
-    }
+    if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {}
     ::fchmod(fd, existing->st_mode & 07777);
 }
 

@@ -30,17 +30,22 @@ IoFault fault_from_errno(int e) {
     case ENOENT: return IoFault::NoSuchFile;
     case ENOTDIR: return IoFault::NotADirectory;
     case ENAMETOOLONG: return IoFault::NameTooLong;
-    case EACCES: case EPERM: case ETXTBSY: return IoFault::AccessDenied;
+    case EACCES:
+    case EPERM:
+    case ETXTBSY: return IoFault::AccessDenied;
 #if defined(ENOTCAPABLE)
     // WASI: a path outside every directory the runtime gave the module.
     case ENOTCAPABLE: return IoFault::AccessDenied;
 #endif
     case EISDIR: return IoFault::IsDirectory;
-    case ENXIO: case ENODEV: return IoFault::NotRegular;
+    case ENXIO:
+    case ENODEV: return IoFault::NotRegular;
     case EROFS: return IoFault::ReadOnlyMedium;
-    case EMFILE: case ENFILE: return IoFault::TooManyFiles;
+    case EMFILE:
+    case ENFILE: return IoFault::TooManyFiles;
     case EPIPE: return IoFault::BrokenPipe;
-    case ENOSPC: case EFBIG:
+    case ENOSPC:
+    case EFBIG:
 #if defined(EDQUOT)
     case EDQUOT:
 #endif

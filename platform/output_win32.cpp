@@ -35,14 +35,21 @@ IoFault fault_from_error(DWORD e) {
     case ERROR_PATH_NOT_FOUND: return IoFault::NoSuchDirectory;
     case ERROR_DIRECTORY: return IoFault::NotADirectory;
     case ERROR_FILENAME_EXCED_RANGE: return IoFault::NameTooLong;
-    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION:
-    case ERROR_UNABLE_TO_REMOVE_REPLACED: case ERROR_UNABLE_TO_MOVE_REPLACEMENT: return IoFault::AccessDenied;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT: return IoFault::AccessDenied;
     case ERROR_TOO_MANY_OPEN_FILES: return IoFault::TooManyFiles;
     case ERROR_WRITE_PROTECT: return IoFault::ReadOnlyMedium;
-    case ERROR_HANDLE_DISK_FULL: case ERROR_DISK_FULL: case ERROR_FILE_TOO_LARGE: return IoFault::DiskFull;
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE: return IoFault::DiskFull;
     case ERROR_INVALID_HANDLE: return IoFault::InvalidHandle;
-    case ERROR_NO_DATA: case ERROR_BROKEN_PIPE: return IoFault::BrokenPipe; // the pipe's reader is gone
-    case ERROR_NOT_ENOUGH_MEMORY: case ERROR_OUTOFMEMORY: return IoFault::NoMemory;
+    case ERROR_NO_DATA:
+    case ERROR_BROKEN_PIPE: return IoFault::BrokenPipe; // the pipe's reader is gone
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return IoFault::NoMemory;
     default: return IoFault::Other;
     }
 }
@@ -378,7 +385,9 @@ IoFault read_input(Handle h, void* buffer, std::size_t capacity, std::size_t& go
 }
 
 bool seek_input(Handle h, std::uint64_t offset) {
-    if (h == kInvalidHandle || GetFileType(to_native(h)) != FILE_TYPE_DISK || offset > static_cast<std::uint64_t>(LLONG_MAX)) return false;
+    if (h == kInvalidHandle || GetFileType(to_native(h)) != FILE_TYPE_DISK ||
+        offset > static_cast<std::uint64_t>(LLONG_MAX))
+        return false;
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(offset);
     return SetFilePointerEx(to_native(h), at, nullptr, FILE_BEGIN) != 0;

@@ -28,9 +28,15 @@ Handle g_utf8_terminal = kInvalidHandle;
 // Maps errno to the program's error numbers (table in platform.h).
 std::uint16_t map_errno(int e) {
     switch (e) {
-    case EACCES: case EPERM: case EISDIR: case ETXTBSY: return stop::kAccessDenied;
-    case ENOENT: case ENOTDIR: case ENAMETOOLONG: return stop::kPathNotFound;
-    case EMFILE: case ENFILE: return stop::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY: return stop::kAccessDenied;
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG: return stop::kPathNotFound;
+    case EMFILE:
+    case ENFILE: return stop::kTooManyOpenFiles;
     case ENOSPC:
 #if defined(EDQUOT)
     case EDQUOT:
@@ -74,9 +80,7 @@ void show_utf8() { g_utf8_terminal = kInvalidHandle; }
 
 Handle std_handle(Std which) { return g_std[static_cast<int>(which)]; }
 
-bool is_std_handle(Handle h) {
-    return h != kInvalidHandle && (h == g_std[0] || h == g_std[1] || h == g_std[2]);
-}
+bool is_std_handle(Handle h) { return h != kInvalidHandle && (h == g_std[0] || h == g_std[1] || h == g_std[2]); }
 
 ReadResult read(Handle h, void* buffer, std::size_t capacity) {
     if (h == kInvalidHandle) return {0, stop::kInvalidHandle};
@@ -155,9 +159,7 @@ namespace {
 // O_TRUNC or O_EXCL); an open that a signal interrupted is made again.
 CreateResult open_for_writing(const char* name, int creation) {
     int fd;
-    do {
-        fd = ::open(name, O_WRONLY | creation | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    do { fd = ::open(name, O_WRONLY | creation | O_CLOEXEC, 0666); } while (fd < 0 && errno == EINTR);
     if (fd < 0) return {kInvalidHandle, map_errno(errno)};
     return {fd, 0};
 }
@@ -170,9 +172,7 @@ CreateResult create_new(const char* name) { return open_for_writing(name, O_CREA
 
 CreateResult open_read(const char* name) {
     int fd;
-    do {
-        fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    do { fd = ::open(name, O_RDONLY | O_CLOEXEC); } while (fd < 0 && errno == EINTR);
     if (fd < 0) return {kInvalidHandle, map_errno(errno)};
     return {fd, 0};
 }

@@ -57,8 +57,7 @@ std::uint16_t map_error(DWORD e) {
         return stop::kAccessDenied;
     case ERROR_DISK_FULL: // 112
         return stop::kWriteFault;
-    default:
-        return static_cast<std::uint16_t>(e);
+    default: return static_cast<std::uint16_t>(e);
     }
 }
 
@@ -75,7 +74,12 @@ bool is_unicode_console(HANDLE h) {
     DWORD mode;
     if (!GetConsoleMode(h, &mode)) return false;
     switch (GetConsoleOutputCP()) {
-    case 1200: case 1201: case 12000: case 12001: case 65000: case 65001: return true;
+    case 1200:
+    case 1201:
+    case 12000:
+    case 12001:
+    case 65000:
+    case 65001: return true;
     default: return false;
     }
 }
@@ -132,9 +136,7 @@ void show_utf8() { g_utf8_text = true; }
 
 Handle std_handle(Std which) { return g_std[static_cast<int>(which)]; }
 
-bool is_std_handle(Handle h) {
-    return h != kInvalidHandle && (h == g_std[0] || h == g_std[1] || h == g_std[2]);
-}
+bool is_std_handle(Handle h) { return h != kInvalidHandle && (h == g_std[0] || h == g_std[1] || h == g_std[2]); }
 
 ReadResult read(Handle h, void* buffer, std::size_t capacity) {
     if (h == kInvalidHandle) return {0, kInvalidHandleError};
@@ -162,8 +164,7 @@ namespace {
 // Opens `name` for writing, others may only read, created as `disposition`
 // says (CREATE_ALWAYS or CREATE_NEW), with normal attributes.
 CreateResult open_for_writing(const char* name, DWORD disposition) {
-    HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return {kInvalidHandle, failure_number(GetLastError())};
     return {from_native(h), 0};
 }

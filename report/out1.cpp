@@ -17,10 +17,9 @@ namespace {
 using textio::Statement;
 
 inline constexpr std::string_view kReportFlag =
-    cp866<u8"  Признак посадки - эксплуатационная работа  1 максимальная  0    prpos=">; // 72
-inline constexpr std::string_view kReportWeight = cp866<u8"  Вес самолета  Gs= ">;   // 20
-inline constexpr std::string_view kReportPressure =
-    cp866<u8"  Выбранное начальное давление в пневматике   ">; // 46
+    cp866<u8"  Признак посадки - эксплуатационная работа  1 максимальная  0    prpos=">;                       // 72
+inline constexpr std::string_view kReportWeight = cp866<u8"  Вес самолета  Gs= ">;                             // 20
+inline constexpr std::string_view kReportPressure = cp866<u8"  Выбранное начальное давление в пневматике   ">; // 46
 inline constexpr std::string_view kReportColumns =
     cp866<u8"  y, м     Py, кг    Ast, нм   Anorm, нм    yct, м   Smax, кг/мм2">; // 65
 
@@ -29,9 +28,7 @@ constexpr std::uint32_t kReturnIntoMain = 0x00401F7A;
 constexpr textio::ReturnChain kIn = textio::called_from(model::kInMain, kReturnIntoMain);
 
 // Stop address of report line n (1 to 33); rows 20 to 29 share one.
-constexpr textio::Site line_site(int n) {
-    return {0x00402400u + 0x1Cu * static_cast<std::uint32_t>(n), kIn};
-}
+constexpr textio::Site line_site(int n) { return {0x00402400u + 0x1Cu * static_cast<std::uint32_t>(n), kIn}; }
 
 // One table row: every value in a fixed column while it fits its width.
 void write_row(const model::CalcState& st, textio::Channel& out, int i) {
@@ -92,11 +89,16 @@ void write_credits(textio::Channel& ch, const textio::Site& site) {
 
 void write_result_line(textio::Channel& ch, const model::CalcState& st, const textio::Site& site) {
     Statement(ch, site)
-        .text(kPymax).real(st.A, 5, 0)
-        .text(kDpn).real(st.DPN, 5, 3)
-        .text(kYmax).real(st.YMAX, 5, 3)
-        .text(kAr).real(st.AR, 5, 0)
-        .text(kApn).real(st.APN, 5, 0)
+        .text(kPymax)
+        .real(st.A, 5, 0)
+        .text(kDpn)
+        .real(st.DPN, 5, 3)
+        .text(kYmax)
+        .real(st.YMAX, 5, 3)
+        .text(kAr)
+        .real(st.AR, 5, 0)
+        .text(kApn)
+        .real(st.APN, 5, 0)
         .text(kNm)
         .line();
 }

@@ -47,8 +47,10 @@ struct EchoLines {
 [[gnu::always_inline]] inline void write_echo(textio::Channel& ch, const model::CalcState& st, const EchoLines& lines) {
     textio::Statement(ch, lines.flag_site).text(lines.flag).integer(st.PRPOS, 2).line();
     textio::Statement(ch, lines.weight_site)
-        .text(lines.weight).real(st.GS, 4, 0)
-        .text(kEchoArea).real(st.SKR, 4, 1)
+        .text(lines.weight)
+        .real(st.GS, 4, 0)
+        .text(kEchoArea)
+        .real(st.SKR, 4, 1)
         .text(kUnitArea)
         .line();
     textio::Statement(ch, lines.pressure_site).text(lines.pressure).real(st.PO, 4, 2).text(kUnitPressure).line();

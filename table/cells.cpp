@@ -79,7 +79,7 @@ struct RowColumn {
     const model::Column model::CalcState::*column;
 };
 constexpr RowColumn kRowColumns[] = {
-    {"y", 3, &model::CalcState::MY},    {"Py", 0, &model::CalcState::MPY},  {"Ast", 0, &model::CalcState::MAST},
+    {"y", 3, &model::CalcState::MY},         {"Py", 0, &model::CalcState::MPY},   {"Ast", 0, &model::CalcState::MAST},
     {"Anorm", 0, &model::CalcState::MANORM}, {"yct", 3, &model::CalcState::MYCT}, {"S", 1, &model::CalcState::MS},
 };
 constexpr std::size_t kShownCells = std::size(kShown);

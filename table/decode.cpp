@@ -63,7 +63,7 @@ std::size_t put_utf8(char* out, char32_t cp) {
 struct Sequence {
     std::size_t length; // valid: the sequence's; invalid: its maximal valid start (>= 1); cut: avail
     bool valid;
-    bool cut;           // a valid start that runs past `avail`
+    bool cut; // a valid start that runs past `avail`
 };
 
 // The well-formed sequences: C2-DF, then E0-EF and F0-F4 with the second
@@ -102,7 +102,8 @@ Decoded decode_utf8(const Byte* in, std::size_t n, bool last, char* out) {
         const Sequence s = utf8_sequence(in + i, n - i);
         if (s.cut && !last) break;
         if (!s.valid) out[w++] = kInvalidMark, i += s.length;
-        else for (std::size_t k = 0; k < s.length; ++k) out[w++] = static_cast<char>(in[i++]);
+        else
+            for (std::size_t k = 0; k < s.length; ++k) out[w++] = static_cast<char>(in[i++]);
     }
     return {i, w};
 }
@@ -188,9 +189,8 @@ struct Mark {
     std::string_view bytes;
     Encoding encoding;
 };
-constexpr std::array<Mark, 3> kMarks = {{{"\xEF\xBB\xBF", Encoding::Utf8Bom},
-                                         {"\xFF\xFE", Encoding::Utf16Le},
-                                         {"\xFE\xFF", Encoding::Utf16Be}}};
+constexpr std::array<Mark, 3> kMarks = {
+    {{"\xEF\xBB\xBF", Encoding::Utf8Bom}, {"\xFF\xFE", Encoding::Utf16Le}, {"\xFE\xFF", Encoding::Utf16Be}}};
 
 // Text without a byte-order mark whose first kMaxHeldBack bytes have NUL
 // bytes at odd offsets only, in a quarter of its two-byte units at least

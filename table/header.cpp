@@ -55,7 +55,8 @@ Found read(csv::Reader& reader, words::Lang lang, Header& h, std::string& messag
     for (const char sep : kSeparators) {
         Header candidate;
         candidate.separator = sep;
-        if (!reader.peek_first(sep, candidate.names)) return message = words::text(Word::HeaderEmpty, lang), Found::Empty;
+        if (!reader.peek_first(sep, candidate.names))
+            return message = words::text(Word::HeaderEmpty, lang), Found::Empty;
         const std::size_t names = candidate.names.size();
         std::string why = candidate.names.fault != csv::Fault::None
                               ? std::string(words::text(Word::HeaderUnreadable, lang))

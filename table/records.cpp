@@ -35,7 +35,8 @@ Records::~Records() = default;
 Summary::Kind Records::open(const std::function<bool(const std::vector<std::string>&)>& fits) {
     for (const char sep : kSeparators) {
         csv::Record first;
-        if (!s_->reader.peek_first(sep, first)) return s_->reader.source_failed() ? Summary::Kind::ReadFailed : Summary::Kind::NoHeader;
+        if (!s_->reader.peek_first(sep, first))
+            return s_->reader.source_failed() ? Summary::Kind::ReadFailed : Summary::Kind::NoHeader;
         if (first.fault != csv::Fault::None || !fits(first.cells())) continue;
         s_->separator = sep;
         s_->headed = true;

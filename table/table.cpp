@@ -62,10 +62,10 @@ constexpr std::size_t kMostRecordAdds = 2 * kLimit + 8 * (kLimit + 1) + (5 * kLi
 struct Block {
     std::vector<csv::Record> records; // the first `count` are this block's
     std::size_t count = 0;
-    std::size_t room = 0;             // for their output rows, reserved before they are computed
-    std::size_t held = 0;             // the memory the slot holds, as last counted
-    std::string text;                 // their output rows
-    std::string_view encoding;        // the input's as far as it was read
+    std::size_t room = 0;      // for their output rows, reserved before they are computed
+    std::size_t held = 0;      // the memory the slot holds, as last counted
+    std::string text;          // their output rows
+    std::string_view encoding; // the input's as far as it was read
     std::uint64_t by_course[variant::kCourses] = {};
 };
 
@@ -182,8 +182,7 @@ public:
             return;
         }
         csv::Record r;
-        for (; read_ < records && reader_.next(r); ++read_) {
-        }
+        for (; read_ < records && reader_.next(r); ++read_) {}
     }
 
 private:
@@ -214,7 +213,8 @@ private:
         std::string mark = std::to_string(read_);
         csv::Position p;
         if (!reader_.position(p)) return mark;
-        for (const std::uint64_t v : {p.source, std::uint64_t(p.decoder.encoding), std::uint64_t(p.decoder.started), p.text, p.line})
+        for (const std::uint64_t v :
+             {p.source, std::uint64_t(p.decoder.encoding), std::uint64_t(p.decoder.started), p.text, p.line})
             mark += ' ' + std::to_string(v);
         return mark;
     }
@@ -234,8 +234,8 @@ private:
     }
 
     std::size_t rows_ = block_rows();
-    std::uint64_t read_ = 0;  // records read after the header
-    std::size_t total_ = 0;   // the memory every slot holds
+    std::uint64_t read_ = 0; // records read after the header
+    std::size_t total_ = 0;  // the memory every slot holds
     std::size_t budget_;
     csv::Reader& reader_;
     const header::Header& h_;

@@ -78,9 +78,9 @@ namespace table {
 
 struct Options {
     words::Lang lang = words::Lang::En; // the reasons' and messages' language
-    bool rows = false;    // add the report's result line and the ten table rows
-    bool bom = true;      // begin the output with the UTF-8 byte-order mark
-    unsigned threads = 0; // threads to use; 0: one per processor
+    bool rows = false;                  // add the report's result line and the ten table rows
+    bool bom = true;                    // begin the output with the UTF-8 byte-order mark
+    unsigned threads = 0;               // threads to use; 0: one per processor
     // The output is a stream that whoever runs the command keeps across
     // runs (standard output under a launcher that runs a WebAssembly module
     // again after each stop, platform/guard.h): a run after a stop then
@@ -123,12 +123,13 @@ struct Summary {
         ReadFailed,  // the input could not be read to its end: the rows before were written
         WriteFailed, // the output took no more
     } kind = Kind::Done;
-    std::string message;         // NoHeader, BadHeader: what is wrong, in the options' language
-    std::uint64_t rows = 0;      // rows written, the header not counted
-    std::uint64_t by_course[variant::kCourses] = {}; // rows of each variant::Course (refused records counted as Refused)
-    std::string_view encoding;   // the input's: "UTF-8", "Windows-1251", ... (table/detail/reader.h)
-    char separator = ',';        // the header's, and the output's
-    unsigned workers = 0;        // threads that computed rows
+    std::string message;    // NoHeader, BadHeader: what is wrong, in the options' language
+    std::uint64_t rows = 0; // rows written, the header not counted
+    std::uint64_t by_course[variant::kCourses] =
+        {};                    // rows of each variant::Course (refused records counted as Refused)
+    std::string_view encoding; // the input's: "UTF-8", "Windows-1251", ... (table/detail/reader.h)
+    char separator = ',';      // the header's, and the output's
+    unsigned workers = 0;      // threads that computed rows
 };
 
 // Computes the whole table.  Sets up the floating-point environment on
@@ -156,10 +157,10 @@ Summary compute(Input& in, Output& out, const Options& options);
 inline constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 
 struct VariantRecord {
-    std::uint64_t line = 0;             // the physical line it begins on, from 1
-    std::vector<std::string> cells;     // UTF-8, as read
-    std::array<std::string, 4> input;   // gs, skr, prpos, po as the variant reads them
-    std::string fault;                  // why it cannot be run at all (compute()'s reason), or empty
+    std::uint64_t line = 0;           // the physical line it begins on, from 1
+    std::vector<std::string> cells;   // UTF-8, as read
+    std::array<std::string, 4> input; // gs, skr, prpos, po as the variant reads them
+    std::string fault;                // why it cannot be run at all (compute()'s reason), or empty
 };
 
 class Variants {
@@ -241,7 +242,7 @@ public:
     // NoHeader (no record at all) or ReadFailed.
     Summary::Kind open(const std::function<bool(const std::vector<std::string>&)>& fits);
     bool headed() const;
-    char separator() const;                       // the header's
+    char separator() const;                        // the header's
     const std::vector<std::string>& names() const; // the header's cells, as read
     bool next(Record& r, words::Lang lang);
     std::string_view encoding() const;

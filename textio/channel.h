@@ -38,7 +38,7 @@ inline constexpr int kBufferSize = 256;
 struct Channel {
     platform::Handle handle = platform::kInvalidHandle;
     Mode mode = Mode::Closed;
-    std::array<char, 256> name{};   // zero-terminated, up to 255 bytes
+    std::array<char, 256> name{}; // zero-terminated, up to 255 bytes
     std::array<char, kBufferSize> buffer{};
     int fill = 0;
     bool writes_out_at_end = false; // set for the standard handles

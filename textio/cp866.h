@@ -145,7 +145,8 @@ inline constexpr std::array<char, kCp866Length<Pieces...>> kCp866Bytes = to_cp86
 } // namespace detail
 
 template <Utf8Literal... Pieces>
-    requires((detail::in_code_page_866<Pieces>() && ...) && (detail::no_word_mixes_scripts<Pieces>() && ...))
-inline constexpr std::string_view cp866{detail::kCp866Bytes<Pieces...>.data(), detail::kCp866Bytes<Pieces...>.size()};
+requires((detail::in_code_page_866<Pieces>() && ...) &&
+         (detail::no_word_mixes_scripts<Pieces>() && ...)) inline constexpr std::string_view cp866{
+    detail::kCp866Bytes<Pieces...>.data(), detail::kCp866Bytes<Pieces...>.size()};
 
 } // namespace textio

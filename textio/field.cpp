@@ -361,8 +361,7 @@ char* scientific_text(char* out, bool negative, const char* d, int size, int exp
 
 // The first exponent+1 digits of d (zero-filled), then a point and the
 // next `decimals` digits.
-char* fixed_text_from_integer_digits(char* out, bool negative, const char* d, int size, int exponent,
-                                     int decimals) {
+char* fixed_text_from_integer_digits(char* out, bool negative, const char* d, int size, int exponent, int decimals) {
     assert(size <= exponent + 1 + decimals);
     if (negative) *out++ = '-';
     const int whole = exponent + 1;

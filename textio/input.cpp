@@ -357,14 +357,10 @@ Extended read_real(InputChannel& in, const Site& site) {
     fp_check(site);
     Cursor c(in);
     switch (skip_blanks(c)) {
-    case Start::EndedAfterBlanks:
-        return 0.0_x;
+    case Start::EndedAfterBlanks: return 0.0_x;
     case Start::EndedAtOnce:
-    case Start::MarkAfterBlanks:
-        set_pending_error(kRejected);
-        return 0.0_x;
-    case Start::Text:
-        break;
+    case Start::MarkAfterBlanks: set_pending_error(kRejected); return 0.0_x;
+    case Start::Text: break;
     }
     RealConversion r = convert_real_text(collect_text(c).view());
     if (r.error == kOverflow) run_time_stop(kOverflow, site);

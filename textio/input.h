@@ -63,12 +63,12 @@ void open_console_input();
 
 // Result of converting a number text.
 struct RealConversion {
-    ext::Extended value;  // 0 when rejected
-    std::uint16_t error;  // 0, 106 (rejected) or 205 (overflow)
+    ext::Extended value; // 0 when rejected
+    std::uint16_t error; // 0, 106 (rejected) or 205 (overflow)
 };
 struct IntegerConversion {
-    std::int32_t value;   // 0 when rejected
-    std::uint16_t error;  // 0 or 106
+    std::int32_t value;  // 0 when rejected
+    std::uint16_t error; // 0 or 106
 };
 
 // Converts a whole number text (no blanks): optional sign, digits with an

@@ -27,8 +27,8 @@ std::size_t utf8_character(std::string_view s, std::uint32_t& code) {
 }
 
 bool changes_layout(std::uint32_t c) {
-    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-           c == 0x2028 || c == 0x2029 || c == 0xFEFF;
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 ||
+           c == 0x2029 || c == 0xFEFF;
 }
 
 void append_escaped(std::string& out, unsigned char b) {

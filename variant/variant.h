@@ -99,8 +99,8 @@ struct Outcome {
     Place place = Place::Reading;
     Cause cause = Cause::None;
     // What the program showed and wrote.
-    bool shown = false;    // the screen's result line: A, YMAX, PYMAX, VYE and DPN, AR, APN below
-    bool reported = false; // the sweep ran: the table columns and the report's figures in `st`
+    bool shown = false;              // the screen's result line: A, YMAX, PYMAX, VYE and DPN, AR, APN below
+    bool reported = false;           // the sweep ran: the table columns and the report's figures in `st`
     double DPN = 0, AR = 0, APN = 0; // the result line's: the search's last point
     // The works at the search's last point (NoOvershoot: the 30th, 0.68 m).
     double last_AST = 0, last_ANORM = 0;

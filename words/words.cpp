@@ -69,7 +69,8 @@ std::string fill(const Word& w, Lang lang, std::initializer_list<std::string_vie
 }
 
 std::string count(long long n, const Word& noun, Lang lang) {
-    const unsigned long long magnitude = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    const unsigned long long magnitude =
+        n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
     const std::size_t index = lang == Lang::Ru ? russian_form(magnitude) : (magnitude == 1 ? 0 : 1);
     return std::to_string(n) + " " + std::string(form(text(noun, lang), index));
 }

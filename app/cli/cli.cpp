@@ -155,9 +155,7 @@ int answer(const Voice& v, const Entry& e, Kind kind, std::string_view message) 
         show(help);
         return 0;
     }
-    case Kind::Version:
-        show(std::string(e.command) + " " + std::string(e.version) + "\n");
-        return 0;
+    case Kind::Version: show(std::string(e.command) + " " + std::string(e.version) + "\n"); return 0;
     case Kind::Usage: return usage_error(v, message, e.usage_line);
     case Kind::Work: break;
     }

@@ -68,7 +68,7 @@ bool show(std::string_view text);
 
 // What the common options set.
 struct Common {
-    std::string output;        // "-": standard output; empty: none named
+    std::string output; // "-": standard output; empty: none named
     words::Lang lang = words::Lang::En;
 };
 
@@ -132,10 +132,10 @@ Command parsed(const Voice& v, const std::vector<std::string>& args) {
 // `kind`, `common` and `message` members), and, when they ask for work,
 // `work(voice, command)`, whose status is the command's.
 struct Entry {
-    std::string_view command;    // "tarvel-diagram"
-    std::string_view usage_line; // "tarvel-diagram [-o FILE] ... GS SKR PRPOS PO"
-    std::string_view version;    // the project's
-    const words::Word& help;     // what --help shows after the usage line
+    std::string_view command;          // "tarvel-diagram"
+    std::string_view usage_line;       // "tarvel-diagram [-o FILE] ... GS SKR PRPOS PO"
+    std::string_view version;          // the project's
+    const words::Word& help;           // what --help shows after the usage line
     const words::Word* more = nullptr; // and after it, when there is more
 };
 void start(const Entry& e);

@@ -33,7 +33,8 @@ std::string_view io_reason(IoFault fault, words::Lang lang) {
 }
 
 std::string cannot_write(const Voice& v, const std::string& target, IoFault fault) {
-    if (target.empty() || target == "-") return words::fill(Word::CannotWriteOutput, v.lang, {io_reason(fault, v.lang)});
+    if (target.empty() || target == "-")
+        return words::fill(Word::CannotWriteOutput, v.lang, {io_reason(fault, v.lang)});
     return words::fill(Word::CannotWrite, v.lang, {target, io_reason(fault, v.lang)});
 }
 

@@ -59,7 +59,7 @@ struct Command {
         std::string from, to; // number texts, read as the inputs are
         int count = 0;        // values in the series, kVaryMin to kVaryMax
     } vary;
-    std::string message;      // Usage: what is wrong, naming the argument
+    std::string message; // Usage: what is wrong, naming the argument
 };
 
 // Options and inputs, without reading the inputs' numbers.

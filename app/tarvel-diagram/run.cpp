@@ -44,8 +44,7 @@ int write_result(const cli::Voice& v, const Command& c, std::string_view bytes, 
     if (target != "-")
         cli::say(v, no_balance ? words::fill(Word::WroteNoBalance, v.lang, {target, variant::reason(*o, v.lang)})
                                : words::fill(Word::Wrote, v.lang, {target}));
-    else if (no_balance)
-        cli::say(v, variant::reason(*o, v.lang));
+    else if (no_balance) cli::say(v, variant::reason(*o, v.lang));
     return o == nullptr ? 0 : status_of(o->course);
 }
 
@@ -84,7 +83,8 @@ int draw(const cli::Voice& v, const Command& c) {
 
 int run(const std::vector<std::string>& args) {
     const cli::Entry entry{kCommand, kUsageLine, TARVEL_VERSION, Word::DiagramHelp};
-    return cli::run(entry, args, [&](const cli::Voice& v) { return parse_command(v, args); }, draw);
+    return cli::run(
+        entry, args, [&](const cli::Voice& v) { return parse_command(v, args); }, draw);
 }
 
 } // namespace app::tarvel_diagram

@@ -86,7 +86,8 @@ bool study(const cli::Voice& v, const Command& c, diagram::Study& s, std::string
     std::vector<std::string> texts = c.inputs;
     for (int i = 0; i < c.vary.count; ++i) {
         const double value = series_value(from, to, i, c.vary.count);
-        if (!std::isfinite(value)) return message = words::fill(Word::VaryPointNotFinite, v.lang, {std::to_string(i + 1)}), false;
+        if (!std::isfinite(value))
+            return message = words::fill(Word::VaryPointNotFinite, v.lang, {std::to_string(i + 1)}), false;
         texts[k] = value_text(value);
         const variant::Outcome o = variant::run({texts[0], texts[1], texts[2], texts[3]});
         s.points.push_back(diagram::study_point(o, texts[k], value_read(texts[k]), v.lang));

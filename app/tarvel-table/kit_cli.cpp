@@ -46,9 +46,9 @@ int generate(const cli::Voice& v, const Command& c) {
     const std::size_t n = c.variants != 0 ? c.variants : set.names.size() + set.learners.size();
     if (into_file(c))
         cli::say(v, words::fill(Word::KitWroteVariants, v.lang,
-                                {c.common.output, words::count(static_cast<long long>(n), Word::NounVariant, v.lang), seed_text}));
-    else if (!c.seeded)
-        cli::say(v, words::fill(Word::KitSeedDrawn, v.lang, {seed_text}));
+                                {c.common.output, words::count(static_cast<long long>(n), Word::NounVariant, v.lang),
+                                 seed_text}));
+    else if (!c.seeded) cli::say(v, words::fill(Word::KitSeedDrawn, v.lang, {seed_text}));
     return 0;
 }
 
@@ -94,7 +94,8 @@ void tell_written(const cli::Voice& v, const Command& c, const kit::Made& m) {
         if (c.set.empty()) cli::say(v, words::text(Word::KitInputsFromAnswers, v.lang));
     } else if (into_file(c)) {
         cli::say(v, words::fill(Word::KitWroteMade, v.lang,
-                                {c.common.output, words::count(static_cast<long long>(m.variants), Word::NounVariant, v.lang)}));
+                                {c.common.output,
+                                 words::count(static_cast<long long>(m.variants), Word::NounVariant, v.lang)}));
     }
 }
 

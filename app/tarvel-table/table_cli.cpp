@@ -49,9 +49,10 @@ std::string summary_line(const cli::Voice& v, const ::table::Summary& s) {
     const auto k = [&](variant::Course c) { return s.by_course[static_cast<std::size_t>(c)]; };
     const std::uint64_t none = k(variant::Course::NoOvershoot) + k(variant::Course::Endless);
     return words::fill(Word::TableSummary, v.lang,
-                       {words::count(static_cast<long long>(s.rows), Word::NounRow, v.lang), count(k(variant::Course::Balance)), count(none), count(k(variant::Course::NoOvershoot)),
-                        count(k(variant::Course::Endless)), count(k(variant::Course::Stop)), count(k(variant::Course::Refused)),
-                        s.encoding});
+                       {words::count(static_cast<long long>(s.rows), Word::NounRow, v.lang),
+                        count(k(variant::Course::Balance)), count(none), count(k(variant::Course::NoOvershoot)),
+                        count(k(variant::Course::Endless)), count(k(variant::Course::Stop)),
+                        count(k(variant::Course::Refused)), s.encoding});
 }
 
 // What the run's summary asks the command to say and end with.
@@ -68,9 +69,7 @@ int finish(const cli::Voice& v, const Command& c, const ::table::Summary& s, Fil
         platform::abandon_output(target);
         cli::say(v, words::fill(Word::CannotRead, v.lang, {input_name(v, c), cli::io_reason(in.fault, v.lang)}));
         return cli::kUsage;
-    case Kind::WriteFailed:
-        platform::abandon_output(target);
-        return cli::output_failed(v, c.common.output, out.fault);
+    case Kind::WriteFailed: platform::abandon_output(target); return cli::output_failed(v, c.common.output, out.fault);
     case Kind::Done: break;
     }
     if (const platform::IoFault f = platform::commit_output(target); f != platform::IoFault::None) {
@@ -78,8 +77,7 @@ int finish(const cli::Voice& v, const Command& c, const ::table::Summary& s, Fil
     }
     // Written into a file, the table is out of sight: say where it went
     // and how its rows ended.
-    if (into_file(c))
-        cli::say(v, words::fill(Word::WroteTable, v.lang, {c.common.output, summary_line(v, s)}));
+    if (into_file(c)) cli::say(v, words::fill(Word::WroteTable, v.lang, {c.common.output, summary_line(v, s)}));
     return 0;
 }
 
@@ -155,7 +153,8 @@ public:
         const bool listed = !c_.names.empty() || !c_.learners.empty();
         if (c_.seeded && c_.verb != Verb::Generate) error = words::text(Word::KitSeedAlone, v_.lang);
         else if (listed && c_.verb != Verb::Generate)
-            error = words::fill(Word::KitOptionOnlyWith, v_.lang, {c_.names.empty() ? "--learners" : "--names", "--generate"});
+            error = words::fill(Word::KitOptionOnlyWith, v_.lang,
+                                {c_.names.empty() ? "--learners" : "--names", "--generate"});
         else if (!c_.set.empty() && c_.verb != Verb::Check)
             error = words::fill(Word::KitOptionOnlyWith, v_.lang, {"--variants", "--check"});
         else if (c_.verb == Verb::Generate && (c_.variants != 0) + !c_.names.empty() + !c_.learners.empty() > 1)
@@ -174,7 +173,8 @@ public:
 private:
     // A verb's option: one verb a run, and --generate's number.
     cli::Taken verb(const std::vector<std::string>& args, std::size_t& i, Command::Verb verb, std::string& error) {
-        if (!verb_.empty()) return error = words::fill(Word::KitVerbsTogether, v_.lang, {verb_, args[i]}), cli::Taken::Usage;
+        if (!verb_.empty())
+            return error = words::fill(Word::KitVerbsTogether, v_.lang, {verb_, args[i]}), cli::Taken::Usage;
         verb_ = args[i];
         c_.verb = verb;
         if (verb != Command::Verb::Generate || !counted(args, i + 1)) return cli::Taken::Yes;
@@ -230,7 +230,8 @@ Command parse_command(const cli::Voice& v, const std::vector<std::string>& args)
 
 int run(const std::vector<std::string>& args) {
     const cli::Entry entry{kCommand, kUsageLine, TARVEL_VERSION, Word::TableHelp, &Word::KitHelp};
-    return cli::run(entry, args, [&](const cli::Voice& v) { return parse_command(v, args); }, compute);
+    return cli::run(
+        entry, args, [&](const cli::Voice& v) { return parse_command(v, args); }, compute);
 }
 
 } // namespace app::table_cli

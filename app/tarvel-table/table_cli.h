@@ -36,14 +36,14 @@ struct Command {
     cli::Kind kind = cli::Kind::Work; // Work: the table or a verb
     // What the work is: the class table, or one of the kit's verbs.
     enum class Verb : std::uint8_t { Table, Generate, Gift, MoodleXml, Sheets, Check } verb = Verb::Table;
-    unsigned variants = 0;   // --generate N (0: not given)
-    std::string names;       // --names FILE
-    std::string learners;    // --learners FILE
-    std::string set;         // --check's --variants FILE
-    std::uint64_t seed = 0;  // --seed S
+    unsigned variants = 0;  // --generate N (0: not given)
+    std::string names;      // --names FILE
+    std::string learners;   // --learners FILE
+    std::string set;        // --check's --variants FILE
+    std::uint64_t seed = 0; // --seed S
     bool seeded = false;
-    std::string input;   // empty or "-": standard input
-    cli::Common common;  // -o (empty: standard output), --lang
+    std::string input;  // empty or "-": standard input
+    cli::Common common; // -o (empty: standard output), --lang
     ::table::Options options;
     std::string message; // Usage: what is wrong
 };

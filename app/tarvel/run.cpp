@@ -28,21 +28,46 @@ using namespace report;
 // not move, so a place is never renumbered, only added at the end.
 enum class Place : std::uint32_t {
     CreateReport = 1,
-    Title, Subtitle, Teaching, Credits, BannerEnd,           // 2 .. 6
-    WeightPrompt, WeightRead, WeightLineEnd,                 // 7 .. 9
-    AreaPrompt, AreaRead, AreaLineEnd,                       // 10 .. 12
-    FlagInfo, FlagPrompt, FlagRead, FlagRange, FlagLineEnd,  // 13 .. 17
-    PressurePrompt, PressureRead, PressureLineEnd,           // 18 .. 20
-    BalanceLoad,                                             // 21: model::calculate's poll after A
-    EchoFlag, EchoWeight, EchoPressure,                      // 22 .. 24
-    ResultGap, ResultHead1, ResultHead2, ResultLine, ResultEnd, // 25 .. 29
-    TableHead1, TableHead2, TableHead3, TableIndex, TableRow, TableEnd, // 30 .. 35
-    NoBalance, WaitForEnter, CloseReport,                    // 36 .. 38
+    Title,
+    Subtitle,
+    Teaching,
+    Credits,
+    BannerEnd, // 2 .. 6
+    WeightPrompt,
+    WeightRead,
+    WeightLineEnd, // 7 .. 9
+    AreaPrompt,
+    AreaRead,
+    AreaLineEnd, // 10 .. 12
+    FlagInfo,
+    FlagPrompt,
+    FlagRead,
+    FlagRange,
+    FlagLineEnd, // 13 .. 17
+    PressurePrompt,
+    PressureRead,
+    PressureLineEnd, // 18 .. 20
+    BalanceLoad,     // 21: model::calculate's poll after A
+    EchoFlag,
+    EchoWeight,
+    EchoPressure, // 22 .. 24
+    ResultGap,
+    ResultHead1,
+    ResultHead2,
+    ResultLine,
+    ResultEnd, // 25 .. 29
+    TableHead1,
+    TableHead2,
+    TableHead3,
+    TableIndex,
+    TableRow,
+    TableEnd, // 30 .. 35
+    NoBalance,
+    WaitForEnter,
+    CloseReport, // 36 .. 38
 };
 
-constexpr textio::Site at(Place p) {
-    return {0x00401000u + 0x17u * static_cast<std::uint32_t>(p), model::kInMain};
-}
+constexpr textio::Site at(Place p) { return {0x00401000u + 0x17u * static_cast<std::uint32_t>(p), model::kInMain}; }
 static_assert(at(Place::BalanceLoad).address == model::kAtBalanceLoad.address);
 
 // Creates the report file empty right away, so that a run that stops
@@ -104,9 +129,9 @@ void dialogue(model::CalcState& st, textio::Channel& con, textio::InputChannel& 
 }
 
 void show_echo_and_result(const model::CalcState& st, textio::Channel& con) {
-    write_echo(con, st,
-               {kEchoFlag, kEchoWeight, kEchoPressure, at(Place::EchoFlag), at(Place::EchoWeight),
-                at(Place::EchoPressure)});
+    write_echo(
+        con, st,
+        {kEchoFlag, kEchoWeight, kEchoPressure, at(Place::EchoFlag), at(Place::EchoWeight), at(Place::EchoPressure)});
     Statement(con, at(Place::ResultGap)).text("  ").line();
     Statement(con, at(Place::ResultHead1)).text(kResultHead1).line();
     Statement(con, at(Place::ResultHead2)).text(kResultHead2).line();
@@ -121,12 +146,18 @@ void show_table(model::CalcState& st, textio::Channel& con) {
     for (st.I = 1; st.I <= model::kTableRows; ++st.I) {
         textio::range_check(st.I, model::kColumnFirst, model::kColumnLast, at(Place::TableIndex));
         Statement(con, at(Place::TableRow))
-            .text(kRowY).real(st.MY[st.I], 5, 3)
-            .text(kRowPy).real(st.MPY[st.I], 5, 0)
-            .text(kRowAst).real(st.MAST[st.I], 5, 0)
-            .text(kRowAnorm).real(st.MANORM[st.I], 5, 0)
-            .text(kRowYct).real(st.MYCT[st.I], 5, 3)
-            .text(kRowS).real(st.MS[st.I], 5, 1)
+            .text(kRowY)
+            .real(st.MY[st.I], 5, 3)
+            .text(kRowPy)
+            .real(st.MPY[st.I], 5, 0)
+            .text(kRowAst)
+            .real(st.MAST[st.I], 5, 0)
+            .text(kRowAnorm)
+            .real(st.MANORM[st.I], 5, 0)
+            .text(kRowYct)
+            .real(st.MYCT[st.I], 5, 3)
+            .text(kRowS)
+            .real(st.MS[st.I], 5, 1)
             .line();
     }
     Statement(con, at(Place::TableEnd)).character(' ').line();
@@ -160,8 +191,8 @@ int run() {
     textio::Channel& con = textio::console_output();
     textio::InputChannel& in = textio::console_input();
 
-    static model::CalcState st;     // one state for the whole run
-    static textio::Channel OUT;     // the report, named kReportFileName
+    static model::CalcState st; // one state for the whole run
+    static textio::Channel OUT; // the report, named kReportFileName
     create_report(OUT);
     show_banner(con);
     dialogue(st, con, in);

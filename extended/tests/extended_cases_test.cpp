@@ -27,9 +27,7 @@ struct V {
 };
 
 bool operator==(V a, V b) { return a.se == b.se && a.sig == b.sig; }
-void PrintTo(V v, std::ostream* os) {
-    *os << std::hex << std::uppercase << v.se << ':' << v.sig << std::dec;
-}
+void PrintTo(V v, std::ostream* os) { *os << std::hex << std::uppercase << v.se << ':' << v.sig << std::dec; }
 
 constexpr V kOne{0x3FFF, kTop};
 constexpr V kTwo{0x4000, kTop};
@@ -121,7 +119,12 @@ const ArithmeticCase kArithmetic[] = {
     // 1 - 2^-65 is halfway between 1 - 2^-64 (odd) and 1 (even).
     {"tie below one rounds to one", '-', kOne, {0x3FBE, kTop}, kOne, 0},
     // (1 + 2^-32)^2 = 1 + 2^-31 + 2^-64: a tie, the even 1 + 2^-31 wins.
-    {"product tie", '*', {0x3FFF, kTop + (1ULL << 31)}, {0x3FFF, kTop + (1ULL << 31)}, {0x3FFF, kTop + (1ULL << 32)}, 0},
+    {"product tie",
+     '*',
+     {0x3FFF, kTop + (1ULL << 31)},
+     {0x3FFF, kTop + (1ULL << 31)},
+     {0x3FFF, kTop + (1ULL << 32)},
+     0},
     // A bit shifted out past the guard bits decides each of these: the
     // value lies a hair beyond a tie, so a dropped sticky bit would round
     // it to even the other way.
@@ -137,7 +140,12 @@ const ArithmeticCase kArithmetic[] = {
     {"a far bit beyond a denormal tie rounds up", '/', kMinDenormal, {0x3FFF, ~0ULL}, kMinDenormal, 0},
     // 1/3 = 0.0101...: the bits after the 64th are 1010..., above half.
     {"one third rounds up", '/', kOne, {0x4000, 0xC000000000000000ULL}, {0x3FFD, 0xAAAAAAAAAAAAAAABULL}, 0},
-    {"a power of two divides exactly", '/', {0x4000, 0xC000000000000000ULL}, {0x4003, kTop}, {0x3FFC, 0xC000000000000000ULL}, 0}, // 3/16
+    {"a power of two divides exactly",
+     '/',
+     {0x4000, 0xC000000000000000ULL},
+     {0x4003, kTop},
+     {0x3FFC, 0xC000000000000000ULL},
+     0}, // 3/16
     // Half a unit of the largest finite value's last place is 2^16319.
     {"largest finite plus half a unit overflows", '+', kMax, {0x7FBE, kTop}, kInf, ext::kOverflow},
     {"largest finite plus a quarter unit stays", '+', kMax, {0x7FBD, kTop}, kMax, 0},
@@ -147,7 +155,12 @@ const ArithmeticCase kArithmetic[] = {
     {"smallest normal halved is a denormal", '/', kMinNormal, kTwo, {0x0000, kTop >> 1}, 0},
     {"smallest denormal halved: tie to zero", '/', kMinDenormal, kTwo, kZero, 0},
     {"three denormal units halved: tie to two", '/', {0x0000, 3}, kTwo, {0x0000, 2}, 0},
-    {"three quarters of a denormal unit rounds to one", '*', kMinDenormal, {0x3FFE, 0xC000000000000000ULL}, kMinDenormal, 0},
+    {"three quarters of a denormal unit rounds to one",
+     '*',
+     kMinDenormal,
+     {0x3FFE, 0xC000000000000000ULL},
+     kMinDenormal,
+     0},
     {"denormals add up to the smallest normal", '+', {0x0000, kTop >> 1}, {0x0000, kTop >> 1}, kMinNormal, 0},
     {"largest denormal and one unit", '+', kMaxDenormal, kMinDenormal, kMinNormal, 0},
     {"gradual underflow below the smallest normal", '-', kMinNormal, kMinDenormal, kMaxDenormal, 0},
@@ -199,7 +212,10 @@ struct StoreCase {
 const StoreCase kStores[] = {
     {"the largest double", {0x43FE, 0xFFFFFFFFFFFFF800ULL}, 0x7FEFFFFFFFFFFFFFULL, 0},
     // 2^1024 - 2^970 is halfway between the largest double (odd) and 2^1024.
-    {"halfway above the largest double overflows", {0x43FE, 0xFFFFFFFFFFFFFC00ULL}, 0x7FF0000000000000ULL, ext::kOverflow},
+    {"halfway above the largest double overflows",
+     {0x43FE, 0xFFFFFFFFFFFFFC00ULL},
+     0x7FF0000000000000ULL,
+     ext::kOverflow},
     {"just below that halfway point", {0x43FE, 0xFFFFFFFFFFFFFBFFULL}, 0x7FEFFFFFFFFFFFFFULL, 0},
     {"the largest extended overflows", kMax, 0x7FF0000000000000ULL, ext::kOverflow},
     {"negative overflow", {0xFFFE, ~0ULL}, 0xFFF0000000000000ULL, ext::kOverflow},
@@ -305,7 +321,7 @@ TYPED_TEST(ExtendedCases, IntegerPartFractionAndConversions) {
     const T one_and_a_bit = S::make({0x3FFF, kTop + 1});
     EXPECT_EQ(S::bits(S::trunc(one_and_a_bit)), kOne);
     EXPECT_EQ(S::bits(one_and_a_bit - S::trunc(one_and_a_bit)), (V{0x3FC0, kTop})); // 2^-63, exactly
-    const T big = S::make({0x4045, 0xDEADBEEF12345678ULL}); // 2^70 and more: all integer
+    const T big = S::make({0x4045, 0xDEADBEEF12345678ULL});                         // 2^70 and more: all integer
     EXPECT_EQ(S::bits(S::trunc(big)), (V{0x4045, 0xDEADBEEF12345678ULL}));
     EXPECT_EQ(S::bits(big - S::trunc(big)), kZero);
     const T inf = S::make(kInf);
@@ -322,14 +338,14 @@ TYPED_TEST(ExtendedCases, IntegerPartFractionAndConversions) {
     constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
     constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
     const ToInt conversions[] = {
-        {{0xC000, 0xF999999999999999ULL}, -3, -3, 0, 0},                              // -3.9 toward zero
-        {{0x4002, 0x9FD70A3D70A3D70AULL}, 9, 9, 0, 0},                                // 9.99
-        {{0x3FFE, 0xFD70A3D70A3D70A4ULL}, 0, 0, 0, 0},                                // 0.99
-        {{0x401D, 0xFFFFFFFFE6666666ULL}, 2147483647, 2147483647, 0, 0},              // just below 2^31
-        {{0x401E, kTop}, 2147483648, kMin32, 0, ext::kInvalid},                       // 2^31
-        {{0xC01E, kTop}, -2147483648LL, kMin32, 0, 0},                                // -2^31
-        {{0x403E, kTop}, kMin64, kMin32, ext::kInvalid, ext::kInvalid},               // 2^63
-        {{0xC03E, kTop}, kMin64, kMin32, 0, ext::kInvalid},                           // -2^63
+        {{0xC000, 0xF999999999999999ULL}, -3, -3, 0, 0},                                   // -3.9 toward zero
+        {{0x4002, 0x9FD70A3D70A3D70AULL}, 9, 9, 0, 0},                                     // 9.99
+        {{0x3FFE, 0xFD70A3D70A3D70A4ULL}, 0, 0, 0, 0},                                     // 0.99
+        {{0x401D, 0xFFFFFFFFE6666666ULL}, 2147483647, 2147483647, 0, 0},                   // just below 2^31
+        {{0x401E, kTop}, 2147483648, kMin32, 0, ext::kInvalid},                            // 2^31
+        {{0xC01E, kTop}, -2147483648LL, kMin32, 0, 0},                                     // -2^31
+        {{0x403E, kTop}, kMin64, kMin32, ext::kInvalid, ext::kInvalid},                    // 2^63
+        {{0xC03E, kTop}, kMin64, kMin32, 0, ext::kInvalid},                                // -2^63
         {{0x403D, 0xFFFFFFFFFFFFFFFEULL}, 0x7FFFFFFFFFFFFFFFLL, kMin32, 0, ext::kInvalid}, // 2^63 - 1
         {kQuietNaN, kMin64, kMin32, ext::kInvalid, ext::kInvalid},
         {kMinusInf, kMin64, kMin32, ext::kInvalid, ext::kInvalid},
@@ -434,8 +450,7 @@ TYPED_TEST(ExtendedCases, LogarithmOfAPowerOfTwoIsOneRoundedProduct) {
     // x = 2^E: ln2 * E, one rounding, whatever E (down to the denormals).
     for (int e : {-16445, -16382, -1, 3, 100, 16383}) {
         SCOPED_TRACE(e);
-        V x = e >= -16382 ? V{static_cast<std::uint16_t>(e + 16383), kTop}
-                          : V{0, 1ULL << (e + 16445)};
+        V x = e >= -16382 ? V{static_cast<std::uint16_t>(e + 16383), kTop} : V{0, 1ULL << (e + 16445)};
         EXPECT_EQ(S::bits(S::ln(S::make(x))), S::bits(S::make({0x3FFE, 0xB17217F7D1CF79ACULL}) * T(e)));
     }
 }

@@ -53,8 +53,7 @@ void expect_nearest(const char* name, int n, Draw draw, Step step, Judge above_m
         const int high_side = above_midpoint(x, r, above);
         if (low_side <= 0 || high_side >= 0) {
             ++failures;
-            ADD_FAILURE() << name << '(' << text(x) << ") = " << text(r) << ": sides " << low_side << ", "
-                          << high_side;
+            ADD_FAILURE() << name << '(' << text(x) << ") = " << text(r) << ": sides " << low_side << ", " << high_side;
         }
     }
 }
@@ -65,12 +64,13 @@ TEST(ExtendedRounding, LogarithmIsTheNearestToLn2TimesLog2) {
     const auto draw = [&] {
         const std::uint64_t s = g() | kTop;
         switch (k++ % 3) {
-        case 0: return Soft::from_bits(static_cast<std::uint16_t>(1 + g() % 0x7FFE), s);    // any exponent
+        case 0: return Soft::from_bits(static_cast<std::uint16_t>(1 + g() % 0x7FFE), s); // any exponent
         case 1: return Soft::from_bits(static_cast<std::uint16_t>(0x3FFE + g() % 2), s); // near 1
-        default: return Soft(100.0 + static_cast<double>(g() % 990000) / 100.0);          // wing loadings
+        default: return Soft(100.0 + static_cast<double>(g() % 990000) / 100.0);         // wing loadings
         }
     };
-    expect_nearest("ln", 6000, draw, [](Soft x) { return ext::ln(x); }, ext::soft::ln_above_midpoint);
+    expect_nearest(
+        "ln", 6000, draw, [](Soft x) { return ext::ln(x); }, ext::soft::ln_above_midpoint);
 }
 
 TEST(ExtendedRounding, PowerStepIsTheNearestToTwoToTheFractionLessOne) {
@@ -79,8 +79,8 @@ TEST(ExtendedRounding, PowerStepIsTheNearestToTwoToTheFractionLessOne) {
         const bool negative = g() % 6 == 0;
         return Soft::from_bits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (0x3FFE - g() % 70)), g() | kTop);
     };
-    expect_nearest("f2xm1", 6000, draw, [](Soft f) { return ext::soft::f2xm1(f); },
-                   ext::soft::f2xm1_above_midpoint);
+    expect_nearest(
+        "f2xm1", 6000, draw, [](Soft f) { return ext::soft::f2xm1(f); }, ext::soft::f2xm1_above_midpoint);
 }
 
 } // namespace

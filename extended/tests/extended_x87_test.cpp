@@ -107,13 +107,17 @@ public:
         const auto sign = static_cast<std::uint16_t>(coin() ? 0x8000 : 0);
         if (r < 55) return normal(sign, static_cast<std::uint16_t>(1 + below(0x7FFE)));
         if (r < 70) return normal(sign, static_cast<std::uint16_t>(0x3FFF - 70 + below(140))); // near 1
-        if (r < 78) return Soft::from_bits(sign, (bits() >> 1) >> below(63) | 1);            // denormal
+        if (r < 78) return Soft::from_bits(sign, (bits() >> 1) >> below(63) | 1);              // denormal
         if (r < 82) return Soft::from_bits(sign, 0);
         if (r < 86) return Soft::from_bits(static_cast<std::uint16_t>(sign | 0x7FFF), kTop);
         if (r < 90) return Soft::from_bits(static_cast<std::uint16_t>(sign | 0x7FFF), kTop | 1ULL << 62 | bits() >> 3);
         if (r < 95) return Soft(static_cast<int>(below(2001)) - 1000);
-        const Soft edges[] = {Soft::from_bits(0x7FFE, ~0ULL), Soft::from_bits(1, kTop), Soft::from_bits(0, 1),
-                              Soft::from_bits(0, kTop - 1), Soft(1), Soft::from_bits(0x43FE, ~0ULL)};
+        const Soft edges[] = {Soft::from_bits(0x7FFE, ~0ULL),
+                              Soft::from_bits(1, kTop),
+                              Soft::from_bits(0, 1),
+                              Soft::from_bits(0, kTop - 1),
+                              Soft(1),
+                              Soft::from_bits(0x43FE, ~0ULL)};
         const Soft e = edges[below(6)];
         return Soft::from_bits(static_cast<std::uint16_t>(e.se | sign), e.sig);
     }
@@ -222,8 +226,9 @@ public:
             if (a < kTop) a += b;
             if (a > ~0ULL) continue; // not a normalised significand: another b
             const int fa = 1 + static_cast<int>(below(16321));
-            return {Soft::from_bits(static_cast<std::uint16_t>(fa | (coin() ? 0x8000 : 0)), static_cast<std::uint64_t>(a)),
-                    Soft::from_bits(static_cast<std::uint16_t>(fa + 16445 - static_cast<int>(u)), b)};
+            return {
+                Soft::from_bits(static_cast<std::uint16_t>(fa | (coin() ? 0x8000 : 0)), static_cast<std::uint64_t>(a)),
+                Soft::from_bits(static_cast<std::uint16_t>(fa + 16445 - static_cast<int>(u)), b)};
         }
     }
 
@@ -264,14 +269,19 @@ void expect_binary_agrees(const char* name, std::uint64_t seed, std::size_t n, H
 TEST(ExtendedAgainstX87, Arithmetic) {
     set_up();
     const std::size_t n = scaled(400000);
-    expect_binary_agrees("+", 1, n, [](long double a, long double b) { return a + b; }, [](Soft a, Soft b) { return a + b; });
-    expect_binary_agrees("-", 2, n, [](long double a, long double b) { return a - b; }, [](Soft a, Soft b) { return a - b; });
-    expect_binary_agrees("*", 3, n, [](long double a, long double b) { return a * b; }, [](Soft a, Soft b) { return a * b; });
-    expect_binary_agrees("/", 4, n, [](long double a, long double b) { return a / b; }, [](Soft a, Soft b) { return a / b; });
+    expect_binary_agrees(
+        "+", 1, n, [](long double a, long double b) { return a + b; }, [](Soft a, Soft b) { return a + b; });
+    expect_binary_agrees(
+        "-", 2, n, [](long double a, long double b) { return a - b; }, [](Soft a, Soft b) { return a - b; });
+    expect_binary_agrees(
+        "*", 3, n, [](long double a, long double b) { return a * b; }, [](Soft a, Soft b) { return a * b; });
+    expect_binary_agrees(
+        "/", 4, n, [](long double a, long double b) { return a / b; }, [](Soft a, Soft b) { return a / b; });
     // The square root of the first operand (the second goes unused): every
     // kind and magnitude, denormals and negatives included.
-    expect_binary_agrees("sqrt", 5, n, [](long double a, long double) { return x87::sqrt(a); },
-                         [](Soft a, Soft) { return ext::soft::sqrt(a); });
+    expect_binary_agrees(
+        "sqrt", 5, n, [](long double a, long double) { return x87::sqrt(a); },
+        [](Soft a, Soft) { return ext::soft::sqrt(a); });
 }
 
 TEST(ExtendedAgainstX87, Comparisons) {
@@ -327,9 +337,10 @@ TEST(ExtendedAgainstX87, IntegerPartsAndConversions) {
     const std::size_t n = scaled(300000);
     for (std::size_t i = 0; i < n && failures < 10; ++i) {
         // Around the integer range as often as anywhere else.
-        const Soft a = g.coin() ? g.any()
-                                : Soft::from_bits(static_cast<std::uint16_t>((g.coin() ? 0x8000 : 0) | (0x3FFF - 2 + g.below(68))),
-                                                  g.bits() | kTop);
+        const Soft a =
+            g.coin() ? g.any()
+                     : Soft::from_bits(static_cast<std::uint16_t>((g.coin() ? 0x8000 : 0) | (0x3FFF - 2 + g.below(68))),
+                                       g.bits() | kTop);
         const long double ha = hw(a);
         const auto t1 = on_x87([&] { return x87::trunc(ha); });
         const auto t2 = in_software([&] { return ext::trunc(a); });
@@ -345,8 +356,8 @@ TEST(ExtendedAgainstX87, IntegerPartsAndConversions) {
         if (!ok) {
             ++failures;
             ADD_FAILURE() << "integer part or conversion of " << text(a) << ": trunc " << text(x87::to_soft(t1.value))
-                          << '/' << text(t2.value) << " int64 " << i1.value << '/' << i2.value << " flags "
-                          << i1.flags << '/' << i2.flags << " int " << j1.value << '/' << j2.value;
+                          << '/' << text(t2.value) << " int64 " << i1.value << '/' << i2.value << " flags " << i1.flags
+                          << '/' << i2.flags << " int " << j1.value << '/' << j2.value;
         }
     }
 }
@@ -358,9 +369,11 @@ TEST(ExtendedAgainstX87, StoresToAndLoadsFromDouble) {
     const std::size_t n = scaled(400000);
     for (std::size_t i = 0; i < n && failures < 10; ++i) {
         // Mostly within and around the double range, denormals included.
-        const Soft a = g.coin() ? g.any()
-                                : Soft::from_bits(static_cast<std::uint16_t>((g.coin() ? 0x8000 : 0) | (0x3FFF - 1140 + g.below(2170))),
-                                                  g.below(3) == 0 ? (g.bits() | kTop) & ~0ULL << g.below(20) : g.bits() | kTop);
+        const Soft a =
+            g.coin()
+                ? g.any()
+                : Soft::from_bits(static_cast<std::uint16_t>((g.coin() ? 0x8000 : 0) | (0x3FFF - 1140 + g.below(2170))),
+                                  g.below(3) == 0 ? (g.bits() | kTop) & ~0ULL << g.below(20) : g.bits() | kTop);
         const long double ha = hw(a);
         const auto x = on_x87([&] { return static_cast<double>(ha); });
         const auto y = in_software([&] { return static_cast<double>(a); });
@@ -435,27 +448,29 @@ TEST(ExtendedAgainstX87, LogarithmWithinOneUnit) {
         default: return Soft(g.uniform(100.0, 10000.0));      // wing loadings, N/m^2
         }
     };
-    expect_mostly_equal(within_one_unit("ln", scaled(200000), draw, [](long double x) { return x87::ln(x); },
-                                        [](Soft x) { return ext::ln(x); }));
+    expect_mostly_equal(within_one_unit(
+        "ln", scaled(200000), draw, [](long double x) { return x87::ln(x); }, [](Soft x) { return ext::ln(x); }));
 }
 
 TEST(ExtendedAgainstX87, ExponentialStepsWithinOneUnit) {
     set_up();
     Operands g(9);
     const auto fraction = [&] { return g.below(8) == 0 ? g.any() : g.positive_in(0x3FFF - 70, 0x3FFF); };
-    expect_mostly_equal(within_one_unit("f2xm1", scaled(200000), fraction, x87_f2xm1,
-                                        [](Soft f) { return ext::soft::f2xm1(f); }));
+    expect_mostly_equal(
+        within_one_unit("f2xm1", scaled(200000), fraction, x87_f2xm1, [](Soft f) { return ext::soft::f2xm1(f); }));
     const auto argument = [&] {
         switch (g.below(4)) {
         case 0: return g.any();
         case 1: return Soft(g.uniform(-11400.0, 11400.0)); // over the range, both ends
-        case 2: return Soft::from_bits(static_cast<std::uint16_t>((g.coin() ? 0x8000 : 0) | (0x3FFF - 80 + g.below(94))),
-                                       g.bits() | kTop);
+        case 2:
+            return Soft::from_bits(static_cast<std::uint16_t>((g.coin() ? 0x8000 : 0) | (0x3FFF - 80 + g.below(94))),
+                                   g.bits() | kTop);
         default: return Soft(g.uniform(0.25 * 4.6, 0.25 * 9.3)); // quarter logarithms of wing loadings
         }
     };
-    expect_mostly_equal(within_one_unit("exp", scaled(200000), argument, [](long double x) { return x87::exp(x); },
-                                        [](Soft x) { return ext::exp(x); }));
+    expect_mostly_equal(within_one_unit(
+        "exp", scaled(200000), argument, [](long double x) { return x87::exp(x); },
+        [](Soft x) { return ext::exp(x); }));
 }
 
 TEST(ExtendedAgainstX87, ScalingIsExact) {

@@ -35,7 +35,7 @@ void append_cells(std::string& out, const Marked& m, const rows::Shown& s, char 
 
 // The header's names of those cells.
 inline constexpr std::string_view kColumns[] = {"Pymax_expected", "ymax_expected", "Pymax_verdict", "ymax_verdict",
-                                                "verdict", "points", "reason"};
+                                                "verdict",        "points",        "reason"};
 
 // A figure as the table writes it: a decimal comma with ';'.
 std::string number_cell(std::string text, char separator);

@@ -17,11 +17,11 @@ namespace kit::rows {
 
 struct Row {
     std::uint64_t line = 0;
-    std::vector<std::string> cells;    // as read
-    std::string student;               // its column's cell, or "Variant N"
-    std::array<std::string, 4> input;  // gs, skr, prpos, po as run, blanks around cut
-    std::string fault;                 // the record cannot be run (the table's reason)
-    variant::Outcome outcome;          // when it could be run
+    std::vector<std::string> cells;   // as read
+    std::string student;              // its column's cell, or "Variant N"
+    std::array<std::string, 4> input; // gs, skr, prpos, po as run, blanks around cut
+    std::string fault;                // the record cannot be run (the table's reason)
+    variant::Outcome outcome;         // when it could be run
     bool balance() const { return fault.empty() && outcome.course == variant::Course::Balance; }
 };
 

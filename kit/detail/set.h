@@ -15,10 +15,10 @@
 namespace kit::set {
 
 struct Entry {
-    std::uint64_t variant = 0;         // the `variant` column's number, else the row's among the records
-    std::string student;               // the row's student, or "Variant N"
-    std::array<std::string, 4> input;  // gs, skr, prpos, po as run
-    std::string flag_case;             // "operational work" or "maximum work"
+    std::uint64_t variant = 0;        // the `variant` column's number, else the row's among the records
+    std::string student;              // the row's student, or "Variant N"
+    std::array<std::string, 4> input; // gs, skr, prpos, po as run
+    std::string flag_case;            // "operational work" or "maximum work"
     rows::Shown shown;
 };
 

@@ -141,7 +141,7 @@ enum class Fault : std::uint8_t { None, UnclosedQuote, TooLong, InvalidText };
 // made of separators alone (a million empty cells) holds 4 MiB, not the
 // 32 MiB and more that a string a cell would take.
 struct Record {
-    std::uint64_t line = 0;          // the physical line it begins on, from 1
+    std::uint64_t line = 0; // the physical line it begins on, from 1
     Fault fault = Fault::None;
     std::string text;                // the cells' text, UTF-8, one after another
     std::vector<std::uint32_t> ends; // where each cell ends in `text`; at least one cell, none when TooLong
@@ -227,16 +227,16 @@ private:
 
     Source& source_;
     Limits limits_;
-    ByteClasses classes_;       // of the separator next() reads with
+    ByteClasses classes_; // of the separator next() reads with
     DecodeState decoder_;
-    std::vector<char> raw_;     // bytes read, the undecoded ones at its front
-    std::size_t raw_kept_ = 0;  // bytes at raw_'s front still to decode
-    std::vector<char> text_;    // decoded text; [begin_, end_) not yet read
+    std::vector<char> raw_;    // bytes read, the undecoded ones at its front
+    std::size_t raw_kept_ = 0; // bytes at raw_'s front still to decode
+    std::vector<char> text_;   // decoded text; [begin_, end_) not yet read
     std::size_t begin_ = 0, end_ = 0;
-    std::uint64_t line_ = 1;    // the line text_[begin_] is on
-    bool ended_ = false;        // the source has ended: text_ holds all that is left
+    std::uint64_t line_ = 1; // the line text_[begin_] is on
+    bool ended_ = false;     // the source has ended: text_ holds all that is left
     bool failed_ = false;
-    bool reading_ = false;      // next() has been called
+    bool reading_ = false; // next() has been called
     // The latest refill: where its bytes began in the source, the decoder
     // before them, and where their text begins in text_ (Position).
     std::uint64_t consumed_ = 0; // source bytes read so far

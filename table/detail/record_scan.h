@@ -22,8 +22,8 @@ enum class Lex : std::uint8_t { FieldStart, Unquoted, Quoted, QuoteSeen };
 
 // A record's scan, its offsets counted from the record's first byte.
 struct Scan {
-    std::size_t at = 0;           // where the scan goes on
-    std::uint64_t line = 0;       // the line the byte at `at` is on
+    std::size_t at = 0;     // where the scan goes on
+    std::uint64_t line = 0; // the line the byte at `at` is on
     Lex lex = Lex::FieldStart;
     bool after_cr = false;        // in quotes, the byte before `at` was CR (an LF now is the same line end)
     std::size_t quote_at = 0;     // the quote that opened the latest quoted field

@@ -48,7 +48,9 @@ TEST(DiagramCommand, UsageErrorsNameTheArgument) {
         {{"1000", "15", "-$FFFFFFFFF", "2"}, 2, "unknown option '-$FFFFFFFFF'"},
         {{"--svg", "1000", "15", "1", "2"}, 2, "unknown option '--svg'"},
         {{"1000", "15", "1", "2", "-o"}, 2, "the option -o needs a file name"},
-        {{"1,5", "15", "1", "2"}, 2, "the weight GS '1,5' has a decimal comma: the program reads a decimal point (1.5)"},
+        {{"1,5", "15", "1", "2"},
+         2,
+         "the weight GS '1,5' has a decimal comma: the program reads a decimal point (1.5)"},
         {{"1000", "15", "1", "2,5x"}, 2, "the tyre pressure PO '2,5x' is not a number"},
         // One number and nothing else: the prompt would read 1 and pass over the rest.
         {{"1 000", "15", "1", "2"}, 2, "the weight GS '1 000' is more than one number: the prompt would read 1"},
@@ -66,7 +68,12 @@ TEST(DiagramCommand, UsageErrorsNameTheArgument) {
         {{"1000", "15", "-32769", "2"}, 2, "lies outside -32768..32767"},
         {{"", "15", "1", "2"}, 2, "the weight GS '' holds no number"},
         {{"1000", "15", " \t", "2"}, 2, "PRPOS ' \\x09' holds no number"},
-        {{"1000", "\x1A" "15", "1", "2"}, 2, "SKR '\\x1A15' holds no number"}, // the end mark ends the line
+        {{"1000",
+          "\x1A"
+          "15",
+          "1", "2"},
+         2,
+         "SKR '\\x1A15' holds no number"}, // the end mark ends the line
         // The program's order: a bad flag after a wing area too large for a
         // double is met first, since that overflow is reported by the next read.
         {{"1000", "1e400", "1.0", "2"}, 2, "PRPOS '1.0' is not an integer"},
@@ -104,8 +111,9 @@ TEST(DiagramCommand, WritesThePictureAndSaysWhere) {
     EXPECT_EQ(r.svg.rfind("<?xml", 0), 0u);
     EXPECT_EQ(r.svg.substr(r.svg.size() - 7), "</svg>\n");
 
-    const Result named = run(diagram_test::command_under_test(), {"-o", "pic.svg", "1000", "15", "1", "2"},
-                          [](const std::string&) {}, "pic.svg");
+    const Result named = run(
+        diagram_test::command_under_test(), {"-o", "pic.svg", "1000", "15", "1", "2"}, [](const std::string&) {},
+        "pic.svg");
     EXPECT_EQ(named.status, 0);
     EXPECT_EQ(named.files, Files{"pic.svg"});
     EXPECT_EQ(named.svg, r.svg);
@@ -120,14 +128,16 @@ TEST(DiagramCommand, NoBalanceIsDrawnWithItsOwnStatusAndReason) {
     EXPECT_EQ(endless.status, 1);
     EXPECT_EQ(endless.files, Files{"tarvel.svg"});
     EXPECT_NE(endless.err.find("wrote tarvel.svg; no balance: the leg's work exceeds the normative work"),
-              std::string::npos) << endless.err;
+              std::string::npos)
+        << endless.err;
     EXPECT_NE(endless.svg.find("No balance: the leg's work exceeds the normative work"), std::string::npos);
 
     const Result pinned = run({"5000", "15", "1", "2"});
     EXPECT_EQ(pinned.status, 3);
     EXPECT_EQ(pinned.files, Files{"tarvel.svg"});
     EXPECT_NE(pinned.err.find("no balance: the leg absorbs less than the normative work all the way to 0.70 m"),
-              std::string::npos) << pinned.err;
+              std::string::npos)
+        << pinned.err;
     EXPECT_NE(pinned.err.find("927 kg is the load there, not a balance"), std::string::npos) << pinned.err;
     EXPECT_NE(pinned.svg.find("No balance: no overshoot up to 0.70 m"), std::string::npos);
 }
@@ -142,7 +152,9 @@ TEST(DiagramCommand, SpeaksTheReadersLanguage) {
                              "удельная нагрузка на крыло делится на ноль\n");
     const Result by_option = run({"--lang", "ru", "1000", "15", "1", "2,5"});
     EXPECT_NE(by_option.err.find("давление в пневматике PO '2,5' — с десятичной запятой, а программа читает "
-                                 "десятичную точку (2.5)"), std::string::npos) << by_option.err;
+                                 "десятичную точку (2.5)"),
+              std::string::npos)
+        << by_option.err;
     EXPECT_NE(by_option.err.find("вызов: tarvel-diagram"), std::string::npos);
     russian.env = {"LC_ALL=C", "LANG=ru_RU.UTF-8"}; // LC_ALL decides
     EXPECT_NE(run(russian, {"1000", "0", "1", "2"}).err.find("stop 200, division by zero"), std::string::npos);
@@ -151,9 +163,8 @@ TEST(DiagramCommand, SpeaksTheReadersLanguage) {
 }
 
 TEST(DiagramCommand, ReplacesAnExistingPictureWhole) {
-    const Result r = run(diagram_test::command_under_test(), {"1000", "15", "1", "2"}, [](const std::string& dir) {
-        std::ofstream(dir + "/tarvel.svg") << "old";
-    });
+    const Result r = run(diagram_test::command_under_test(), {"1000", "15", "1", "2"},
+                         [](const std::string& dir) { std::ofstream(dir + "/tarvel.svg") << "old"; });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.files, Files{"tarvel.svg"});
     EXPECT_NE(r.svg, "old");
@@ -177,11 +188,12 @@ TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
 
     // Leftovers under the names an older version took for its temporaries,
     // all hundred of them, neither block the write nor are touched.
-    const Result taken = run(diagram_test::command_under_test(), {"-o", "x.svg", "1000", "15", "1", "2"},
-                             [](const std::string& dir) {
-                                 for (int k = 0; k < 100; ++k)
-                                     std::ofstream(dir + "/x.svg." + std::to_string(k) + ".tmp") << "";
-                             }, "x.svg");
+    const Result taken = run(
+        diagram_test::command_under_test(), {"-o", "x.svg", "1000", "15", "1", "2"},
+        [](const std::string& dir) {
+            for (int k = 0; k < 100; ++k) std::ofstream(dir + "/x.svg." + std::to_string(k) + ".tmp") << "";
+        },
+        "x.svg");
     EXPECT_EQ(taken.status, 0);
     EXPECT_EQ(taken.err, "tarvel-diagram: wrote x.svg\n");
     EXPECT_EQ(taken.files.size(), 101u);
@@ -196,10 +208,9 @@ TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
     EXPECT_EQ(onto_dir.err, "tarvel-diagram: cannot write tarvel.svg: it is a directory; nothing written\n");
     EXPECT_EQ(onto_dir.files, Files{"tarvel.svg"}); // the directory alone
     bool linked = false;
-    const Result onto_device = run(diagram_test::command_under_test(), {"1000", "15", "1", "2"},
-                                   [&](const std::string& dir) {
-                                       linked = symlink("/dev/null", (dir + "/tarvel.svg").c_str()) == 0;
-                                   });
+    const Result onto_device =
+        run(diagram_test::command_under_test(), {"1000", "15", "1", "2"},
+            [&](const std::string& dir) { linked = symlink("/dev/null", (dir + "/tarvel.svg").c_str()) == 0; });
     ASSERT_TRUE(linked);
     EXPECT_EQ(onto_device.status, 74);
     // A WebAssembly module sees no /dev: to it the link leads into a
@@ -208,7 +219,8 @@ TEST(DiagramCommand, LeavesNothingWhenThePictureCannotBeWritten) {
     const bool wasm = exe.size() > 5 && exe.compare(exe.size() - 5, 5, ".wasm") == 0;
     EXPECT_NE(onto_device.err.find(wasm ? "cannot write tarvel.svg: a directory of the path is not there"
                                         : "cannot write tarvel.svg: it is not a regular file"),
-              std::string::npos) << onto_device.err;
+              std::string::npos)
+        << onto_device.err;
     EXPECT_EQ(onto_device.files, Files{"tarvel.svg"}); // the link alone, untouched
 }
 
@@ -217,13 +229,14 @@ TEST(DiagramCommand, APictureIsWrittenThroughALink) {
     // link's name gets a file of its own, the other name keeps the old
     // bytes (tests/e2e/output_target_posix_test.cpp reads both).
     for (const bool hard : {false, true}) {
-        const Result r = run(diagram_test::command_under_test(), {"-o", "link.svg", "1000", "15", "1", "2"},
-                             [&](const std::string& dir) {
-                                 std::ofstream(dir + "/real.svg") << "old";
-                                 const std::string from = dir + "/real.svg", to = dir + "/link.svg";
-                                 if ((hard ? link(from.c_str(), to.c_str()) : symlink("real.svg", to.c_str())) != 0)
-                                     std::abort();
-                             }, "real.svg");
+        const Result r = run(
+            diagram_test::command_under_test(), {"-o", "link.svg", "1000", "15", "1", "2"},
+            [&](const std::string& dir) {
+                std::ofstream(dir + "/real.svg") << "old";
+                const std::string from = dir + "/real.svg", to = dir + "/link.svg";
+                if ((hard ? link(from.c_str(), to.c_str()) : symlink("real.svg", to.c_str())) != 0) std::abort();
+            },
+            "real.svg");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "tarvel-diagram: wrote link.svg\n");
         EXPECT_EQ(r.files, (Files{"link.svg", "real.svg"}));
@@ -239,15 +252,17 @@ TEST(DiagramCommand, JsonGoesIntoTheFileThatIsNamed) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--json", "-o", "f.json", "1000", "15", "1", "2"},
           std::vector<std::string>{"-of.json", "1000", "15", "1", "2", "--json"}}) {
-        const Result r = run(diagram_test::command_under_test(), args, [](const std::string&) {}, "f.json");
+        const Result r = run(
+            diagram_test::command_under_test(), args, [](const std::string&) {}, "f.json");
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "tarvel-diagram: wrote f.json\n");
         EXPECT_EQ(r.files, Files{"f.json"});
         EXPECT_EQ(r.svg, out.out); // the file holds the JSON, byte for byte
     }
-    const Result endless = run(diagram_test::command_under_test(), {"--json", "-o", "f.json", "30", "15", "1", "2"},
-                               [](const std::string&) {}, "f.json");
+    const Result endless = run(
+        diagram_test::command_under_test(), {"--json", "-o", "f.json", "30", "15", "1", "2"}, [](const std::string&) {},
+        "f.json");
     EXPECT_EQ(endless.status, 1);
     EXPECT_EQ(endless.err, "tarvel-diagram: wrote f.json; no balance: the leg's work exceeds the normative work at "
                            "every deflection (the search would never end)\n");
@@ -264,8 +279,9 @@ TEST(DiagramCommand, JsonGoesIntoTheFileThatIsNamed) {
 }
 
 TEST(DiagramCommand, JsonThatCannotBeWrittenIsAnError) {
-    const Result r = run(diagram_test::command_under_test(), {"--json", "1000", "15", "1", "2"},
-                      [](const std::string&) {}, "tarvel.svg", "/dev/full");
+    const Result r = run(
+        diagram_test::command_under_test(), {"--json", "1000", "15", "1", "2"}, [](const std::string&) {}, "tarvel.svg",
+        "/dev/full");
     EXPECT_EQ(r.status, 74);
     EXPECT_NE(r.err.find("cannot write to standard output"), std::string::npos) << r.err;
     EXPECT_EQ(r.files, Files{});
@@ -289,11 +305,14 @@ TEST(DiagramCommand, HelpAndVersion) {
 TEST(DiagramCommand, UsageErrorsPointToTheHelp) {
     const Result option = run({"-x", "1000", "15", "1", "2"});
     EXPECT_EQ(option.err, "tarvel-diagram: unknown option '-x'\n"
-                          "usage: " + kUsage + "\n"
-                          "Try 'tarvel-diagram --help' for more.\n");
+                          "usage: " +
+                              kUsage +
+                              "\n"
+                              "Try 'tarvel-diagram --help' for more.\n");
     const Result input = run({"1,5", "15", "1", "2"});
-    EXPECT_EQ(input.err.substr(input.err.find('\n') + 1), "usage: " + kUsage + "\n"
-                                                           "Try 'tarvel-diagram --help' for more.\n");
+    EXPECT_EQ(input.err.substr(input.err.find('\n') + 1), "usage: " + kUsage +
+                                                              "\n"
+                                                              "Try 'tarvel-diagram --help' for more.\n");
 }
 
 TEST(DiagramCommand, NegativeInputsAndOptionsEnd) {
@@ -330,9 +349,26 @@ TEST(DiagramCommand, HostileArgumentsEndInOrder) {
     std::string all_bytes;
     for (int b = 1; b < 256; ++b) all_bytes += static_cast<char>(b);
     const std::vector<std::string> texts = {
-        std::string(300, '9'), "1" + std::string(400, '0'), "0." + std::string(300, '0') + "1", "1e2147483647",
-        "1e-2147483648", "1e4294967297", all_bytes, "\xFF\xFE", "+", "-", "e5", "0x", "$", "%2", "&9", "--",
-        "-o", "1e-5000", "-0", std::string(100000, '1'),
+        std::string(300, '9'),
+        "1" + std::string(400, '0'),
+        "0." + std::string(300, '0') + "1",
+        "1e2147483647",
+        "1e-2147483648",
+        "1e4294967297",
+        all_bytes,
+        "\xFF\xFE",
+        "+",
+        "-",
+        "e5",
+        "0x",
+        "$",
+        "%2",
+        "&9",
+        "--",
+        "-o",
+        "1e-5000",
+        "-0",
+        std::string(100000, '1'),
     };
     for (const std::string& t : texts) {
         for (int slot = 0; slot < 4; ++slot) {

@@ -47,9 +47,11 @@ std::vector<std::string> commands() {
 
 // Roff as a reader sees its words: "\-" a hyphen, fonts and \% \& gone.
 std::string plain(std::string roff) {
-    static const std::pair<std::regex, std::string> kEscapes[] = {
-        {std::regex(R"(\\-)"), "-"}, {std::regex(R"(\\f[BIRP])"), ""}, {std::regex(R"(\\[%&])"), ""},
-        {std::regex(R"(\\\(dq)"), "\""}, {std::regex(R"(\\\(aq)"), "'"}};
+    static const std::pair<std::regex, std::string> kEscapes[] = {{std::regex(R"(\\-)"), "-"},
+                                                                  {std::regex(R"(\\f[BIRP])"), ""},
+                                                                  {std::regex(R"(\\[%&])"), ""},
+                                                                  {std::regex(R"(\\\(dq)"), "\""},
+                                                                  {std::regex(R"(\\\(aq)"), "'"}};
     for (const auto& [from, to] : kEscapes) roff = std::regex_replace(roff, from, to);
     return roff;
 }

@@ -15,7 +15,9 @@ using namespace std::string_view_literals;
 // True if cp866<S> compiles: S holds only characters that code page 866
 // has, and no word of it mixes Latin and Cyrillic letters.
 template <textio::Utf8Literal S>
-concept Converts = requires { textio::cp866<S>; };
+concept Converts = requires {
+    textio::cp866<S>;
+};
 
 static_assert(Converts<u8"Вес самолета в кг Gs=">);
 static_assert(Converts<u8"Ёё №">);
@@ -34,9 +36,15 @@ TEST(Cp866, LettersAtTheirPlacesInTheCodePage) {
         std::string_view converted, bytes;
     };
     const Row rows[] = {
-        {textio::cp866<u8"А">, "\x80"},  {textio::cp866<u8"Р">, "\x90"}, {textio::cp866<u8"Я">, "\x9F"},
-        {textio::cp866<u8"а">, "\xA0"},  {textio::cp866<u8"п">, "\xAF"}, {textio::cp866<u8"р">, "\xE0"},
-        {textio::cp866<u8"я">, "\xEF"},  {textio::cp866<u8"Ё">, "\xF0"}, {textio::cp866<u8"ё">, "\xF1"},
+        {textio::cp866<u8"А">, "\x80"},
+        {textio::cp866<u8"Р">, "\x90"},
+        {textio::cp866<u8"Я">, "\x9F"},
+        {textio::cp866<u8"а">, "\xA0"},
+        {textio::cp866<u8"п">, "\xAF"},
+        {textio::cp866<u8"р">, "\xE0"},
+        {textio::cp866<u8"я">, "\xEF"},
+        {textio::cp866<u8"Ё">, "\xF0"},
+        {textio::cp866<u8"ё">, "\xF1"},
         {textio::cp866<u8"Gs= 1.5">, "Gs= 1.5"},
         {textio::cp866<u8"кг", u8"  dpn=">, "\xAA\xA3  dpn="}, // pieces are joined in order
         {textio::cp866<u8"">, ""},
@@ -47,11 +55,10 @@ TEST(Cp866, LettersAtTheirPlacesInTheCodePage) {
 TEST(Cp866, PressurePromptKeepsItsLatinLetters) {
     // "Bыбранноe давлениe в пневматике, kg/cm2   po=": the first letter and
     // the last letters of the first two words are Latin B and e.
-    constexpr std::string_view expected =
-        "\x42\xEB\xA1\xE0\xA0\xAD\xAD\xAE\x65"             // Bыбранноe
-        " \xA4\xA0\xA2\xAB\xA5\xAD\xA8\x65"                 // давлениe
-        " \xA2 \xAF\xAD\xA5\xA2\xAC\xA0\xE2\xA8\xAA\xA5"    // в пневматике
-        ", kg/cm2   po="sv;
+    constexpr std::string_view expected = "\x42\xEB\xA1\xE0\xA0\xAD\xAD\xAE\x65"           // Bыбранноe
+                                          " \xA4\xA0\xA2\xAB\xA5\xAD\xA8\x65"              // давлениe
+                                          " \xA2 \xAF\xAD\xA5\xA2\xAC\xA0\xE2\xA8\xAA\xA5" // в пневматике
+                                          ", kg/cm2   po="sv;
     EXPECT_EQ(expected.size(), 45u);
     EXPECT_EQ(report::kPromptPressure, expected);
 }

@@ -23,24 +23,24 @@ struct RangeCase {
 // Each expectation worked by hand: raw step = (hi - lo) / ticks, rounded up
 // to 1, 2 or 5 x 10^e; the ends are the multiples of it outside the range.
 const RangeCase kRanges[] = {
-    {0, 0.115, 6, 0, 0.12, 2, -2, 0},        // a light aircraft's 0.1 m: raw 0.0192 -> 0.02
-    {0, 5163, 8, 0, 6000, 1, 3, 0},          // raw 645 -> 1000 (past 5: the next power)
-    {0, 10, 10, 0, 10, 1, 0, 0},             // raw exactly 1 stays 1
-    {0, 20, 10, 0, 20, 2, 0, 0},             // raw exactly 2 stays 2
-    {0, 50, 10, 0, 50, 5, 0, 0},             // raw exactly 5 stays 5
-    {0, 51, 10, 0, 60, 1, 1, 0},             // raw 5.1 -> 10
-    {0, 11, 10, 0, 12, 2, 0, 0},             // raw 1.1 -> 2
-    {0, 22, 10, 0, 25, 5, 0, 0},             // raw 2.2 -> 5
-    {-2000, 5000, 7, -2000, 5000, 1, 3, 0},  // ends of both signs
-    {-1234, -10, 4, -1500, 0, 5, 2, 0},      // raw 306 -> 500: -1500 .. 0
-    {0, 2.2e6, 8, 0, 2.5e6, 5, 5, 6},        // labels in millions
-    {0, 2.2e5, 8, 0, 2.5e5, 5, 4, 5},        // six digits: scaled too
-    {-5e4, 9e4, 7, -6e4, 1e5, 2, 4, 5},      // 1e5 at an end: scaled
-    {-5e4, 8e4, 7, -6e4, 8e4, 2, 4, 0},      // "−60000" still fits
-    {0, 3e-6, 3, 0, 3e-6, 1, -6, -6},        // labels in millionths
-    {5, 5, 6, 4.4, 5.6, 2, -1, 0},           // one value: 4.5 .. 5.5, step 0.2
-    {0, 0, 4, -1, 1, 5, -1, 0},              // zero alone: -1 .. 1, step 0.5
-    {0, DBL_MAX, 2, 0, DBL_MAX, 1, 308, 308}, // 2e308 held at the largest double
+    {0, 0.115, 6, 0, 0.12, 2, -2, 0},                       // a light aircraft's 0.1 m: raw 0.0192 -> 0.02
+    {0, 5163, 8, 0, 6000, 1, 3, 0},                         // raw 645 -> 1000 (past 5: the next power)
+    {0, 10, 10, 0, 10, 1, 0, 0},                            // raw exactly 1 stays 1
+    {0, 20, 10, 0, 20, 2, 0, 0},                            // raw exactly 2 stays 2
+    {0, 50, 10, 0, 50, 5, 0, 0},                            // raw exactly 5 stays 5
+    {0, 51, 10, 0, 60, 1, 1, 0},                            // raw 5.1 -> 10
+    {0, 11, 10, 0, 12, 2, 0, 0},                            // raw 1.1 -> 2
+    {0, 22, 10, 0, 25, 5, 0, 0},                            // raw 2.2 -> 5
+    {-2000, 5000, 7, -2000, 5000, 1, 3, 0},                 // ends of both signs
+    {-1234, -10, 4, -1500, 0, 5, 2, 0},                     // raw 306 -> 500: -1500 .. 0
+    {0, 2.2e6, 8, 0, 2.5e6, 5, 5, 6},                       // labels in millions
+    {0, 2.2e5, 8, 0, 2.5e5, 5, 4, 5},                       // six digits: scaled too
+    {-5e4, 9e4, 7, -6e4, 1e5, 2, 4, 5},                     // 1e5 at an end: scaled
+    {-5e4, 8e4, 7, -6e4, 8e4, 2, 4, 0},                     // "−60000" still fits
+    {0, 3e-6, 3, 0, 3e-6, 1, -6, -6},                       // labels in millionths
+    {5, 5, 6, 4.4, 5.6, 2, -1, 0},                          // one value: 4.5 .. 5.5, step 0.2
+    {0, 0, 4, -1, 1, 5, -1, 0},                             // zero alone: -1 .. 1, step 0.5
+    {0, DBL_MAX, 2, 0, DBL_MAX, 1, 308, 308},               // 2e308 held at the largest double
     {-DBL_MAX, DBL_MAX, 4, -DBL_MAX, DBL_MAX, 1, 308, 308}, // a span past the doubles
 };
 

@@ -136,8 +136,7 @@ TEST(DiagramJson, EndlessCourseEndsJustAboveSixCentimetres) {
     for (const auto& inputs : std::vector<std::vector<std::string>>{
              {"30", "15", "1", "2"}, {"-1000", "-15", "1", "2"}, {"1000", "15", "1", "-0.005"}}) {
         SCOPED_TRACE(inputs[0] + " " + inputs[1] + " " + inputs[2] + " " + inputs[3]);
-        const diagram_test::Run r = diagram_test::run(
-            {"--json", "--", inputs[0], inputs[1], inputs[2], inputs[3]});
+        const diagram_test::Run r = diagram_test::run({"--json", "--", inputs[0], inputs[1], inputs[2], inputs[3]});
         EXPECT_EQ(r.status, 1);
         const json j = json::parse(r.out);
         EXPECT_EQ(j["course"], "endless");
@@ -167,7 +166,9 @@ TEST(DiagramJson, FirstPointOvershootsAtALightAircraft) {
 TEST(DiagramJson, NumbersReadAsThePromptsReadThem) {
     const json typical = json_of({"1500", "15", "1", "2"});
     const std::vector<std::vector<std::string>> forms = {
-        {"1.5e3", "+15.", "$1", "2"}, {"1500", "15", "0x1", "2.0"}, {"15e2", "15", "%1", "+2"},
+        {"1.5e3", "+15.", "$1", "2"},
+        {"1500", "15", "0x1", "2.0"},
+        {"15e2", "15", "%1", "+2"},
         {" 1500", "15\t", "&1", "2 "}, // blanks around the number
     };
     for (const auto& f : forms) EXPECT_EQ(json_of(f), typical) << f[0] << " " << f[1] << " " << f[2] << " " << f[3];
@@ -210,9 +211,9 @@ std::string table_row(const json& r) {
 
 TEST(DiagramJson, AgreesWithTheProgramsOwnRun) {
     const std::vector<std::vector<std::string>> cases = {
-        {"1000", "15", "1", "2"}, {"1000", "15", "0", "2"}, {"600", "12", "1", "0.5"},   {"100", "15", "1", "2"},
-        {"3000", "18", "1", "4"}, {"20000", "40", "1", "5"}, {"1000", "15", "1", "-2"}, {"1.5e3", "+15.", "$1", "2.16"},
-        {"808.48538017", "9.75", "-7", "1.3"},
+        {"1000", "15", "1", "2"},  {"1000", "15", "0", "2"},        {"600", "12", "1", "0.5"},
+        {"100", "15", "1", "2"},   {"3000", "18", "1", "4"},        {"20000", "40", "1", "5"},
+        {"1000", "15", "1", "-2"}, {"1.5e3", "+15.", "$1", "2.16"}, {"808.48538017", "9.75", "-7", "1.3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0] + " " + c[1] + " " + c[2] + " " + c[3]);
@@ -224,17 +225,18 @@ TEST(DiagramJson, AgreesWithTheProgramsOwnRun) {
         // drawn, but there is no balance: status 3.
         ASSERT_EQ(d.status, j["course"] == "no-overshoot" ? 3 : 0);
         EXPECT_NE(program.out.find(result_line(j)), std::string::npos) << result_line(j);
-        for (const json& row : j["table"]) EXPECT_NE(program.out.find(table_row(row)), std::string::npos) << table_row(row);
+        for (const json& row : j["table"])
+            EXPECT_NE(program.out.find(table_row(row)), std::string::npos) << table_row(row);
     }
 }
 
 TEST(DiagramJson, EndlessAndFaultsEndAsTheProgramsRunEnds) {
     const std::vector<std::vector<std::string>> cases = {
-        {"30", "15", "1", "2"},    {"1000", "0", "1", "2"},     {"0", "0", "1", "2"},
-        {"0", "15", "1", "2"},     {"1000", "-15", "1", "2"},   {"1000", "15", "1", "0"},
-        {"1000", "15", "1", "1e305"}, {"1e207", "15", "1", "2"}, {"1000", "15", "1", "1e-306"},
-        {"1000", "15", "1", "5e-306"}, {"1e400", "15", "1", "2"}, {"1e5000", "15", "1", "2"},
-        {"1000", "1e400", "1", "2"}, {"1000", "15", "1", "1e400"}, {"1e400", "abc", "1", "2"},
+        {"30", "15", "1", "2"},        {"1000", "0", "1", "2"},      {"0", "0", "1", "2"},
+        {"0", "15", "1", "2"},         {"1000", "-15", "1", "2"},    {"1000", "15", "1", "0"},
+        {"1000", "15", "1", "1e305"},  {"1e207", "15", "1", "2"},    {"1000", "15", "1", "1e-306"},
+        {"1000", "15", "1", "5e-306"}, {"1e400", "15", "1", "2"},    {"1e5000", "15", "1", "2"},
+        {"1000", "1e400", "1", "2"},   {"1000", "15", "1", "1e400"}, {"1e400", "abc", "1", "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0] + " " + c[1] + " " + c[2] + " " + c[3]);

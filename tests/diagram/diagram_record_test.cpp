@@ -26,7 +26,12 @@ void expect_same_search_state(const model::CalcState& a, const model::CalcState&
 }
 
 TEST(SearchRecord, HoldsEveryEvaluationAndChangesNothing) {
-    struct Case { double gs, skr; int flag; double po; int points; };
+    struct Case {
+        double gs, skr;
+        int flag;
+        double po;
+        int points;
+    };
     // 171 points at the typical inputs; 30 without an overshoot; the
     // endless course is recorded up to where it is detected.
     const Case cases[] = {{1000, 15, 1, 2, 171}, {3000, 18, 1, 4, 30}, {600, 12, 1, 0.5, -1}, {30, 15, 1, 2, -1}};
@@ -42,9 +47,7 @@ TEST(SearchRecord, HoldsEveryEvaluationAndChangesNothing) {
         EXPECT_EQ(a.restarts, b.restarts);
         expect_same_search_state(plain, recorded);
         ASSERT_EQ(static_cast<int>(log.points.size()), b.evaluations);
-        if (c.points > 0) {
-            EXPECT_EQ(b.evaluations, c.points);
-        }
+        if (c.points > 0) { EXPECT_EQ(b.evaluations, c.points); }
         int overs = 0;
         for (const auto& p : log.points) overs += p.over ? 1 : 0;
         EXPECT_EQ(overs, b.restarts);
@@ -62,7 +65,7 @@ TEST(BalancePoint, IsTheSearchsOwnEvaluation) {
     const model::SearchPoint p = model::balance_point(st, 0.4927712755679787);
     EXPECT_EQ(p.AST, 5162.515960886599);
     EXPECT_EQ(p.ANORM, 5162.515960886599);
-    EXPECT_FALSE(p.over); // equal works are no overshoot
+    EXPECT_FALSE(p.over);                               // equal works are no overshoot
     EXPECT_EQ(std::memcmp(&before, &st, sizeof st), 0); // the state is not touched
 
     // Every recorded point is what balance_point gives at its deflection.

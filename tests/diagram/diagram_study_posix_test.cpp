@@ -63,7 +63,8 @@ void expect_point_as_single_run(const json& p, const StudyCase& c, const std::st
     const char* key = name == "gs" ? "GS" : name == "skr" ? "SKR" : "PO";
     EXPECT_EQ(p["value"].get<double>(), single["inputs"][key].get<double>()) << at;
     if (p["course"] == "endless") return;
-    for (const char* f : {"A", "YMAX", "PYMAX"}) EXPECT_EQ(p[f].get<double>(), single["balance"][f].get<double>()) << at << f;
+    for (const char* f : {"A", "YMAX", "PYMAX"})
+        EXPECT_EQ(p[f].get<double>(), single["balance"][f].get<double>()) << at << f;
     // The tyre's maximum deflection DMD is the built-in 0.072 m; the search
     // caps its deflection there.
     const bool capped = single["search"].back()["DPN"].get<double>() == 0.072;
@@ -147,9 +148,9 @@ Image screenshot(const std::string& svg, const std::string& name) {
     {
         std::ofstream html(dir + "/page.html", std::ios::binary);
         html << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>html,body{margin:0;background:#FF00FF}"
-                "svg{position:absolute;left:" << kOffset << "px;top:" << kOffset << "px;width:" << kPageWidth
-             << "px;height:" << kPageHeight << "px;overflow:visible}</style></head><body>"
-             << svg.substr(svg.find("<svg")) << "</body></html>";
+                "svg{position:absolute;left:"
+             << kOffset << "px;top:" << kOffset << "px;width:" << kPageWidth << "px;height:" << kPageHeight
+             << "px;overflow:visible}</style></head><body>" << svg.substr(svg.find("<svg")) << "</body></html>";
     }
     const char* keep = std::getenv("TARVEL_SCREENSHOT_DIR");
     const std::string png = std::string(keep && *keep ? keep : dir.c_str()) + "/tarvel-study-" + name + ".png";
@@ -167,8 +168,8 @@ Image screenshot(const std::string& svg, const std::string& name) {
 std::string study_svg(const StudyCase& c) {
     std::vector<std::string> args{"-o", "study.svg", "--vary", c.vary};
     args.insert(args.end(), c.inputs.begin(), c.inputs.end());
-    const diagram_test::Run r = diagram_test::run(diagram_test::command_under_test(), args, [](const std::string&) {},
-                                                  "study.svg");
+    const diagram_test::Run r = diagram_test::run(
+        diagram_test::command_under_test(), args, [](const std::string&) {}, "study.svg");
     EXPECT_EQ(r.status, 0) << r.err;
     return r.svg;
 }
@@ -181,7 +182,8 @@ void expect_points_drawn(const Image& img, const Mapping& m, const json& points,
             const Rgb colour = course == "converged" ? kBlue : kOrange;
             EXPECT_TRUE(near(img, x, m.y(p[value].get<double>()), colour, 3)) << course << " at " << p["text"];
         } else if (course == "endless") {
-            EXPECT_TRUE(close_to(img.at(static_cast<int>(x) + kOffset, static_cast<int>(m.y_to + 30) + kOffset), kShade, 6))
+            EXPECT_TRUE(
+                close_to(img.at(static_cast<int>(x) + kOffset, static_cast<int>(m.y_to + 30) + kOffset), kShade, 6))
                 << "no balance shaded at " << p["text"];
         } else {
             EXPECT_TRUE(near(img, x, m.y_from - 8, kVermilion, 3)) << "stop marked at " << p["text"];
@@ -190,8 +192,8 @@ void expect_points_drawn(const Image& img, const Mapping& m, const json& points,
 }
 
 TEST(DiagramStudyPicture, PointsWhereTheAxesPutThemAndNothingPastThePage) {
-    for (const StudyCase& c : {StudyCase{"gs=10:2000:25", {"1000", "15", "1", "2"}},
-                               StudyCase{"po=0:5:11", {"1000", "15", "1", "2"}}}) {
+    for (const StudyCase& c :
+         {StudyCase{"gs=10:2000:25", {"1000", "15", "1", "2"}}, StudyCase{"po=0:5:11", {"1000", "15", "1", "2"}}}) {
         const std::string svg = study_svg(c);
         ASSERT_FALSE(svg.empty());
         const json s = study_json(c);
@@ -246,9 +248,10 @@ TEST(CrossBuild, StudyEqualsThisBuilds) {
           std::vector<std::string>{"-o", "study.svg", "--vary", "gs=10:2000:25", "1000", "15", "1", "2"}}) {
         diagram_test::Run there;
         for (int attempt = 0; attempt < 3 && there.out.empty() && there.svg.empty(); ++attempt)
-            there = diagram_test::run(diagram_test::command_under_test(), args, [](const std::string&) {}, "study.svg");
-        const diagram_test::Run here =
-            diagram_test::run(diagram_test::command_built_here(), args, [](const std::string&) {}, "study.svg");
+            there = diagram_test::run(
+                diagram_test::command_under_test(), args, [](const std::string&) {}, "study.svg");
+        const diagram_test::Run here = diagram_test::run(
+            diagram_test::command_built_here(), args, [](const std::string&) {}, "study.svg");
         EXPECT_EQ(there.status, here.status) << args[2];
         EXPECT_TRUE(there.out == here.out) << args[2];
         EXPECT_TRUE(there.svg == here.svg) << args[2];

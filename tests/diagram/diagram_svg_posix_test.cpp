@@ -41,9 +41,9 @@ Image screenshot(const std::string& svg, const std::string& png_path) {
     {
         std::ofstream html(dir + "/page.html", std::ios::binary);
         html << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>html,body{margin:0;background:#FF00FF}"
-                "svg{position:absolute;left:" << kOffset << "px;top:" << kOffset << "px;width:" << kPageWidth
-             << "px;height:" << kPageHeight << "px;overflow:visible}</style></head><body>"
-             << svg.substr(svg.find("<svg")) << "</body></html>";
+                "svg{position:absolute;left:"
+             << kOffset << "px;top:" << kOffset << "px;width:" << kPageWidth << "px;height:" << kPageHeight
+             << "px;overflow:visible}</style></head><body>" << svg.substr(svg.find("<svg")) << "</body></html>";
     }
     chromium(dir,
              {"--hide-scrollbars", "--window-size=" + std::to_string(kShotWidth) + "," + std::to_string(kShotHeight),
@@ -117,18 +117,16 @@ void expect_curve(const Image& img, const Mapping& m, const json& curve, const c
 
 TEST(DiagramSvg, IsWellFormedForEveryCourse) {
     const std::vector<std::vector<std::string>> cases = {
-        {"1000", "15", "1", "2"}, {"600", "12", "1", "0.5"}, {"3000", "18", "1", "4"}, {"30", "15", "1", "2"},
-        {"1000", "15", "1", "-2"}, {"1e200", "15", "0", "2"}, {"1000", "15", "1", "7e-306"}, {"-1000", "-15", "1", "2"},
-        {"1e306", "1e306", "0", "1e-10"},
+        {"1000", "15", "1", "2"},      {"600", "12", "1", "0.5"},  {"3000", "18", "1", "4"},
+        {"30", "15", "1", "2"},        {"1000", "15", "1", "-2"},  {"1e200", "15", "0", "2"},
+        {"1000", "15", "1", "7e-306"}, {"-1000", "-15", "1", "2"}, {"1e306", "1e306", "0", "1e-10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0] + " " + c[1] + " " + c[2] + " " + c[3]);
         const std::string dir = temp_dir();
         const diagram_test::Run r = diagram_test::run({"--", c[0], c[1], c[2], c[3]});
         ASSERT_TRUE(r.status == 0 || r.status == 1 || r.status == 3) << r.err;
-        {
-            std::ofstream(dir + "/p.svg", std::ios::binary) << r.svg;
-        }
+        { std::ofstream(dir + "/p.svg", std::ios::binary) << r.svg; }
         const child::Result lint = child::run({.argv = {TARVEL_XMLLINT, "--noout", dir + "/p.svg"}});
         EXPECT_EQ(lint.status, 0) << lint.describe();
         EXPECT_NE(r.svg.find("viewBox=\"0 0 1188.00 840.00\""), std::string::npos);
@@ -221,13 +219,11 @@ TEST(DiagramSvg, EndlessCourseSaysSoAndShowsTheDescent) {
 // for a lecture: one page, A4 landscape (297 x 210 mm = 841.9 x 595.3 pt;
 // Chromium rounds the page to its own units, within a point).
 TEST(DiagramSvg, PrintsOnOneA4LandscapePage) {
-    for (const std::vector<std::string>& inputs : {std::vector<std::string>{"1000", "15", "1", "2"},
-                                                   std::vector<std::string>{"30", "15", "1", "2"}}) {
+    for (const std::vector<std::string>& inputs :
+         {std::vector<std::string>{"1000", "15", "1", "2"}, std::vector<std::string>{"30", "15", "1", "2"}}) {
         SCOPED_TRACE(inputs[0]);
         const std::string dir = temp_dir();
-        {
-            std::ofstream(dir + "/p.svg", std::ios::binary) << diagram_test::run(inputs).svg;
-        }
+        { std::ofstream(dir + "/p.svg", std::ios::binary) << diagram_test::run(inputs).svg; }
         ASSERT_EQ(chromium(dir, {"--no-pdf-header-footer", "--print-to-pdf=" + dir + "/p.pdf"}, dir + "/p.svg"), 0);
         const std::string pdf = e2e::read_file(dir + "/p.pdf");
         e2e::remove_tree(dir);
@@ -254,13 +250,17 @@ std::vector<std::string> texts_of(const std::string& svg) {
 }
 
 bool any_text_has(const std::vector<std::string>& texts, const std::string& part) {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
 }
 
 // Units in standard notation and true minus signs in every text, for each course.
 TEST(DiagramSvg, TextsUseStandardUnitsAndMinusSigns) {
-    for (const auto& inputs : {std::vector<std::string>{"1000", "15", "1", "2"}, {"30", "15", "1", "2"},
-                               {"2000", "15", "1", "2"}, {"1000", "15", "1", "-2"}, {"-1000", "-15", "1", "2"}}) {
+    for (const auto& inputs : {std::vector<std::string>{"1000", "15", "1", "2"},
+                               {"30", "15", "1", "2"},
+                               {"2000", "15", "1", "2"},
+                               {"1000", "15", "1", "-2"},
+                               {"-1000", "-15", "1", "2"}}) {
         SCOPED_TRACE(inputs[0] + " " + inputs[3]);
         const std::vector<std::string> texts =
             texts_of(diagram_test::run({"--lang", "ru", "--", inputs[0], inputs[1], inputs[2], inputs[3]}).svg);
@@ -287,7 +287,8 @@ TEST(DiagramSvg, NoOvershootSaysTheLegsWorkStayedBelowTheNorm) {
     // The heading says first that this is no balance, in the words every
     // command uses, then the works where the search ended and its figures.
     EXPECT_NE(svg.find("Баланса нет: перебега нет до 0.70 м (Ast = " + ast + " Н·м &lt; Anorm = " + anorm +
-                       " Н·м в конце поиска)"), std::string::npos);
+                       " Н·м в конце поиска)"),
+              std::string::npos);
     EXPECT_NE(svg.find("ymax = 0.700 м"), std::string::npos);
     EXPECT_NE(svg.find("кг — не баланс"), std::string::npos);
     // The search's rules as the model states them: 30 steps from 0.1 m by 0.02 m.
@@ -302,7 +303,8 @@ TEST(DiagramSvg, FlagsInputsWithoutPhysicalMeaning) {
     EXPECT_NE(negative.find("Вне физического смысла: давление po = −2.00 кг/см²"), std::string::npos);
     const std::string both = diagram_test::run({"--lang", "ru", "--", "-1000", "-15", "1", "2"}).svg;
     EXPECT_NE(both.find("Вне физического смысла: вес Gs = −1000 кг, площадь Skr = −15.0 м²"), std::string::npos);
-    EXPECT_EQ(diagram_test::run({"--lang", "ru", "1000", "15", "1", "2"}).svg.find("Вне физического смысла"), std::string::npos);
+    EXPECT_EQ(diagram_test::run({"--lang", "ru", "1000", "15", "1", "2"}).svg.find("Вне физического смысла"),
+              std::string::npos);
     const std::string endless = diagram_test::run({"--lang", "ru", "30", "15", "1", "2"}).svg;
     EXPECT_NE(endless.find("уже при y = 0.060 м"), std::string::npos);
     EXPECT_EQ(endless.find("0.060000000000000005"), std::string::npos);
@@ -315,9 +317,12 @@ TEST(DiagramSvg, FlagsInputsWithoutPhysicalMeaning) {
 TEST(CrossBuild, SvgEqualsThisBuilds) {
     const char* other = std::getenv("TARVEL_DIAGRAM_EXE");
     if (other == nullptr || *other == '\0') GTEST_SKIP() << "no other build named (the cross suites name one)";
-    for (const auto& c : std::vector<std::vector<std::string>>{{"1000", "15", "1", "2"}, {"100", "15", "1", "2"},
-                                                               {"2000", "15", "1", "2"}, {"30", "15", "1", "2"},
-                                                               {"600", "12", "1", "0.5"}, {"1e306", "1e306", "0", "1e-10"}}) {
+    for (const auto& c : std::vector<std::vector<std::string>>{{"1000", "15", "1", "2"},
+                                                               {"100", "15", "1", "2"},
+                                                               {"2000", "15", "1", "2"},
+                                                               {"30", "15", "1", "2"},
+                                                               {"600", "12", "1", "0.5"},
+                                                               {"1e306", "1e306", "0", "1e-10"}}) {
         const std::vector<std::string> args{"--", c[0], c[1], c[2], c[3]};
         // An emulator that failed to start the program leaves no picture:
         // such a start is tried again, twice at most.

@@ -45,7 +45,8 @@ diagram_test::Run draw(const Picture& p, const std::vector<std::string>& before,
     cmd.env = env;
     std::vector<std::string> args = before;
     args.insert(args.end(), p.args.begin(), p.args.end());
-    diagram_test::Run r = diagram_test::run(cmd, args, [](const std::string&) {}, p.file);
+    diagram_test::Run r = diagram_test::run(
+        cmd, args, [](const std::string&) {}, p.file);
     EXPECT_FALSE(r.svg.empty()) << p.what << ": " << r.err;
     return r;
 }

@@ -69,9 +69,7 @@ TEST(WholeRun, ResultLinesOnScreenAndInReport) {
         ASSERT_EQ(report.size(), 33u);
         EXPECT_TRUE(contains(screen, c.screen));
         EXPECT_EQ(report[11], e2e::cp866(c.report ? c.report : c.screen));
-        if (!c.row10.empty()) {
-            EXPECT_EQ(report[28].substr(0, c.row10.size()), c.row10);
-        }
+        if (!c.row10.empty()) { EXPECT_EQ(report[28].substr(0, c.row10.size()), c.row10); }
     }
 }
 
@@ -99,14 +97,14 @@ struct StopCase {
 
 TEST(WholeRun, ArithmeticFaultsStopAfterTheDialogue) {
     const StopCase cases[] = {
-        {"1000", "0", "1", "2", 200, 1},  // wing loading divides by zero
-        {"0", "0", "1", "2", 207, 1},     // 0/0
-        {"0", "15", "1", "2", 200, 1},    // logarithm of 0
+        {"1000", "0", "1", "2", 200, 1},   // wing loading divides by zero
+        {"0", "0", "1", "2", 207, 1},      // 0/0
+        {"0", "15", "1", "2", 200, 1},     // logarithm of 0
         {"1000", "-15", "1", "2", 207, 1}, // logarithm of a negative loading
         {"-1000", "15", "0", "2", 207, 1},
-        {"1000", "15", "1", "1e305", 205, 1}, // tyre load beyond the double range
-        {"1000", "15", "1", "0", 200, 2},     // zero tyre load, first point of the search
-        {"1e207", "15", "1", "2", 205, 2},    // normative work beyond the double range
+        {"1000", "15", "1", "1e305", 205, 1},  // tyre load beyond the double range
+        {"1000", "15", "1", "0", 200, 2},      // zero tyre load, first point of the search
+        {"1e207", "15", "1", "2", 205, 2},     // normative work beyond the double range
         {"1000", "15", "1", "1e-306", 205, 2}, // tyre work beyond the double range, stored before its cap
     };
     for (const auto& c : cases) {
@@ -169,8 +167,10 @@ TEST(WholeRun, EndlessBalanceSearchEndsWithAMessage) {
         SCOPED_TRACE(c[0]);
         e2e::Run r = e2e::run(e2e::inputs(c[0], c[1], c[2], c[3]));
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, e2e::expected_dialogue() +
-                             crlf_lines({"Баланс работ не найден: работа стойки превышает нормируемую при любом прогибе оси"}));
+        EXPECT_EQ(
+            r.out,
+            e2e::expected_dialogue() +
+                crlf_lines({"Баланс работ не найден: работа стойки превышает нормируемую при любом прогибе оси"}));
         EXPECT_TRUE(r.report_exists);
         EXPECT_EQ(r.report, "");
     }

@@ -178,7 +178,8 @@ TEST(ReportRefused, WithoutWritePermission) {
               }},
          "earlier report"},
         {"working directory without write permission",
-         {.prepare = [](const std::string& dir) { chmod(dir.c_str(), 0555); }}, nullptr},
+         {.prepare = [](const std::string& dir) { chmod(dir.c_str(), 0555); }},
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -187,9 +188,7 @@ TEST(ReportRefused, WithoutWritePermission) {
         if (!why_not.empty()) GTEST_SKIP() << why_not;
         expect_refused_before_banner(r, 5);
         EXPECT_EQ(r.report_exists, c.report_after != nullptr);
-        if (c.report_after) {
-            EXPECT_EQ(r.report, c.report_after);
-        }
+        if (c.report_after) { EXPECT_EQ(r.report, c.report_after); }
     }
 }
 
@@ -257,7 +256,8 @@ TEST(ReportIncomplete, FileSizeLimitStopsWith101AndKeepsWholeBlocks) {
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.status, 101);
         EXPECT_TRUE(e2e::stopped_after(r.out, e2e::expected_screen(kTypical), 101, returns))
-            << block_of(101, returns) << " expected after the screen, got:\n" << r.out;
+            << block_of(101, returns) << " expected after the screen, got:\n"
+            << r.out;
         EXPECT_EQ(r.report, full.substr(0, whole_blocks * kBlock));
     }
 }
@@ -419,12 +419,8 @@ TEST(StandardDescriptors, ReportNeverLandsOnAClosedStandardDescriptor) {
         int report_fd = wait_for_report_descriptor(p.pid());
         EXPECT_GT(report_fd, 2);
         EXPECT_EQ(e2e::read_file(s.dir + "/tarvel.out"), "");
-        if (c.close_stdin) {
-            EXPECT_EQ(descriptor_target(p.pid(), 0), "/dev/null");
-        }
-        if (c.close_stderr) {
-            EXPECT_EQ(descriptor_target(p.pid(), 2), "/dev/null");
-        }
+        if (c.close_stdin) { EXPECT_EQ(descriptor_target(p.pid(), 0), "/dev/null"); }
+        if (c.close_stderr) { EXPECT_EQ(descriptor_target(p.pid(), 2), "/dev/null"); }
 
         p.close_input();
         const std::string got = read_to_end(out[0]);

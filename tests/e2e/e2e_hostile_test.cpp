@@ -60,7 +60,8 @@ void expect_stop(const e2e::Run& r, int stop, const std::string& shown) {
     expect_report_only_after_completion(r);
     EXPECT_EQ(r.status, stop);
     EXPECT_TRUE(e2e::stopped_after(r.out, shown, stop, 1)) << "stop " << stop << " expected after:\n"
-                                                          << shown << "\ngot:\n" << r.out;
+                                                           << shown << "\ngot:\n"
+                                                           << r.out;
 }
 
 std::string repeat(std::string_view unit, std::size_t length) {
@@ -94,7 +95,7 @@ Outcome delayed_overflow() { return {Outcome::DelayedOverflow, {}, 205}; }
 
 struct RealCase {
     const char* what;
-    std::string line;   // typed at the prompt, line end included
+    std::string line; // typed at the prompt, line end included
     Outcome outcome;
 };
 
@@ -112,15 +113,9 @@ protected:
             SCOPED_TRACE(c.what);
             e2e::Run r = e2e::run(input_with(p, c.line));
             switch (c.outcome.kind) {
-            case Outcome::As:
-                expect_same_run(r, plain_run(input_with(p, c.outcome.plain + "\n")));
-                break;
-            case Outcome::Stop:
-                expect_stop(r, c.outcome.stop, shown_through(p));
-                break;
-            case Outcome::DelayedOverflow:
-                expect_stop(r, 205, shown_before_delayed_overflow(p));
-                break;
+            case Outcome::As: expect_same_run(r, plain_run(input_with(p, c.outcome.plain + "\n"))); break;
+            case Outcome::Stop: expect_stop(r, c.outcome.stop, shown_through(p)); break;
+            case Outcome::DelayedOverflow: expect_stop(r, 205, shown_before_delayed_overflow(p)); break;
             }
         }
     }
@@ -132,8 +127,8 @@ TEST_P(RealPrompt, LongLinesAndLongNumbers) {
     const std::string cut = (zeros(256 - v.size()) + v).substr(0, 255);
     check({
         // The text is cut after 255 bytes; the rest goes with the line.
-        {"100,000-byte line, the number in its first 255 bytes",
-         zeros(255 - v.size()) + v + junk(100000 - 255) + "\n", as(v)},
+        {"100,000-byte line, the number in its first 255 bytes", zeros(255 - v.size()) + v + junk(100000 - 255) + "\n",
+         as(v)},
         {"100,000 blank bytes before the number", blanks(100000) + v + "\n", as(v)},
         {"the number, then 100,000 bytes", v + " " + junk(100000) + "\n", as(v)},
         {"255 digits", zeros(255 - v.size()) + v + "\n", as(v)},
@@ -147,7 +142,11 @@ TEST_P(RealPrompt, ControlBytesAndLineEnds) {
     check({
         {"NUL bytes before the number", "\0\0\0"s + v + "\n", as(v)},
         {"NUL ends the number", v + "\0"s + "999\n", as(v)},
-        {"other control bytes around the number", "\x01\x02\x1B\x1F" + v + "\x04\x1C" "777\n", as(v)},
+        {"other control bytes around the number",
+         "\x01\x02\x1B\x1F" + v +
+             "\x04\x1C"
+             "777\n",
+         as(v)},
         {"DEL is no blank", v + "\x7F\n", stop(106)},
         {"0xFF after the number", v + "\xFF\n", stop(106)},
         {"0xFF before the number", "\xFF" + v + "\n", stop(106)},
@@ -209,7 +208,9 @@ TEST_P(RealPrompt, SignsAndPrefixesAlone) {
 
 INSTANTIATE_TEST_SUITE_P(EveryRealPrompt, RealPrompt, testing::Values(kWeight, kArea, kPressure),
                          [](const testing::TestParamInfo<Prompt>& info) {
-                             return std::string(info.param == kWeight ? "Weight" : info.param == kArea ? "Area" : "Pressure");
+                             return std::string(info.param == kWeight ? "Weight"
+                                                : info.param == kArea ? "Area"
+                                                                      : "Pressure");
                          });
 
 // ---------------------------------------------------------------------------
@@ -228,8 +229,7 @@ std::string screen_echo(const std::string& flag_field) {
     return e2e::cp866("Признак посадки, эксплуатационная работа  1, максимальная 0    prpos=") + flag_field + "\r\n";
 }
 std::string report_echo(const std::string& flag_field) {
-    return e2e::cp866("  Признак посадки - эксплуатационная работа  1 максимальная  0    prpos=") + flag_field +
-           "\r\n";
+    return e2e::cp866("  Признак посадки - эксплуатационная работа  1 максимальная  0    prpos=") + flag_field + "\r\n";
 }
 
 std::string replaced(std::string s, const std::string& from, const std::string& to) {
@@ -267,11 +267,21 @@ TEST(FlagPrompt, LongLinesControlBytesAndLineEnds) {
         {"256 digits: the 1 is discarded with the line", zeros(255) + "1\n", 0, 0},
         {"255 nines: beyond 32 bits", std::string(255, '9') + "\n", 0, 106},
         {"NUL bytes before the flag", "\0\0001\n"s, 1, 0},
-        {"NUL ends the flag", "1\0" "2\n"s, 1, 0},
-        {"other control bytes around the flag", "\x01\x1B" "1\x1F" "5\n", 1, 0},
+        {"NUL ends the flag",
+         "1\0"
+         "2\n"s,
+         1, 0},
+        {"other control bytes around the flag",
+         "\x01\x1B"
+         "1\x1F"
+         "5\n",
+         1, 0},
         {"DEL is no blank", "1\x7F\n", 0, 106},
         {"0xFF after the flag", "1\xFF\n", 0, 106},
-        {"0xFF before the flag", "\xFF" "1\n", 0, 106},
+        {"0xFF before the flag",
+         "\xFF"
+         "1\n",
+         0, 106},
         {"CR alone ends the line", "1\r", 1, 0},
         {"a real number text", "1.0\n", 0, 106},
         {"an exponent", "1e0\n", 0, 106},
@@ -349,7 +359,7 @@ TEST(FlagPrompt, SignsAndPrefixesAlone) {
 struct InputCase {
     const char* what;
     std::string input;
-    int status;       // 0: the typical run completes
+    int status;        // 0: the typical run completes
     int shown_through; // the last prompt shown before the stop
 };
 
@@ -384,14 +394,32 @@ TEST(StandardInput, EndsAtEachPromptAndAtTheWait) {
 
 TEST(StandardInput, EndMarkAtEachPlace) {
     check_inputs({
-        {"at the weight", "\x1A" "1000\n15\n1\n2\n\n", 106, kWeight},
-        {"after blanks at the weight", "  \x1A" "1000\n15\n1\n2\n\n", 106, kWeight},
+        {"at the weight",
+         "\x1A"
+         "1000\n15\n1\n2\n\n",
+         106, kWeight},
+        {"after blanks at the weight",
+         "  \x1A"
+         "1000\n15\n1\n2\n\n",
+         106, kWeight},
         // The mark ends the text and stays: the next read meets it.
-        {"inside the weight", "10\x1A" "00\n15\n1\n2\n\n", 106, kArea},
-        {"at the wing area", "1000\n\x1A" "15\n1\n2\n\n", 106, kArea},
+        {"inside the weight",
+         "10\x1A"
+         "00\n15\n1\n2\n\n",
+         106, kArea},
+        {"at the wing area",
+         "1000\n\x1A"
+         "15\n1\n2\n\n",
+         106, kArea},
         // The flag reads it as 0 and leaves it for the pressure read.
-        {"at the flag", "1000\n15\n\x1A" "1\n2\n\n", 106, kPressure},
-        {"at the pressure", "1000\n15\n1\n\x1A" "2\n\n", 106, kPressure},
+        {"at the flag",
+         "1000\n15\n\x1A"
+         "1\n2\n\n",
+         106, kPressure},
+        {"at the pressure",
+         "1000\n15\n1\n\x1A"
+         "2\n\n",
+         106, kPressure},
         {"right after the pressure", "1000\n15\n1\n2\x1A\n", 0, 0},
         {"at the wait", "1000\n15\n1\n2\n\x1A", 0, 0},
     });
@@ -403,8 +431,9 @@ TEST(StandardInput, TypeAheadOfAllLinesInOneWriteBeforeTheStart) {
             {"four lines and Enter", e2e::inputs("1000", "15", "1", "2"), 0, 0},
             {"CR-only line ends", "1000\r15\r1\r2\r\r", 0, 0},
             // More than one 256-byte block ahead of the first read.
-            {"long lines of type-ahead", "1000 " + junk(300) + "\n15 " + junk(300) + "\n1 " + junk(300) + "\n2 " +
-                                             junk(300) + "\n" + junk(300) + "\n",
+            {"long lines of type-ahead",
+             "1000 " + junk(300) + "\n15 " + junk(300) + "\n1 " + junk(300) + "\n2 " + junk(300) + "\n" + junk(300) +
+                 "\n",
              0, 0},
         },
         /*before_start=*/true);

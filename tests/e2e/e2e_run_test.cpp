@@ -14,7 +14,8 @@ TEST(WholeRun, TypicalInputGivesTheTypicalScreenAndReport) {
     } cases[] = {
         {"four lines and Enter", e2e::inputs("1000", "15", "1", "2")},
         {"end of input at the wait", "1000\n15\n1\n2\n"},
-        {"an existing report is replaced", e2e::inputs("1000", "15", "1", "2"),
+        {"an existing report is replaced",
+         e2e::inputs("1000", "15", "1", "2"),
          {.prepare =
               [](const std::string& dir) {
                   std::ofstream(dir + "/tarvel.out", std::ios::binary) << std::string(5000, 'x');

@@ -99,10 +99,20 @@ TEST(StopPlaces, EveryStopNamesItsPlaceAndItsReturns) {
     const std::string typical = inputs("1000", "15", "1", "2");
     const StopCase cases[] = {
         {"a directory named tarvel.out", typical, 5, kCreateReport, {.prepare = e2e::report_name_taken_by_a_directory}},
-        {"working directory removed", typical, 3, kCreateReport, {.in_child = e2e::working_directory_removed},
-         kLinux, "a WASI runtime cannot give the module a removed directory (its stop is held in e2e_faults)"},
-        {"no descriptor left for the report", typical, 4, kCreateReport,
-         {.in_child = e2e::descriptor_limit_with_closed(0)}, kLinuxUnsanitized, e2e::kNodeNeedsDescriptors},
+        {"working directory removed",
+         typical,
+         3,
+         kCreateReport,
+         {.in_child = e2e::working_directory_removed},
+         kLinux,
+         "a WASI runtime cannot give the module a removed directory (its stop is held in e2e_faults)"},
+        {"no descriptor left for the report",
+         typical,
+         4,
+         kCreateReport,
+         {.in_child = e2e::descriptor_limit_with_closed(0)},
+         kLinuxUnsanitized,
+         e2e::kNodeNeedsDescriptors},
 
         {"no input", "", 106, kWeightRead},
         {"a bad weight", inputs("1,5", "15", "1", "2"), 106, kWeightRead},
@@ -113,8 +123,7 @@ TEST(StopPlaces, EveryStopNamesItsPlaceAndItsReturns) {
         {"a bad flag", inputs("1000", "15", "1.0", "2"), 106, kFlagRead},
         {"a flag beyond 32 bits", inputs("1000", "15", "2147483648", "2"), 106, kFlagRead},
         {"a flag beyond 16 bits", inputs("1000", "15", "40000", "2"), 201, kFlagRange},
-        {"a flag beyond 16 bits after a wing area too large", inputs("1000", "1e400", "40000", "2"), 201,
-         kFlagRange},
+        {"a flag beyond 16 bits after a wing area too large", inputs("1000", "1e400", "40000", "2"), 201, kFlagRange},
         {"a bad pressure", inputs("1000", "15", "1", "1,5"), 106, kPressureRead},
         {"input ends after the flag", "1000\n15\n1\n", 106, kPressureRead},
         {"a wing area too large for a double", inputs("1000", "1e400", "1", "2"), 205, kPressureRead},
@@ -132,13 +141,11 @@ TEST(StopPlaces, EveryStopNamesItsPlaceAndItsReturns) {
         // A negative pressure escapes the tyre cap: at the first point (y
         // 0.1, load 2261.88) the tyre work is -43.75/3.4e-307, about
         // -1.29e308, still a double, and twice it is not.
-        {"negative tyre work beyond the double range", inputs("1000", "15", "1", "-3.4e-307"), 205,
-         kSearchLegWork},
+        {"negative tyre work beyond the double range", inputs("1000", "15", "1", "-3.4e-307"), 205, kSearchLegWork},
         // Weight 1e306 on 1e306 m2: the search runs its 30 advances without
         // an overshoot; the sweep's uncapped tyre deflection at 1e-10 kg/cm2
         // (2.8e8 in row 1) takes the normative work to about 9e314.
-        {"uncapped travel in the sweep's normative work", inputs("1e306", "1e306", "1", "1e-10"), 205,
-         kSweepNormWork},
+        {"uncapped travel in the sweep's normative work", inputs("1e306", "1e306", "1", "1e-10"), 205, kSweepNormWork},
 
         // The typical report is 1762 bytes in 256-byte blocks: block k goes
         // out when byte 256k comes, and its failure stops the statement
@@ -148,7 +155,12 @@ TEST(StopPlaces, EveryStopNamesItsPlaceAndItsReturns) {
         {"report limited to 255 bytes", typical, 101, kReportLine5, {.in_child = e2e::file_size_limit(255)}, kLinux},
         {"report limited to 256 bytes", typical, 101, kReportLine11, {.in_child = e2e::file_size_limit(256)}, kLinux},
         {"report limited to 1000 bytes", typical, 101, kReportRow, {.in_child = e2e::file_size_limit(1000)}, kLinux},
-        {"report limited to 1535 bytes", typical, 101, kReportCredits, {.in_child = e2e::file_size_limit(1535)}, kLinux},
+        {"report limited to 1535 bytes",
+         typical,
+         101,
+         kReportCredits,
+         {.in_child = e2e::file_size_limit(1535)},
+         kLinux},
         {"report limited to 1600 bytes", typical, 101, kReportClose, {.in_child = e2e::file_size_limit(1600)}, kLinux},
     };
     const bool windows = e2e::windows_program();

@@ -14,11 +14,11 @@ namespace {
 using nlohmann::json;
 
 struct Outcome {
-    std::vector<std::string> inputs; // GS SKR PRPOS PO
-    int diagram_status;              // tarvel-diagram's
-    const char* course;              // the study's point and the table's status ("stop" + number)
-    const char* en;                  // a part of the words in English
-    const char* ru;                  // ... in Russian
+    std::vector<std::string> inputs;    // GS SKR PRPOS PO
+    int diagram_status;                 // tarvel-diagram's
+    const char* course;                 // the study's point and the table's status ("stop" + number)
+    const char* en;                     // a part of the words in English
+    const char* ru;                     // ... in Russian
     const char* table_course = nullptr; // the table's status where it reads the text otherwise
 };
 
@@ -26,23 +26,44 @@ struct Outcome {
 // the weight; the program's own stops and refusals.
 const Outcome kOutcomes[] = {
     {{"1000", "15", "1", "2"}, 0, "converged", "", ""},
-    {{"5000", "15", "1", "2"}, 3, "no-overshoot", "927 kg is the load there, not a balance",
+    {{"5000", "15", "1", "2"},
+     3,
+     "no-overshoot",
+     "927 kg is the load there, not a balance",
      "927 кг — нагрузка в этой точке, а не баланс"},
-    {{"30", "15", "1", "2"}, 1, "endless", "the leg's work exceeds the normative work at every deflection",
+    {{"30", "15", "1", "2"},
+     1,
+     "endless",
+     "the leg's work exceeds the normative work at every deflection",
      "работа стойки превышает нормируемую при любом прогибе оси"},
-    {{"1000", "15", "1", "0"}, 200, "stop 200", "division by zero: a tyre pressure PO of 0",
+    {{"1000", "15", "1", "0"},
+     200,
+     "stop 200",
+     "division by zero: a tyre pressure PO of 0",
      "деление на ноль: давление в пневматике PO равно 0"},
     {{"1000", "-15", "1", "2"}, 207, "stop 207", "of opposite signs (1000, -15)", "разных знаков (1000, -15)"},
-    {{"1e400", "15", "1", "2"}, 205, "stop 205", "the weight GS '1e400' is too large", "вес GS '1e400' — слишком большое число"},
-    {{"1 000", "15", "1", "2"}, 2, "refused", "the weight GS '1 000' is more than one number",
+    {{"1e400", "15", "1", "2"},
+     205,
+     "stop 205",
+     "the weight GS '1e400' is too large",
+     "вес GS '1e400' — слишком большое число"},
+    {{"1 000", "15", "1", "2"},
+     2,
+     "refused",
+     "the weight GS '1 000' is more than one number",
      "вес GS '1 000' — больше, чем одно число"},
     // The table is tab-separated: a comma there is a decimal comma, read as
     // a Russian spreadsheet writes it; the diagram's argument is not.
-    {{"1000", "15", "1", "2,5"}, 2, "refused", "the program reads a decimal point (2.5)",
-     "программа читает десятичную точку (2.5)", "converged"},
+    {{"1000", "15", "1", "2,5"},
+     2,
+     "refused",
+     "the program reads a decimal point (2.5)",
+     "программа читает десятичную точку (2.5)",
+     "converged"},
 };
 
-diagram_test::Run diagram(const std::vector<std::string>& inputs, const char* lang, std::vector<std::string> options = {}) {
+diagram_test::Run diagram(const std::vector<std::string>& inputs, const char* lang,
+                          std::vector<std::string> options = {}) {
     std::vector<std::string> args = {"--lang", lang};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("--");
@@ -54,14 +75,15 @@ diagram_test::Run diagram(const std::vector<std::string>& inputs, const char* la
 // between cells (no cell holds a tab), one row each in order.
 std::vector<std::vector<std::string>> table_rows(const char* lang) {
     std::string in = "gs\tskr\tprpos\tpo\n";
-    for (const Outcome& o : kOutcomes) in += o.inputs[0] + "\t" + o.inputs[1] + "\t" + o.inputs[2] + "\t" + o.inputs[3] + "\n";
+    for (const Outcome& o : kOutcomes)
+        in += o.inputs[0] + "\t" + o.inputs[1] + "\t" + o.inputs[2] + "\t" + o.inputs[3] + "\n";
     diagram_test::Command cmd = diagram_test::command_under_test();
     const char* exe = std::getenv("TARVEL_TABLE_EXE");
     cmd.exe = exe != nullptr && *exe != '\0' ? exe : TARVEL_TABLE_EXE;
     if (exe == nullptr || *exe == '\0') cmd.launcher.clear();
-    const diagram_test::Run r = diagram_test::run(cmd, {"--no-bom", "--lang", lang, "in.csv"}, [&](const std::string& dir) {
-        std::ofstream(dir + "/in.csv", std::ios::binary) << in;
-    });
+    const diagram_test::Run r =
+        diagram_test::run(cmd, {"--no-bom", "--lang", lang, "in.csv"},
+                          [&](const std::string& dir) { std::ofstream(dir + "/in.csv", std::ios::binary) << in; });
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::vector<std::string>> rows;
     std::size_t at = r.out.find("\r\n") + 2;
@@ -89,9 +111,7 @@ TEST(Outcomes, EveryFrontEndTellsTheSameOutcomeInBothLanguages) {
         EXPECT_EQ(ru.status, o.diagram_status);
         EXPECT_NE(en.err.find(o.en), std::string::npos) << en.err;
         EXPECT_NE(ru.err.find(o.ru), std::string::npos) << ru.err;
-        if (o.diagram_status == 0) {
-            EXPECT_EQ(en.err, "");
-        }
+        if (o.diagram_status == 0) { EXPECT_EQ(en.err, ""); }
         // The class table: its status token and its reason.
         if (o.table_course != nullptr) {
             EXPECT_EQ(en_rows[i][4], o.table_course);
@@ -103,9 +123,7 @@ TEST(Outcomes, EveryFrontEndTellsTheSameOutcomeInBothLanguages) {
         EXPECT_NE(en_rows[i][5].find(o.en), std::string::npos) << en_rows[i][5];
         EXPECT_NE(ru_rows[i][5].find(o.ru), std::string::npos) << ru_rows[i][5];
         // The same reason as the diagram's message.
-        if (o.diagram_status != 0) {
-            EXPECT_NE(en.err.find(en_rows[i][5]), std::string::npos) << en.err;
-        }
+        if (o.diagram_status != 0) { EXPECT_NE(en.err.find(en_rows[i][5]), std::string::npos) << en.err; }
     }
 }
 

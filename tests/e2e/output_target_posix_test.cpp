@@ -121,9 +121,7 @@ TEST_F(OutputTarget, ASymbolicLinkIsWrittenThroughAndTheFileKeepsItsModeAndOwner
         const std::string expected = written_alone(w);
         put(path("out/real"), "old");
         ASSERT_EQ(::chmod(path("out/real").c_str(), 0640), 0);
-        if (root) {
-            ASSERT_EQ(::chown(path("out/real").c_str(), 4321, 4322), 0);
-        }
+        if (root) { ASSERT_EQ(::chown(path("out/real").c_str(), 4321, 4322), 0); }
         fs::create_symlink("real", path("out/link"));
         const child::Result r = write(w, "out/link");
         EXPECT_EQ(r.status, 0) << r.describe();
@@ -245,7 +243,8 @@ TEST_F(OutputTarget, OfTwoWritersAtOnceTheLastWholeTableStands) {
 // Standard output a pipe whose reader has gone: the command ends at once,
 // says nothing, and its parent sees SIGPIPE, as `cat` or `grep` there.
 TEST_F(OutputTarget, AClosedPipeEndsACommandAsItEndsAFilter) {
-    const std::vector<std::string> study = {TARVEL_DIAGRAM_EXE, "--json", "--vary", "po=1:2:5000", "1000", "15", "1", "2"};
+    const std::vector<std::string> study = {
+        TARVEL_DIAGRAM_EXE, "--json", "--vary", "po=1:2:5000", "1000", "15", "1", "2"};
     for (const std::vector<std::string>& argv : {kGenerate.argv, kTable.argv, study}) {
         SCOPED_TRACE(argv[1]);
         child::Launch s;

@@ -21,38 +21,21 @@
 namespace {
 
 struct Case {
-    int input;              // 0 GS, 1 SKR, 2 PRPOS, 3 PO: where the text is typed
-    std::string text;       // the rest are the typical 1000 15 1 2
-    const char* same_as;    // a text that is not refused: the number it is read as
+    int input;           // 0 GS, 1 SKR, 2 PRPOS, 3 PO: where the text is typed
+    std::string text;    // the rest are the typical 1000 15 1 2
+    const char* same_as; // a text that is not refused: the number it is read as
 };
 
 // Groups of digits by a no-break space (U+00A0) or a narrow one (U+202F), as
 // spreadsheets and word processors write them; by a blank; a decimal comma;
 // a unit; signs; exponents, whole and cut short; an empty cell.
 const Case kCases[] = {
-    {0, "1\u00A0000", nullptr},
-    {0, "1\u202F000", nullptr},
-    {3, "1 000", nullptr},
-    {0, "1,000", nullptr},
-    {3, "2,5", nullptr},
-    {0, "1000 кг", nullptr},
-    {0, "1000 kg", nullptr},
-    {0, "+1000", "1000"},
-    {0, "-1000", "-1000"},
-    {0, "+-1000", nullptr},
-    {0, "--1000", nullptr},
-    {0, "- 1000", nullptr},
-    {0, "1e3", "1000"},
-    {0, "1.E+3", "1000"},
-    {0, "10000e-1", "1000"},
-    {0, "1e", nullptr},
-    {0, "1e+", nullptr},
-    {0, "1e 3", nullptr},
-    {0, "", nullptr},
-    {2, "1.5", nullptr},
-    {2, "40000", nullptr},
-    {2, "1 2", nullptr},
-    {2, "+1", "1"},
+    {0, "1\u00A0000", nullptr}, {0, "1\u202F000", nullptr}, {3, "1 000", nullptr},   {0, "1,000", nullptr},
+    {3, "2,5", nullptr},        {0, "1000 кг", nullptr},    {0, "1000 kg", nullptr}, {0, "+1000", "1000"},
+    {0, "-1000", "-1000"},      {0, "+-1000", nullptr},     {0, "--1000", nullptr},  {0, "- 1000", nullptr},
+    {0, "1e3", "1000"},         {0, "1.E+3", "1000"},       {0, "10000e-1", "1000"}, {0, "1e", nullptr},
+    {0, "1e+", nullptr},        {0, "1e 3", nullptr},       {0, "", nullptr},        {2, "1.5", nullptr},
+    {2, "40000", nullptr},      {2, "1 2", nullptr},        {2, "+1", "1"},
 };
 
 std::string typed(const std::array<std::string, 4>& in) { return e2e::inputs(in[0], in[1], in[2], in[3]); }
@@ -77,16 +60,15 @@ void expect_same_run(const e2e::Run& got, const e2e::Run& want, const std::strin
 }
 
 // The number in `reason` after `en` (English) or `ru` (Russian), or "".
-std::string claim(const std::string& en_reason, const std::string& ru_reason, const std::string& en, const std::string& ru) {
+std::string claim(const std::string& en_reason, const std::string& ru_reason, const std::string& en,
+                  const std::string& ru) {
     std::smatch m;
     const bool in_en = std::regex_search(en_reason, m, std::regex(en));
     const std::string said = in_en ? m[1].str() : std::string();
     std::smatch r;
     const bool in_ru = std::regex_search(ru_reason, r, std::regex(ru));
     EXPECT_EQ(in_en, in_ru) << "both languages say it: " << en_reason << " / " << ru_reason;
-    if (in_en && in_ru) {
-        EXPECT_EQ(said, r[1].str()) << "both languages say the same";
-    }
+    if (in_en && in_ru) { EXPECT_EQ(said, r[1].str()) << "both languages say the same"; }
     return said;
 }
 
@@ -99,7 +81,8 @@ TEST(Reasons, WhatEachReasonSaysTheConsoleDoesItDoes) {
         ASSERT_FALSE(at_console.timed_out) << at_console.child.describe();
         if (c.same_as != nullptr) {
             EXPECT_EQ(en.find("refused"), std::string::npos);
-            expect_same_run(at_console, e2e::run(typed(typical_with(c.input, c.same_as))), "read as " + std::string(c.same_as));
+            expect_same_run(at_console, e2e::run(typed(typical_with(c.input, c.same_as))),
+                            "read as " + std::string(c.same_as));
             continue;
         }
         const std::string stop = claim(en, ru, "stops with (\\d+)", "с кодом (\\d+)");

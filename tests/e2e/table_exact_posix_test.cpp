@@ -39,7 +39,9 @@ constexpr int kRowsPerExactDifference = 1000;
 // every figure is written from integers).
 std::string seeded_class(int rows) {
     std::mt19937_64 draw(20270103);
-    const auto between = [&](int lo, int hi) { return lo + static_cast<int>(draw() % static_cast<std::uint64_t>(hi - lo + 1)); };
+    const auto between = [&](int lo, int hi) {
+        return lo + static_cast<int>(draw() % static_cast<std::uint64_t>(hi - lo + 1));
+    };
     std::string t = "gs,skr,prpos,po\n";
     for (int i = 0; i < rows; ++i) {
         const int gs = between(300, 3000), skr = between(80, 300), prpos = between(0, 1), po = between(50, 600);

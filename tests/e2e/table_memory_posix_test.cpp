@@ -42,7 +42,7 @@ std::string write_narrow_table(const std::string& dir, std::size_t rows) {
 
 struct TableRun {
     child::Result result;
-    std::uint64_t lines = 0; // output lines, the header's included
+    std::uint64_t lines = 0;            // output lines, the header's included
     std::uint64_t rows_with_status = 0; // rows whose status cell is one of the table's
 };
 
@@ -86,9 +86,7 @@ void expect_whole_and_small(const TableRun& r, std::uint64_t rows) {
     EXPECT_EQ(r.result.status, 0) << r.result.describe();
     EXPECT_EQ(r.lines, rows + 1) << "the header and every row";
     EXPECT_EQ(r.rows_with_status, rows) << "each row the typical variant's balance";
-    if (!e2e::kSanitizerRunTime) {
-        EXPECT_LT(r.result.max_rss_kb, kMostPeakKb) << "peak kB";
-    }
+    if (!e2e::kSanitizerRunTime) { EXPECT_LT(r.result.max_rss_kb, kMostPeakKb) << "peak kB"; }
 }
 
 struct Wide {
@@ -131,9 +129,7 @@ TEST(TableMemory, ManyThreadsOnManyRowsStayUnderTheBound) {
         ASSERT_EQ(r.result.signal, 0) << r.result.describe();
         EXPECT_EQ(r.result.status, 0) << r.result.describe();
         EXPECT_EQ(r.lines, kRows + 1) << "the header and every row";
-        if (!e2e::kSanitizerRunTime) {
-            EXPECT_LT(r.result.max_rss_kb, kMostPeakKb) << "peak kB";
-        }
+        if (!e2e::kSanitizerRunTime) { EXPECT_LT(r.result.max_rss_kb, kMostPeakKb) << "peak kB"; }
     }
     e2e::remove_tree(dir);
 }

@@ -40,8 +40,7 @@ diagram_test::Run table(const std::string& input, std::vector<std::string> args,
                         const diagram_test::Command& cmd = table_built_here(), const std::string& keep = "out.csv") {
     args.push_back("in.csv");
     return diagram_test::run(
-        cmd, args, [&](const std::string& dir) { std::ofstream(dir + "/in.csv", std::ios::binary) << input; },
-        keep);
+        cmd, args, [&](const std::string& dir) { std::ofstream(dir + "/in.csv", std::ios::binary) << input; }, keep);
 }
 
 // ---------------------------------------------------------------------------
@@ -115,8 +114,8 @@ std::vector<std::string> words_of(const std::string& line) {
 
 struct Case {
     std::string gs, skr, prpos, po;
-    std::string status;   // the table's
-    int tarvel_status;    // tarvel's exit status on these inputs; -1: tarvel waits for more input
+    std::string status; // the table's
+    int tarvel_status;  // tarvel's exit status on these inputs; -1: tarvel waits for more input
     const char* note;
 };
 
@@ -198,7 +197,8 @@ void expect_exact_values_show_as_figures(const Cells& row, const char* note) {
     EXPECT_EQ(shown(row.at("AR_exact"), 0), row.at("Ar")) << note;
     EXPECT_EQ(shown(row.at("APN_exact"), 0), row.at("Apn")) << note;
     EXPECT_EQ(std::strtod(row.at("A_exact").c_str(), nullptr),
-              static_cast<double>(static_cast<long double>(std::strtod(row.at("PYMAX_exact").c_str(), nullptr)) / static_cast<long double>(9.81))) // GG, the double
+              static_cast<double>(static_cast<long double>(std::strtod(row.at("PYMAX_exact").c_str(), nullptr)) /
+                                  static_cast<long double>(9.81))) // GG, the double
         << note;
 }
 
@@ -219,8 +219,8 @@ void expect_as_tarvel(const Cells& row, const Case& c) {
     const e2e::Run t = e2e::run(e2e::inputs(c.gs, c.skr, c.prpos, c.po));
     ASSERT_EQ(t.status, c.tarvel_status) << c.note << "\n" << t.out;
     const std::vector<std::string> screen = lines_of(t.out);
-    const auto result = std::find_if(screen.begin(), screen.end(),
-                                     [](const std::string& l) { return l.rfind("Pymax=", 0) == 0; });
+    const auto result =
+        std::find_if(screen.begin(), screen.end(), [](const std::string& l) { return l.rfind("Pymax=", 0) == 0; });
     if (result == screen.end()) {
         EXPECT_EQ(row.at("Pymax"), "") << c.note;
         EXPECT_EQ(row.at("A_exact"), "") << c.note;
@@ -302,7 +302,8 @@ TEST(TableRows, SemicolonTableReadsAndWritesDecimalCommas) {
 // ---------------------------------------------------------------------------
 
 TEST(TableCsv, OtherColumnsAreCarriedThroughUnchanged) {
-    const std::string in = "\xEF\xBB\xBF" "name;GS ; Skr;PRPOS;po;note\n"
+    const std::string in = "\xEF\xBB\xBF"
+                           "name;GS ; Skr;PRPOS;po;note\n"
                            "\"Ivanov; I.\";1000;15;1;2;\"said \"\"hi\"\"\"\n"
                            "\"two\r\nlines\";600;12;1;0,5;\n";
     const diagram_test::Run r = table(in, {"--no-bom"});
@@ -319,10 +320,9 @@ TEST(TableCsv, OtherColumnsAreCarriedThroughUnchanged) {
 }
 
 TEST(TableCsv, SeparatorLineEndsAndByteOrderMark) {
-    for (const std::string& in : {std::string("gs\tskr\tprpos\tpo\r\n1000\t15\t1\t2\r\n"),
-                                  std::string("gs,skr,prpos,po\n1000,15,1,2\n"),
-                                  std::string("gs,skr,prpos,po\r1000,15,1,2"),
-                                  std::string("gs,skr,prpos,po\r\n\r\n1000,15,1,2\r\n\r\n")}) {
+    for (const std::string& in :
+         {std::string("gs\tskr\tprpos\tpo\r\n1000\t15\t1\t2\r\n"), std::string("gs,skr,prpos,po\n1000,15,1,2\n"),
+          std::string("gs,skr,prpos,po\r1000,15,1,2"), std::string("gs,skr,prpos,po\r\n\r\n1000,15,1,2\r\n\r\n")}) {
         const diagram_test::Run r = table(in, {});
         ASSERT_EQ(r.status, 0) << r.err;
         const char sep = in.find('\t') != std::string::npos ? '\t' : ',';
@@ -348,11 +348,11 @@ TEST(TableCsv, SeparatorLineEndsAndByteOrderMark) {
 // field that swallows the rows after it.
 TEST(TableCsv, BadRowsAreReportedInTheirOwnRowAndTheTableGoesOn) {
     const std::string in = "id,gs,skr,prpos,po\n"
-                           "a,1000,15,1\n"            // no cell for po
-                           "b,1000,15,1,2,,\n"        // empty extra cells: fine
-                           "c,1000,15,1,2,x\n"        // a cell past the header's
+                           "a,1000,15,1\n"                 // no cell for po
+                           "b,1000,15,1,2,,\n"             // empty extra cells: fine
+                           "c,1000,15,1,2,x\n"             // a cell past the header's
                            "шина 6\" дюймов,1000,15,1,2\n" // a quote inside a cell
-                           "d,\"1000,15,1,2\n"        // a quote never closed
+                           "d,\"1000,15,1,2\n"             // a quote never closed
                            "e,1000,15,1,2\n";
     const diagram_test::Run r = table(in, {});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -362,7 +362,8 @@ TEST(TableCsv, BadRowsAreReportedInTheirOwnRowAndTheTableGoesOn) {
     EXPECT_EQ(rows[0].at("reason"), "line 2: the row has no cell for the column po");
     EXPECT_EQ(rows[1].at("status"), "converged");
     EXPECT_EQ(rows[2].at("status"), "refused");
-    EXPECT_EQ(rows[2].at("reason"), "line 4: the row has 6 cells, the header 5; the cells past the header's are left out");
+    EXPECT_EQ(rows[2].at("reason"),
+              "line 4: the row has 6 cells, the header 5; the cells past the header's are left out");
     EXPECT_EQ(rows[3].at("id"), "шина 6\" дюймов");
     EXPECT_EQ(rows[3].at("status"), "converged");
     EXPECT_EQ(rows[4].at("id"), "d");
@@ -452,7 +453,8 @@ TEST(TableCommand, TerminalGetsTheTableAsItsBytes) {
     unsetenv("TARVEL_EXE");
     e2e::remove_tree(dir);
     EXPECT_EQ(status, 0);
-    EXPECT_NE(shown.find("\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2,1000,15,1,2,converged,,821,"), std::string::npos)
+    EXPECT_NE(shown.find("\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2,1000,15,1,2,converged,,821,"),
+              std::string::npos)
         << shown;
     EXPECT_EQ(shown, table(in, {}).out);
 }
@@ -464,8 +466,9 @@ std::string mixed_table(int rows) {
     const char* kinds[] = {"1000,15,1,2", "30,15,1,2", "1000,15,1,0", "abc,15,1,2", "1000,15,1,5e-306", "0,0,1,2"};
     for (int i = 0; i < rows; ++i) {
         if (i % 7 == 0) t += std::string(kinds[(i / 7) % 6]) + "\n";
-        else t += std::to_string(60 + (i * 37) % 1900) + "," + std::to_string(8 + i % 23) + "," + std::to_string(i % 2) +
-                  "," + std::to_string(0.5 + (i % 40) / 10.0) + "\n";
+        else
+            t += std::to_string(60 + (i * 37) % 1900) + "," + std::to_string(8 + i % 23) + "," + std::to_string(i % 2) +
+                 "," + std::to_string(0.5 + (i % 40) / 10.0) + "\n";
     }
     return t;
 }
@@ -542,8 +545,8 @@ TEST(TableCsv, DecimalCommaWhereItCannotBeASeparator) {
         const char* seen; // Pymax for a balance, a part of the reason otherwise
     } cases[] = {
         {"tab", "gs\tskr\tprpos\tpo\n1000\t15\t1\t2,0\n", '\t', "converged", "821"},
-        {"Unicode text", utf16le("студент\tgs\tskr\tprpos\tpo\r\nИванов\t1000,0\t15\t1\t2\r\n"), '\t',
-         "converged", "821"},
+        {"Unicode text", utf16le("студент\tgs\tskr\tprpos\tpo\r\nИванов\t1000,0\t15\t1\t2\r\n"), '\t', "converged",
+         "821"},
         {"a quoted cell of a ',' file", "gs,skr,prpos,po\n\"1000,0\",15,1,\"2,0\"\n", ',', "converged", "821"},
         {"';' as before", "gs;skr;prpos;po\n1000;15;1;2,0\n", ';', "converged", "821"},
         {"a comma of thousands, or a decimal one", "gs\tskr\tprpos\tpo\n1,000\t15\t1\t2\n", '\t', "refused",
@@ -586,7 +589,8 @@ TEST(TableCommand, ReadAndWriteFaultsAreToldInWords) {
     const diagram_test::Run through = table("gs,skr,prpos,po\n1000,15,1,2\n", {"-o", "in.csv/x.csv"});
     EXPECT_EQ(through.status, 74);
     EXPECT_NE(through.err.find("cannot write in.csv/x.csv: a part of the path is a file, not a directory"),
-              std::string::npos) << through.err;
+              std::string::npos)
+        << through.err;
     child::Launch closed_input;
     closed_input.argv = {TARVEL_TABLE_EXE, "--lang", "en"};
     closed_input.in = child::Input::closed();
@@ -623,9 +627,7 @@ TEST(TableCommand, TwoMillionRowsInBoundedMemory) {
     ASSERT_EQ(r.signal, 0) << r.describe();
     EXPECT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(lines, 2000001u) << "the header and every row";
-    if (measured) {
-        EXPECT_LT(r.max_rss_kb, 96L * 1024) << "peak kB";
-    }
+    if (measured) { EXPECT_LT(r.max_rss_kb, 96L * 1024) << "peak kB"; }
 }
 
 // From the Windows and aarch64 suites: the cross-built tarvel-table gives
@@ -638,10 +640,11 @@ TEST(CrossBuild, TableEqualsThisBuilds) {
     // comma that may group thousands, Windows-1251 with its unassigned byte.
     const std::string forms = "name\tgs\tskr\tprpos\tpo\nИванов\t1000,5\t15\t1\t2,25\nx\t1,000\t15\t1\t2\n";
     const std::string cp1251 = "name;gs;skr;prpos;po\n\xC8\xE2\xE0\xED;1000;15;1;2\n\xC8\x98;1000;15;1;2\n";
-    for (const std::string& in : {csv_of(kCases, ','), csv_of(kCases, ';', true), mixed_table(3000),
-                                  utf16(forms, true, false), cp1251}) {
+    for (const std::string& in :
+         {csv_of(kCases, ','), csv_of(kCases, ';', true), mixed_table(3000), utf16(forms, true, false), cp1251}) {
         diagram_test::Run there;
-        for (int attempt = 0; attempt < 3 && there.out.empty(); ++attempt) there = table(in, {"--rows"}, table_under_test());
+        for (int attempt = 0; attempt < 3 && there.out.empty(); ++attempt)
+            there = table(in, {"--rows"}, table_under_test());
         const diagram_test::Run here = table(in, {"--rows"});
         EXPECT_EQ(there.status, here.status) << there.err;
         EXPECT_TRUE(there.out == here.out) << "the tables differ";

@@ -24,18 +24,19 @@ const std::string kSet = "variant;seed;student;gs;skr;prpos;po\r\n"
 
 TEST(KitCheckAgainstTheSet, EveryVariantIsOneRowAndEachPlantedAnswerGetsItsVerdict) {
     const std::string answers = "student,variant,gs,skr,prpos,po,Pymax,ymax\r\n"
-                                "иванов ,,,,,,821,\"0,493\"\r\n"                     // 2: by name, any case
-                                ",2,,,,,652 кг,0.34 м\r\n"                            // 3: by number, units
-                                "Сидоров,,1200,15,1,2,821,0.493\r\n"                  // 4: inputs changed
-                                "Орлов,,,,,,821,\r\n"                                 // 5: half an answer
-                                "Лебедев,,,,,,927,0.7\r\n"                            // 6: no balance
+                                "иванов ,,,,,,821,\"0,493\"\r\n"     // 2: by name, any case
+                                ",2,,,,,652 кг,0.34 м\r\n"           // 3: by number, units
+                                "Сидоров,,1200,15,1,2,821,0.493\r\n" // 4: inputs changed
+                                "Орлов,,,,,,821,\r\n"                // 5: half an answer
+                                "Лебедев,,,,,,927,0.7\r\n"           // 6: no balance
                                 "Козлов,,,,,,\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",+SUM(A1)\r\n" // 7
-                                "Новиков,,,,,,821,0.493\r\n"                          // 8
-                                "Кто-то,,,,,,1,1\r\n"                                 // 9: no such student
-                                "Новиков,,,,,,821,0.5\r\n"                            // 10: a second row
-                                ",42,,,,,821,0.493\r\n"                               // 11: no such variant
-                                ",,,,,,,\r\n";                                        // a spreadsheet's empty row
-    const kit_test::Run r = run({"--check", "a.csv", "--variants", "set.csv", "--no-bom"}, {{"a.csv", answers}, {"set.csv", kSet}});
+                                "Новиков,,,,,,821,0.493\r\n"                                          // 8
+                                "Кто-то,,,,,,1,1\r\n"      // 9: no such student
+                                "Новиков,,,,,,821,0.5\r\n" // 10: a second row
+                                ",42,,,,,821,0.493\r\n"    // 11: no such variant
+                                ",,,,,,,\r\n";             // a spreadsheet's empty row
+    const kit_test::Run r =
+        run({"--check", "a.csv", "--variants", "set.csv", "--no-bom"}, {{"a.csv", answers}, {"set.csv", kSet}});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto rows = kit_test::named_rows(r.out, ';');
     struct Want {
@@ -64,7 +65,8 @@ TEST(KitCheckAgainstTheSet, EveryVariantIsOneRowAndEachPlantedAnswerGetsItsVerdi
         EXPECT_EQ(got.at("verdict"), want[i].verdict) << i;
         EXPECT_EQ(got.at("points"), want[i].points) << i;
         EXPECT_EQ(got.at("line"), want[i].line) << i;
-        EXPECT_EQ(got.at("reason").substr(0, std::string(want[i].reason).size()), want[i].reason) << i << ": " << got.at("reason");
+        EXPECT_EQ(got.at("reason").substr(0, std::string(want[i].reason).size()), want[i].reason)
+            << i << ": " << got.at("reason");
     }
     // The truth is the set's, in its form (';', decimal commas).
     EXPECT_EQ(rows[0].at("Pymax_expected"), "821");
@@ -102,11 +104,12 @@ TEST(KitCheckAgainstTheSet, ExcelUnicodeTextIsReadWithItsDecimalCommas) {
 
 TEST(KitCheckAgainstTheSet, AClassListMadeIntoASetAndCheckedEndToEnd) {
     const std::string names = "Студент;Группа\r\nИванов Иван;А-1\r\nПетров Пётр;А-1\r\nСидорова Анна;А-2\r\n";
-    const kit_test::Run set = run({"--generate", "--names", "n.csv", "--seed", "2027", "--lang", "ru", "-o", "set.csv"},
-                                  {{"n.csv", names}});
+    const kit_test::Run set =
+        run({"--generate", "--names", "n.csv", "--seed", "2027", "--lang", "ru", "-o", "set.csv"}, {{"n.csv", names}});
     ASSERT_EQ(set.status, 0) << set.err;
     // The answers the program's own class table gives for each row of the set.
-    const auto truth = kit_test::named_rows(run({"--no-bom", "set.csv"}, {{"set.csv", set.files.at("set.csv")}}).out, ';');
+    const auto truth =
+        kit_test::named_rows(run({"--no-bom", "set.csv"}, {{"set.csv", set.files.at("set.csv")}}).out, ';');
     ASSERT_EQ(truth.size(), 3u);
     std::string answers = "вариант;студент;Pymax;ymax\r\n";
     answers += "1;Иванов Иван;" + truth[0].at("Pymax") + ";" + truth[0].at("ymax") + "\r\n";
@@ -129,14 +132,16 @@ TEST(KitCheckAgainstTheSet, AClassListMadeIntoASetAndCheckedEndToEnd) {
 // The page's way: a learner's own set of one, and the answers by id.
 TEST(KitCheckAgainstTheSet, ALearnersAnswersFindTheirVariantById) {
     const std::string list = "username,First name,Last name\nivanov,Иван,Иванов\npetrov,Пётр,Петров\n";
-    const kit_test::Run set = run({"--generate", "--learners", "l.csv", "--seed", "11", "--no-bom", "-o", "set.csv"}, {{"l.csv", list}});
+    const kit_test::Run set =
+        run({"--generate", "--learners", "l.csv", "--seed", "11", "--no-bom", "-o", "set.csv"}, {{"l.csv", list}});
     ASSERT_EQ(set.status, 0) << set.err;
     const auto truth = kit_test::named_rows(run({"--no-bom", "set.csv"}, {{"set.csv", set.files.at("set.csv")}}).out);
     ASSERT_EQ(truth.size(), 2u);
-    const std::string answers = "learner,Pymax,ymax\npetrov," + truth[1].at("Pymax") + ",\"" + truth[1].at("ymax") +
-                                "\"\nsidorov,1,1\n";
-    const auto rows = kit_test::named_rows(
-        run({"--check", "a.csv", "--variants", "set.csv", "--no-bom"}, {{"a.csv", answers}, {"set.csv", set.files.at("set.csv")}}).out);
+    const std::string answers =
+        "learner,Pymax,ymax\npetrov," + truth[1].at("Pymax") + ",\"" + truth[1].at("ymax") + "\"\nsidorov,1,1\n";
+    const auto rows = kit_test::named_rows(run({"--check", "a.csv", "--variants", "set.csv", "--no-bom"},
+                                               {{"a.csv", answers}, {"set.csv", set.files.at("set.csv")}})
+                                               .out);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].at("verdict"), "missing");
     EXPECT_EQ(rows[1].at("student"), "Пётр Петров");
@@ -150,11 +155,13 @@ TEST(KitCheckAgainstTheSet, ALearnersAnswersFindTheirVariantById) {
 // set made again from itself is the same file, and answers by id find it.
 TEST(KitCheckAgainstTheSet, AGuardedLearnersIdIsTheLmssIdAgain) {
     const std::string list = "username,name\n=x,A\n+7 999,B\n-a,C\n@b,D\nplain,E\n";
-    const kit_test::Run set = run({"--generate", "--learners", "l.csv", "--seed", "9", "--no-bom", "-o", "set.csv"}, {{"l.csv", list}});
+    const kit_test::Run set =
+        run({"--generate", "--learners", "l.csv", "--seed", "9", "--no-bom", "-o", "set.csv"}, {{"l.csv", list}});
     ASSERT_EQ(set.status, 0) << set.err;
     const std::string& bytes = set.files.at("set.csv");
     ASSERT_NE(bytes.find(",'=x,"), std::string::npos) << bytes;
-    const kit_test::Run again = run({"--generate", "--learners", "set.csv", "--seed", "9", "--no-bom"}, {{"set.csv", bytes}});
+    const kit_test::Run again =
+        run({"--generate", "--learners", "set.csv", "--seed", "9", "--no-bom"}, {{"set.csv", bytes}});
     EXPECT_EQ(again.out, bytes);
     const std::string answers = "learner,Pymax,ymax\n=x,1,1\n+7 999,1,1\n-a,1,1\n@b,1,1\nplain,1,1\n";
     const auto rows = kit_test::named_rows(
@@ -182,7 +189,8 @@ TEST(KitCheckAgainstTheSet, FilesAtFaultAreNamed) {
         {"variant,Pymax\n1,821\n", "variant,gs,skr,po\n", "set.csv: the header has no column prpos"},
     };
     for (const Case& c : cases) {
-        const kit_test::Run r = run({"--check", "a.csv", "--variants", "set.csv"}, {{"a.csv", c.answers}, {"set.csv", c.set}});
+        const kit_test::Run r =
+            run({"--check", "a.csv", "--variants", "set.csv"}, {{"a.csv", c.answers}, {"set.csv", c.set}});
         if (*c.says == '\0') {
             EXPECT_EQ(r.status, 0) << "an empty set: every answer row unknown\n" << r.err;
             EXPECT_NE(r.err.find("1 row: right 0,"), std::string::npos) << r.err;
@@ -208,9 +216,8 @@ TEST(KitSafeCells, AFormulaIsShownAsTextAndANumberStaysANumber) {
     const auto rows = kit_test::csv(table.out);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][6], "'=cmd");
-    const std::vector<std::vector<std::string>> want = {{"'=HYPERLINK(\"http://x\")", "'+SUM(A1)", "-5"},
-                                                        {"'@SUM(A1)", "'\t=1+2", "+7"},
-                                                        {"'-A1", "'\r=1", "-0.5E-3"}};
+    const std::vector<std::vector<std::string>> want = {
+        {"'=HYPERLINK(\"http://x\")", "'+SUM(A1)", "-5"}, {"'@SUM(A1)", "'\t=1+2", "+7"}, {"'-A1", "'\r=1", "-0.5E-3"}};
     for (std::size_t r = 1; r < rows.size(); ++r) {
         EXPECT_EQ(rows[r][0], want[r - 1][0]) << r;
         EXPECT_EQ(rows[r][5], want[r - 1][1]) << r;

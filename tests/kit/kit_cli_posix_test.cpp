@@ -89,7 +89,8 @@ std::string utf16le(const std::u16string& text) {
 // The rows of a set from its inputs on (gs, skr, prpos, po), after `skip` cells.
 std::vector<std::vector<std::string>> inputs_of(const std::string& set, std::size_t skip, char sep = ',') {
     std::vector<std::vector<std::string>> out;
-    for (const auto& row : kit_test::csv(set, sep)) out.emplace_back(row.begin() + static_cast<std::ptrdiff_t>(skip), row.end());
+    for (const auto& row : kit_test::csv(set, sep))
+        out.emplace_back(row.begin() + static_cast<std::ptrdiff_t>(skip), row.end());
     return out;
 }
 
@@ -99,7 +100,8 @@ TEST(KitCommand, AClassListGivesEachNameTheVariantOfItsNumber) {
     const std::string cp1251 = "\xB9;\xD1\xD2\xD3\xC4\xC5\xCD\xD2;\xE3\xF0\xF3\xEF\xEF\xE0\r\n"
                                "1;\xC8\xE2\xE0\xED\xEE\xE2 \xC8\xE2\xE0\xED;\xC0-1\r\n2;=HYPERLINK(\"x\");\xC0-1\r\n"
                                "3;\"\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2, \xC8\xEB\xFC\xFF\";\xC0-2\r\n";
-    const kit_test::Run list = run({"--generate", "--names", "n.csv", "--seed", "7", "--no-bom", "-o", "v.csv"}, {{"n.csv", cp1251}});
+    const kit_test::Run list =
+        run({"--generate", "--names", "n.csv", "--seed", "7", "--no-bom", "-o", "v.csv"}, {{"n.csv", cp1251}});
     ASSERT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.err, "tarvel-table: wrote v.csv: 3 variants, seed 7\n");
     const auto rows = kit_test::csv(list.files.at("v.csv"));
@@ -115,7 +117,8 @@ TEST(KitCommand, AClassListGivesEachNameTheVariantOfItsNumber) {
     EXPECT_EQ(inputs_of(lines.out, 3), numbered);
     EXPECT_EQ(kit_test::csv(lines.out)[3][2], "Сидоров, Пётр");
     // The same name twice, however written: refused, both lines named.
-    const kit_test::Run twice = run({"--generate", "--names", "n.txt"}, {{"n.txt", "Иванов Иван\nПетров\n ИВАНОВ  иван\n"}});
+    const kit_test::Run twice =
+        run({"--generate", "--names", "n.txt"}, {{"n.txt", "Иванов Иван\nПетров\n ИВАНОВ  иван\n"}});
     EXPECT_EQ(twice.status, 2);
     EXPECT_EQ(twice.err, "tarvel-table: n.txt: lines 1 and 3 both name 'ИВАНОВ  иван'\n");
     EXPECT_TRUE(twice.out.empty());
@@ -123,25 +126,29 @@ TEST(KitCommand, AClassListGivesEachNameTheVariantOfItsNumber) {
     EXPECT_EQ(cols.err, "tarvel-table: n.csv: the header has two columns for student: 'Student' and 'студент'\n");
     EXPECT_EQ(run({"--generate", "--names", "none.csv"}).status, 2);
     const kit_test::Run table = run({"--generate", "--names", "n.csv"}, {{"n.csv", "ФИО;группа\nИванов;А-1\n"}});
-    EXPECT_EQ(table.err, "tarvel-table: n.csv: line 1 holds a ';' or a tab: a table of names needs a column student (студент)\n");
+    EXPECT_EQ(table.err,
+              "tarvel-table: n.csv: line 1 holds a ';' or a tab: a table of names needs a column student (студент)\n");
 }
 
 // Moodle's participants download (its columns in Russian), and one
 // learner alone as the page asks for it: the same variant.
 TEST(KitCommand, LearnersGetTheVariantOfTheirId) {
-    const std::string moodle = "\xEF\xBB\xBF\xD0\x98\xD0\xBC\xD1\x8F,\xD0\xA4\xD0\xB0\xD0\xBC\xD0\xB8\xD0\xBB\xD0\xB8\xD1\x8F,"
-                               "\xD0\x98\xD0\xBC\xD1\x8F \xD0\xBF\xD0\xBE\xD0\xBB\xD1\x8C\xD0\xB7\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x82"
-                               "\xD0\xB5\xD0\xBB\xD1\x8F,Email address\r\n"
-                               "Иван,Иванов,ivanov,ivanov@example.org\r\nПётр,Петров,petrov,petrov@example.org\r\n"
-                               "Анна,Смирнова,smirnova,smirnova@example.org\r\n,,,\r\n";
-    const kit_test::Run all = run({"--generate", "--learners", "p.csv", "--seed", "2027", "--lang", "ru"}, {{"p.csv", moodle}});
+    const std::string moodle =
+        "\xEF\xBB\xBF\xD0\x98\xD0\xBC\xD1\x8F,\xD0\xA4\xD0\xB0\xD0\xBC\xD0\xB8\xD0\xBB\xD0\xB8\xD1\x8F,"
+        "\xD0\x98\xD0\xBC\xD1\x8F \xD0\xBF\xD0\xBE\xD0\xBB\xD1\x8C\xD0\xB7\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x82"
+        "\xD0\xB5\xD0\xBB\xD1\x8F,Email address\r\n"
+        "Иван,Иванов,ivanov,ivanov@example.org\r\nПётр,Петров,petrov,petrov@example.org\r\n"
+        "Анна,Смирнова,smirnova,smirnova@example.org\r\n,,,\r\n";
+    const kit_test::Run all =
+        run({"--generate", "--learners", "p.csv", "--seed", "2027", "--lang", "ru"}, {{"p.csv", moodle}});
     ASSERT_EQ(all.status, 0) << all.err;
     const auto rows = kit_test::csv(all.out, ';');
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"variant", "seed", "student", "learner", "gs", "skr", "prpos", "po"}));
     EXPECT_EQ(rows[2][2], "Пётр Петров");
     EXPECT_EQ(rows[2][3], "petrov") << "the username, as Moodle's SCORM player reports the id";
-    const kit_test::Run one = run({"--generate", "--learners", "1.csv", "--seed", "2027", "--lang", "ru"}, {{"1.csv", "username\npetrov\n"}});
+    const kit_test::Run one =
+        run({"--generate", "--learners", "1.csv", "--seed", "2027", "--lang", "ru"}, {{"1.csv", "username\npetrov\n"}});
     const auto alone = kit_test::csv(one.out, ';');
     ASSERT_EQ(alone.size(), 2u) << one.err;
     EXPECT_EQ(std::vector<std::string>(alone[1].begin() + 3, alone[1].end()),
@@ -157,14 +164,13 @@ TEST(KitCommand, LearnersGetTheVariantOfTheirId) {
 // A balance (tarvel's result line for 1000 15 1 2 shows 821 kg and
 // 0.493 m), and every way a row can have none: no overshoot, the endless search, a stop, an input
 // refused, a record without its cells.
-const std::string kMixed =
-    "student,gs,skr,prpos,po\n"
-    "Ivanov,1000,15,1,2\n"
-    "Petrov,3000,18,1,4\n"
-    "Sidorov,30,15,1,2\n"
-    "Orlov,1000,15,1,0\n"
-    "Lebedev,1 000,15,1,2\n"
-    "Popov,1000\n";
+const std::string kMixed = "student,gs,skr,prpos,po\n"
+                           "Ivanov,1000,15,1,2\n"
+                           "Petrov,3000,18,1,4\n"
+                           "Sidorov,30,15,1,2\n"
+                           "Orlov,1000,15,1,0\n"
+                           "Lebedev,1 000,15,1,2\n"
+                           "Popov,1000\n";
 
 TEST(KitCommand, GiftAsksOfTheBalancesAloneAndTellsEachRowRefused) {
     const kit_test::Run r = run({"--gift", "in.csv"}, {{"in.csv", kMixed}});
@@ -175,11 +181,12 @@ TEST(KitCommand, GiftAsksOfTheBalancesAloneAndTellsEachRowRefused) {
         << r.out;
     EXPECT_NE(r.out.find("as a whole number.{#821:0.5}\n\n::Ivanov ymax::"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("to three decimals.{#0.493:0.0005}\n\n"), std::string::npos) << r.out;
-    const char* refused[] = {"line 3 ('Petrov'): nothing written for it: no balance: the leg absorbs less",
-                             "line 4 ('Sidorov'): nothing written for it: no balance: the leg's work exceeds",
-                             "line 5 ('Orlov'): nothing written for it: division by zero",
-                             "line 6 ('Lebedev'): nothing written for it: the weight GS '1 000' is more than one number",
-                             "line 7 ('Popov'): nothing written for it: line 7: the row has no cell for the column skr"};
+    const char* refused[] = {
+        "line 3 ('Petrov'): nothing written for it: no balance: the leg absorbs less",
+        "line 4 ('Sidorov'): nothing written for it: no balance: the leg's work exceeds",
+        "line 5 ('Orlov'): nothing written for it: division by zero",
+        "line 6 ('Lebedev'): nothing written for it: the weight GS '1 000' is more than one number",
+        "line 7 ('Popov'): nothing written for it: line 7: the row has no cell for the column skr"};
     for (const char* line : refused) EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
     EXPECT_EQ(count_of(r.err, "\n"), 5u) << r.err;
     const kit_test::Run ru = run({"--gift", "--lang", "ru", "in.csv"}, {{"in.csv", kMixed}});
@@ -188,7 +195,8 @@ TEST(KitCommand, GiftAsksOfTheBalancesAloneAndTellsEachRowRefused) {
               std::string::npos)
         << ru.out;
     // No balance at all: nothing to import, nothing written.
-    const kit_test::Run none = run({"--gift", "-o", "q.gift", "in.csv"}, {{"in.csv", "gs,skr,prpos,po\n3000,18,1,4\n"}});
+    const kit_test::Run none =
+        run({"--gift", "-o", "q.gift", "in.csv"}, {{"in.csv", "gs,skr,prpos,po\n3000,18,1,4\n"}});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.files.count("q.gift"), 0u);
     EXPECT_NE(none.err.find("in.csv: no row has a balance; nothing written"), std::string::npos) << none.err;
@@ -196,7 +204,8 @@ TEST(KitCommand, GiftAsksOfTheBalancesAloneAndTellsEachRowRefused) {
 }
 
 TEST(KitCommand, SheetsForTheBalancesThenTheKey) {
-    const std::string in = "gs;skr;prpos;po;Student\n1000;15;1;2;<b>Ivanov & Co</b>\n3000;18;1;4;Petrov\n600;12;1;0,5;\n";
+    const std::string in =
+        "gs;skr;prpos;po;Student\n1000;15;1;2;<b>Ivanov & Co</b>\n3000;18;1;4;Petrov\n600;12;1;0,5;\n";
     kit_test::Run r = run({"--sheets", "in.csv", "-o", "sheets.html"}, {{"in.csv", in}});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string& html = r.files["sheets.html"];
@@ -222,8 +231,8 @@ TEST(KitCommand, CheckMarksPlantedAnswersExactly) {
     };
     const Case cases[] = {
         {"1000;15;1;2", "821", "0,493", "right", "right", "right", "2", ""},
-        {"1000;15;1;2", "821,5", "0,4935", "right", "right", "right", "2", ""},   // both upper bounds
-        {"1000;15;1;2", "820.5", "0.4925", "right", "right", "right", "2", ""},   // both lower bounds
+        {"1000;15;1;2", "821,5", "0,4935", "right", "right", "right", "2", ""}, // both upper bounds
+        {"1000;15;1;2", "820.5", "0.4925", "right", "right", "right", "2", ""}, // both lower bounds
         {"1000;15;1;2", "821 кг", "4,93E-01 м", "right", "right", "right", "2", ""},
         {"1000;15;1;2", "821,6", "0,493", "wrong", "right", "partly", "1", "Pymax '821,6' is not 821 within 0.5"},
         {"1000;15;1;2", "821", "0,49351", "right", "wrong", "partly", "1", "ymax '0,49351' is not 0.493 within 0.0005"},
@@ -267,9 +276,11 @@ TEST(KitCommand, CheckMarksPlantedAnswersExactly) {
     const std::string alone = run({"--check", "in.csv"}, {{"in.csv", "student,Pymax,ymax\nIvanov,821,0.493\n"}}).err;
     EXPECT_EQ(alone.rfind("tarvel-table: in.csv: the header has no column gs, skr, prpos, po", 0), 0u) << alone;
     EXPECT_NE(alone.find("; answers without the inputs are checked with --variants, against the set handed out\n"),
-              std::string::npos) << alone;
-    EXPECT_EQ(run({"--check", "in.csv"}, {{"in.csv", "gs,skr,prpos,po,Pymax,ymax,pymax\n1000,15,1,2,821,0.493,1\n"}}).err,
-              "tarvel-table: in.csv: the header has two columns for Pymax: 'Pymax' and 'pymax'\n");
+              std::string::npos)
+        << alone;
+    EXPECT_EQ(
+        run({"--check", "in.csv"}, {{"in.csv", "gs,skr,prpos,po,Pymax,ymax,pymax\n1000,15,1,2,821,0.493,1\n"}}).err,
+        "tarvel-table: in.csv: the header has two columns for Pymax: 'Pymax' and 'pymax'\n");
 }
 
 TEST(KitCommand, CheckKeepsEveryInputCellAsItCame) {
@@ -289,7 +300,8 @@ TEST(KitCommand, CheckKeepsEveryInputCellAsItCame) {
     }
     EXPECT_EQ(got[1][12], "right");
     EXPECT_EQ(got[2][12], "missing");
-    const std::string cp1251 = "student;gs;skr;prpos;po;Pymax;ymax\r\n\xC8\xE2\xE0\xED\xEE\xE2;1000;15;1;2;821;0,493\r\n";
+    const std::string cp1251 =
+        "student;gs;skr;prpos;po;Pymax;ymax\r\n\xC8\xE2\xE0\xED\xEE\xE2;1000;15;1;2;821;0,493\r\n";
     const auto utf8 = kit_test::csv(run({"--check", "in.csv"}, {{"in.csv", cp1251}}).out, ';');
     ASSERT_EQ(utf8.size(), 2u);
     EXPECT_EQ(utf8[1][0], "Иванов");
@@ -319,7 +331,8 @@ TEST(CrossBuild, KitEqualsThisBuilds) {
         {"--check", "a.csv", "--variants", "g.csv", "--lang", "ru"},
     };
     const std::map<std::string, std::string> files = {
-        {"g.csv", run(runs[1]).out}, {"n.csv", names},
+        {"g.csv", run(runs[1]).out},
+        {"n.csv", names},
         {"l.csv", "username,First name,Last name\nivanov,Иван,Иванов\np.petrov@example.org,Пётр,Петров\n"},
         {"c.txt", "Иванов Иван\nПетров Пётр\n"},
         {"a.csv", "variant;Pymax;ymax\r\n1;8,21E+02 кг;0,493\r\n2;1 000;\r\n9;1;1\r\n"}};

@@ -95,8 +95,8 @@ TEST(KitMoodleXml, ParsedItsClozeAnswersAreTheClassTablesFigures) {
         const std::string variant = "Вариант " + std::to_string(i + 1);
         EXPECT_EQ(xml.string(q + "/name/text"), variant);
         const std::string text = xml.string(q + "/questiontext/text");
-        EXPECT_EQ(text.rfind("<p>" + variant + ". Вес самолёта GS = " + table[i].at("gs") + " кг, площадь крыла SKR = " +
-                                 table[i].at("skr") + " м²",
+        EXPECT_EQ(text.rfind("<p>" + variant + ". Вес самолёта GS = " + table[i].at("gs") +
+                                 " кг, площадь крыла SKR = " + table[i].at("skr") + " м²",
                              0),
                   0u)
             << text;
@@ -136,7 +136,8 @@ TEST(KitMoodleXml, NoStudentsNameAndEachLayerEscaped) {
     ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(a[0].value + " " + a[1].value + " " + b[0].value + " " + b[1].value, "821 0.493 652 0.340");
     EXPECT_EQ(xml.string(kCloze + "[2]/name/text"), "Вариант 3") << "numbered by its record";
-    const kit_test::Run none = run({"--moodle-xml", "-o", "q.xml", "in.csv"}, {{"in.csv", "gs,skr,prpos,po\n3000,18,1,4\n"}});
+    const kit_test::Run none =
+        run({"--moodle-xml", "-o", "q.xml", "in.csv"}, {{"in.csv", "gs,skr,prpos,po\n3000,18,1,4\n"}});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.files.count("q.xml"), 0u);
 }
@@ -148,7 +149,8 @@ TEST(KitMoodleXml, NoStudentsNameAndEachLayerEscaped) {
 // and a student who hands in nothing is reported missing.
 TEST(KitMoodleXml, ItsAnswersAreWhatTheMarkingTakesAsRight) {
     const std::string names = "Иванов Иван\nПетрова Анна\nСидоров Пётр\nОрлова Мария\n";
-    const kit_test::Run set = run({"--generate", "--names", "n.txt", "--seed", "2025", "--lang", "ru"}, {{"n.txt", names}});
+    const kit_test::Run set =
+        run({"--generate", "--names", "n.txt", "--seed", "2025", "--lang", "ru"}, {{"n.txt", names}});
     ASSERT_EQ(set.status, 0) << set.err;
     const kit_test::Run quiz = run({"--moodle-xml", "--lang", "ru", "v.csv"}, {{"v.csv", set.out}});
     ASSERT_EQ(quiz.status, 0) << quiz.err;
@@ -158,7 +160,8 @@ TEST(KitMoodleXml, ItsAnswersAreWhatTheMarkingTakesAsRight) {
     const char* students[] = {"Иванов Иван", "Петрова Анна", "Сидоров Пётр"};
     std::string answers = "студент;Pymax;ymax\r\n";
     for (int i = 0; i < 3; ++i) {
-        const std::vector<Cloze> got = numericals(xml.string(kCloze + "[" + std::to_string(i + 1) + "]/questiontext/text"));
+        const std::vector<Cloze> got =
+            numericals(xml.string(kCloze + "[" + std::to_string(i + 1) + "]/questiontext/text"));
         ASSERT_EQ(got.size(), 2u);
         std::string ymax = got[1].value;
         if (i == 2) ymax.back() = static_cast<char>(ymax.back() == '9' ? '8' : ymax.back() + 1); // 0.001 m off
@@ -191,7 +194,8 @@ TEST(KitSetName, EveryFileOfTheSetNamesItsSeedAndCount) {
     const std::string category = "$course$/top/Варианты tarvel, зерно 4242, 2 варианта";
     const kit_test::Run gift = run({"--gift", "--lang", "ru", "v.csv"}, files);
     ASSERT_EQ(gift.status, 0) << gift.err;
-    EXPECT_EQ(gift.out.rfind("// составлено tarvel-table: зерно 4242, 2 варианта\n$CATEGORY: " + category + "\n\n", 0), 0u)
+    EXPECT_EQ(gift.out.rfind("// составлено tarvel-table: зерно 4242, 2 варианта\n$CATEGORY: " + category + "\n\n", 0),
+              0u)
         << gift.out;
     const kit_test::Run moodle = run({"--moodle-xml", "--lang", "ru", "v.csv"}, files);
     const Parsed xml(moodle.out);
@@ -232,10 +236,13 @@ TEST(KitSetName, ASetWithoutOneSeedSaysSoAndIsToldApartByItsVariants) {
         {"gs,skr,prpos,po\n1000,15,1,2\n", "no seed, 1 variant, set [0-9a-f]{8}"},
         {"seed,gs,skr,prpos,po\n7,1000,15,1,2\n8,600,12,1,0.5\n", "mixed seeds, 2 variants, set [0-9a-f]{8}"},
         {"seed,gs,skr,prpos,po\n7,1000,15,1,2\n,600,12,1,0.5\n", "mixed seeds, 2 variants, set [0-9a-f]{8}"},
-        {"seed,gs,skr,prpos,po\n1.84467E+19,1000,15,1,2\n", "no seed, 1 variant, set [0-9a-f]{8}"}, // a spreadsheet's rounding names none
-        {"SEED,gs,skr,prpos,po\n007,1000,15,1,2\n007,3000,18,1,4\n", "seed 7, 2 variants"}, // the one without a balance counts
+        {"seed,gs,skr,prpos,po\n1.84467E+19,1000,15,1,2\n",
+         "no seed, 1 variant, set [0-9a-f]{8}"}, // a spreadsheet's rounding names none
+        {"SEED,gs,skr,prpos,po\n007,1000,15,1,2\n007,3000,18,1,4\n",
+         "seed 7, 2 variants"}, // the one without a balance counts
     };
-    for (const Case& c : cases) EXPECT_TRUE(std::regex_match(set_name(c.table), std::regex(c.name))) << set_name(c.table);
+    for (const Case& c : cases)
+        EXPECT_TRUE(std::regex_match(set_name(c.table), std::regex(c.name))) << set_name(c.table);
     // Two unseeded sets of one count: another input or another number is
     // another set (and another quiz category); the same set, the same name.
     const std::string one = "variant,gs,skr,prpos,po\n1,1000,15,1,2\n2,600,12,1,0.5\n";

@@ -30,55 +30,55 @@ TEST(KitJudge, HalfAUnitOfTheLastDigitShownBoundsIncluded) {
     };
     const Case cases[] = {
         {"821", "821", P, Judgement::Within},
-        {" 821 ", "821", P, Judgement::Within},        // blanks around, as a spreadsheet keeps them
+        {" 821 ", "821", P, Judgement::Within}, // blanks around, as a spreadsheet keeps them
         {"+821", "821", P, Judgement::Within},
-        {"821.5", "821", P, Judgement::Within},        // the upper bound
-        {"820.5", "821", P, Judgement::Within},        // the lower bound
+        {"821.5", "821", P, Judgement::Within},                     // the upper bound
+        {"820.5", "821", P, Judgement::Within},                     // the lower bound
         {"821.50000000000000000001", "821", P, Judgement::Outside}, // past it by any amount
         {"820.49999999999999999999", "821", P, Judgement::Outside},
         {"821.6", "821", P, Judgement::Outside},
         {"820,4", "821", P, Judgement::Outside},
         {"0.493", "0.493", Y, Judgement::Within},
-        {"0,493", "0.493", Y, Judgement::Within},      // a decimal comma
-        {"0.4935", "0.493", Y, Judgement::Within},     // in doubles 0.4935 - 0.493 > 0.0005
+        {"0,493", "0.493", Y, Judgement::Within},  // a decimal comma
+        {"0.4935", "0.493", Y, Judgement::Within}, // in doubles 0.4935 - 0.493 > 0.0005
         {"0,4925", "0.493", Y, Judgement::Within},
         {".4935", "0.493", Y, Judgement::Within},
         {"0.49351", "0.493", Y, Judgement::Outside},
         {"0.49249", "0.493", Y, Judgement::Outside},
         {"0.5", "0.493", Y, Judgement::Outside},
-        {"-0.0725", "-0.072", Y, Judgement::Within},   // a negative value's bounds
+        {"-0.0725", "-0.072", Y, Judgement::Within}, // a negative value's bounds
         {"-0.07251", "-0.072", Y, Judgement::Outside},
         {"-0.0715", "-0.072", Y, Judgement::Within},
-        {"-0.0004", "0.000", Y, Judgement::Within},    // across zero
+        {"-0.0004", "0.000", Y, Judgement::Within}, // across zero
         {"-0.00051", "0.000", Y, Judgement::Outside},
         {"100000000000000000000821", "821", P, Judgement::Outside},
         // As students and spreadsheets write them.
-        {"'821", "821", P, Judgement::Within},         // a spreadsheet's text mark
+        {"'821", "821", P, Judgement::Within}, // a spreadsheet's text mark
         {"'+821,0", "821", P, Judgement::Within},
-        {"821 кг", "821", P, Judgement::Within},       // the unit after it
+        {"821 кг", "821", P, Judgement::Within}, // the unit after it
         {"821кг", "821", P, Judgement::Within},
         {"821 KG", "821", P, Judgement::Within},
         {"821\u00a0кг", "821", P, Judgement::Within},
         {"0,493 м", "0.493", Y, Judgement::Within},
         {"0.493m", "0.493", Y, Judgement::Within},
-        {"8,21E+02", "821", P, Judgement::Within},     // a spreadsheet's exponent form
-        {"8.215e2", "821", P, Judgement::Within},      // 821.5, the bound
-        {"8,2151E+02", "821", P, Judgement::Outside},  // 821.51
-        {"82050E-2 кг", "821", P, Judgement::Within},  // 820.5
+        {"8,21E+02", "821", P, Judgement::Within},    // a spreadsheet's exponent form
+        {"8.215e2", "821", P, Judgement::Within},     // 821.5, the bound
+        {"8,2151E+02", "821", P, Judgement::Outside}, // 821.51
+        {"82050E-2 кг", "821", P, Judgement::Within}, // 820.5
         {"4,935E-01", "0.493", Y, Judgement::Within},
         {"4,9351E-1", "0.493", Y, Judgement::Outside},
         {"1e9999999999", "821", P, Judgement::Outside},
         {"1e-9999999999", "0.000", Y, Judgement::Within},
-        {"1 000", "821", P, Judgement::Outside},       // a thousand, grouped
+        {"1 000", "821", P, Judgement::Outside}, // a thousand, grouped
         {"1 000,4", "1000", P, Judgement::Within},
-        {"1\u00a0000", "1000", P, Judgement::Within},  // U+00A0, as Excel groups
-        {"1\u202f000", "1000", P, Judgement::Within},  // U+202F
+        {"1\u00a0000", "1000", P, Judgement::Within}, // U+00A0, as Excel groups
+        {"1\u202f000", "1000", P, Judgement::Within}, // U+202F
         {"12 000 000", "12000000", P, Judgement::Within},
         // Anything else is unreadable, never wrong.
-        {"12 34", "821", P, Judgement::Unreadable},    // not grouped in threes
+        {"12 34", "821", P, Judgement::Unreadable}, // not grouped in threes
         {"1  000", "1000", P, Judgement::Unreadable},
         {"1 0000", "1000", P, Judgement::Unreadable},
-        {"821 м", "821", P, Judgement::Unreadable},    // the other answer's unit
+        {"821 м", "821", P, Judgement::Unreadable}, // the other answer's unit
         {"0,493 кг", "0.493", Y, Judgement::Unreadable},
         {"493 mm", "0.493", Y, Judgement::Unreadable},
         {"821 кг.", "821", P, Judgement::Unreadable},
@@ -92,7 +92,8 @@ TEST(KitJudge, HalfAUnitOfTheLastDigitShownBoundsIncluded) {
         {"", "821", P, Judgement::Unreadable},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(kit::judge(c.answer, c.shown, c.q, words::Lang::En).judgement, c.want) << c.answer << " vs " << c.shown;
+        EXPECT_EQ(kit::judge(c.answer, c.shown, c.q, words::Lang::En).judgement, c.want)
+            << c.answer << " vs " << c.shown;
 }
 
 TEST(KitJudge, AnUnreadableAnswerSaysWhy) {
@@ -117,7 +118,7 @@ TEST(KitMoodleXml, ClozeSyntaxEscapedInsideASubquestion) {
     struct Case {
         const char *text, *escaped;
     };
-    const Case cases[] = {{"821", "821"}, {"-0.072", "-0.072"}, {"a}b", "a\\}b"},   {"#", "\\#"},
+    const Case cases[] = {{"821", "821"}, {"-0.072", "-0.072"}, {"a}b", "a\\}b"},       {"#", "\\#"},
                           {"~x", "\\~x"}, {"1/2", "1\\/2"},     {"\"q\"", "\\\"q\\\""}, {"\\", "\\\\"}};
     for (const Case& c : cases) EXPECT_EQ(kit::escape_cloze(c.text), c.escaped) << c.text;
 }
@@ -172,7 +173,8 @@ TEST(KitGenerate, SameSeedSameBytesAnotherSeedAnotherSet) {
     EXPECT_EQ(a, kit::generate(40, 2024, words::Lang::Ru, true));
     EXPECT_NE(a, kit::generate(40, 2025, words::Lang::Ru, true));
     // Russian: as a Russian spreadsheet opens it, ';' and decimal commas.
-    EXPECT_EQ(a.rfind("\xEF\xBB\xBFvariant;seed;student;gs;skr;prpos;po\r\n1;2024;Вариант 1;", 0), 0u) << a.substr(0, 60);
+    EXPECT_EQ(a.rfind("\xEF\xBB\xBFvariant;seed;student;gs;skr;prpos;po\r\n1;2024;Вариант 1;", 0), 0u)
+        << a.substr(0, 60);
     EXPECT_EQ(a.find('.'), std::string::npos);
     const std::string en = kit::generate(40, 2024, words::Lang::En, false);
     EXPECT_EQ(en.rfind("variant,seed,student,gs,skr,prpos,po\r\n1,2024,Variant 1,", 0), 0u);
@@ -210,10 +212,9 @@ TEST(KitGenerate, OneMoreVariantKeepsTheRowsBefore) {
     const auto unnamed = records(kit::generate(29, 5, words::Lang::En, false));
     ASSERT_EQ(after.size(), 30u);
     for (std::size_t r = 1; r < after.size(); ++r) {
-        if (r < before.size()) {
-            EXPECT_EQ(after[r], before[r]) << r;
-        }
-        for (std::size_t j = 3; j < 7; ++j) EXPECT_EQ(after[r][j], unnamed[r][j]) << "a name draws as its number: " << r;
+        if (r < before.size()) { EXPECT_EQ(after[r], before[r]) << r; }
+        for (std::size_t j = 3; j < 7; ++j)
+            EXPECT_EQ(after[r][j], unnamed[r][j]) << "a name draws as its number: " << r;
     }
     EXPECT_EQ(after[29][2], "Late");
 }

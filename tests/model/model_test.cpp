@@ -22,9 +22,12 @@ struct SpeedCase {
 
 TEST(DesignSpeed, FourthRootOfWingLoadingWithFloor) {
     const SpeedCase cases[] = {
-        {1000, 15, 2.5790788095158335}, {600, 12, 2.400103272142693},
-        {3000, 18, 3.2430199128720765}, {20000, 40, 4.268054230818396},
-        {300, 20, 2.13},                {30, 15, 2.13}, // below the floor
+        {1000, 15, 2.5790788095158335},
+        {600, 12, 2.400103272142693},
+        {3000, 18, 3.2430199128720765},
+        {20000, 40, 4.268054230818396},
+        {300, 20, 2.13},
+        {30, 15, 2.13}, // below the floor
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gs << " kg on " << c.skr << " m2");
@@ -45,7 +48,9 @@ TEST(LandingCase, FlagOneIsOperationalEveryOtherMaximum) {
 }
 
 TEST(TyreData, ScalesWithPressure) {
-    struct Case { double po, pmd, amd; };
+    struct Case {
+        double po, pmd, amd;
+    };
     // PMD and AMD scale PMDZ = 8420 and AMDZ (nearest 303.12) by po/2.
     const Case cases[] = {{0.5, 2105, 75.78}, {4, 16840, 606.24}, {5, 21050, 757.8}};
     for (const auto& c : cases) {
@@ -81,8 +86,7 @@ struct CourseCase {
 TEST(Balance, RestartsPerCourse) {
     // Restarts: 48 - floor(log2 YMAX) when the search converges.
     const CourseCase cases[] = {
-        {1000, 15, 1, 2, 50}, {1000, 15, 0, 2, 50}, {600, 12, 1, 0.5, 50},
-        {100, 15, 1, 2, 52},  {3000, 18, 1, 4, 0},
+        {1000, 15, 1, 2, 50}, {1000, 15, 0, 2, 50}, {600, 12, 1, 0.5, 50}, {100, 15, 1, 2, 52}, {3000, 18, 1, 4, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gs << "/" << c.skr << "/" << c.flag << "/" << c.po);
@@ -102,7 +106,11 @@ TEST(Balance, NoOvershootEndsAtSeventyAfterThirtyPoints) {
 }
 
 TEST(Balance, EndlessCourseIsDetected) {
-    struct Case { double gs, skr; int flag; double po; };
+    struct Case {
+        double gs, skr;
+        int flag;
+        double po;
+    };
     const Case cases[] = {{30, 15, 1, 2}, {-1000, -15, 1, 2}, {1000, 15, 1, -0.005}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gs << "/" << c.skr << "/" << c.po);

@@ -48,7 +48,8 @@ int main() {
         const auto bits = std::bit_cast<std::uint64_t>(st.VYE);
         char shortest[32];
         const auto end = std::to_chars(shortest, shortest + sizeof shortest, st.VYE).ptr;
-        std::printf("%016llx %.*s\n", static_cast<unsigned long long>(bits), static_cast<int>(end - shortest), shortest);
+        std::printf("%016llx %.*s\n", static_cast<unsigned long long>(bits), static_cast<int>(end - shortest),
+                    shortest);
     }
     return 0;
 }

@@ -23,7 +23,8 @@ const std::wstring kNotice = L"Нажмите Enter, чтобы закрыть �
 
 // The screen as UTF-8, for a failure message.
 std::string narrow(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
     return out;
@@ -137,7 +138,7 @@ TEST_F(ConsoleWindow, OwnWindowKeepsTheStopBlockUntilEnter) {
     const std::wstring text = screen();
     const std::size_t stop = text.find(L"Runtime error 106 at $");
     ASSERT_NE(stop, std::wstring::npos);
-    EXPECT_LT(stop, text.find(kNotice)); // the block first, then the notice
+    EXPECT_LT(stop, text.find(kNotice));   // the block first, then the notice
     EXPECT_TRUE(still_running_after(500)); // the window stays
     type(L"\r");
     EXPECT_EQ(status_after_exit(), 106u); // the status as before

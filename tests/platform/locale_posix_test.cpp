@@ -24,8 +24,8 @@ TEST(Utf8Locale, DecidingVariableAndCodeSet) {
         {{"LANG=ru_RU.Utf-8"}, true},
         {{"LANG=en_US.UTF8"}, true},
         {{"LANG=de_DE.UTF-8@euro"}, true},
-        {{"LANG=de_DE@euro"}, false},            // no code set
-        {{"LANG=UTF-8"}, false},                 // a code set only after a point
+        {{"LANG=de_DE@euro"}, false}, // no code set
+        {{"LANG=UTF-8"}, false},      // a code set only after a point
         {{"LANG=ru_RU.KOI8-R"}, false},
         {{"LANG=en_US.UTF-16"}, false},
         {{"LANG=en_US.UTF-8x"}, false},
@@ -34,17 +34,17 @@ TEST(Utf8Locale, DecidingVariableAndCodeSet) {
         {{"LANG="}, false},
         {{}, false},
         {{"PATH=/bin", "HOME=/root"}, false},
-        {{"LC_ALL=C", "LANG=C.UTF-8"}, false},  // LC_ALL first
-        {{"LANG=C.UTF-8", "LC_ALL=C"}, false},  // whatever the order
+        {{"LC_ALL=C", "LANG=C.UTF-8"}, false}, // LC_ALL first
+        {{"LANG=C.UTF-8", "LC_ALL=C"}, false}, // whatever the order
         {{"LC_ALL=C.UTF-8", "LANG=C"}, true},
-        {{"LC_ALL=", "LANG=C.UTF-8"}, true},    // an empty one counts as unset
+        {{"LC_ALL=", "LANG=C.UTF-8"}, true}, // an empty one counts as unset
         {{"LC_CTYPE=C", "LANG=C.UTF-8"}, false},
         {{"LC_CTYPE=C.UTF-8", "LANG=C"}, true},
         {{"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8"}, true},
         {{"LC_ALL=C.UTF-8", "LC_CTYPE=C"}, true},
         {{"LC_MESSAGES=C.UTF-8", "LANG=C"}, false}, // not the character set
         {{"LANGUAGE=ru_RU.UTF-8", "LANG=C"}, false},
-        {{"LANG=C.UTF-8", "LANG=C"}, true},        // the first entry of a name, as getenv
+        {{"LANG=C.UTF-8", "LANG=C"}, true}, // the first entry of a name, as getenv
         {{"XLANG=C.UTF-8"}, false},
     };
     for (const auto& c : cases) {
@@ -71,17 +71,17 @@ TEST(MessagesLanguage, DecidingVariableAndLanguage) {
         {{"LANG=ru"}, true},
         {{"LANG=ru.UTF-8"}, true},
         {{"LANG=ru@petr1708"}, true},
-        {{"LANG=rus"}, false},               // not the language code ru
+        {{"LANG=rus"}, false}, // not the language code ru
         {{"LANG=run_XX"}, false},
         {{"LANG=en_US.UTF-8"}, false},
         {{"LANG=C.UTF-8"}, false},
         {{}, false},
-        {{"LC_ALL=C", "LANG=ru_RU.UTF-8"}, false},           // LC_ALL first
-        {{"LC_ALL=", "LANG=ru_RU.UTF-8"}, true},             // an empty one counts as unset
+        {{"LC_ALL=C", "LANG=ru_RU.UTF-8"}, false}, // LC_ALL first
+        {{"LC_ALL=", "LANG=ru_RU.UTF-8"}, true},   // an empty one counts as unset
         {{"LC_MESSAGES=ru_RU.UTF-8", "LANG=en_US.UTF-8"}, true},
         {{"LC_MESSAGES=en_US.UTF-8", "LANG=ru_RU.UTF-8"}, false},
         {{"LC_ALL=ru_RU.UTF-8", "LC_MESSAGES=C"}, true},
-        {{"LC_CTYPE=ru_RU.UTF-8", "LANG=C"}, false},         // the character set, not the language
+        {{"LC_CTYPE=ru_RU.UTF-8", "LANG=C"}, false}, // the character set, not the language
         {{"LANGUAGE=ru", "LANG=C"}, false},
     };
     for (const auto& c : cases) {

@@ -86,10 +86,10 @@ TEST_F(Output, ASymbolicLinkIsWrittenThroughAndStaysALink) {
         std::string link, to, file; // the link made, what it holds, the file it names
     } cases[] = {
         {"rel.csv", "real.csv", "real.csv"},
-        {"sub/up.csv", "../real.csv", "real.csv"},         // relative to the link's own directory
+        {"sub/up.csv", "../real.csv", "real.csv"}, // relative to the link's own directory
         {"abs.csv", path("real.csv"), "real.csv"},
-        {"chain.csv", "rel.csv", "real.csv"},              // a link to a link
-        {"dangling.csv", "sub/made.csv", "sub/made.csv"},  // makes the file it names
+        {"chain.csv", "rel.csv", "real.csv"},             // a link to a link
+        {"dangling.csv", "sub/made.csv", "sub/made.csv"}, // makes the file it names
     };
     for (const auto& c : cases) fs::create_symlink(c.to, path(c.link));
     for (const auto& c : cases) {

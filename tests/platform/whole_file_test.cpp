@@ -49,7 +49,7 @@ TEST_F(WholeFile, WritesANewFileAndReplacesAnOldOneWhole) {
     EXPECT_EQ(platform::write_whole_file(target, std::string(70000, 'b'), failed), 0);
     EXPECT_EQ(contents(target), std::string(70000, 'b'));
     EXPECT_EQ(names(), std::set<std::string>{"x.svg"}); // no temporary file left
-    EXPECT_EQ(failed, "untouched");                       // set only on a failure
+    EXPECT_EQ(failed, "untouched");                     // set only on a failure
 }
 
 TEST_F(WholeFile, LeftoversOfEarlierWritersNeitherBlockNorAreTouched) {

@@ -38,13 +38,17 @@ const std::map<std::string, std::vector<std::string>> kMayInclude = {
     {"table", {"table", "variant", "words", "rounded", "model", "textio", "platform", "extended"}},
     {"kit", {"kit", "table", "variant", "words", "rounded", "model", "textio", "platform", "extended"}},
     {"app/cli", {"app/cli", "words", "textio", "platform", "extended"}},
-    {"app/tarvel-diagram", {"app/tarvel-diagram", "app/cli", "diagram", "variant", "words", "rounded", "model", "textio", "platform", "extended"}},
-    {"app/tarvel-table", {"app/tarvel-table", "app/cli", "kit", "table", "variant", "words", "rounded", "model", "textio", "platform", "extended"}},
+    {"app/tarvel-diagram",
+     {"app/tarvel-diagram", "app/cli", "diagram", "variant", "words", "rounded", "model", "textio", "platform",
+      "extended"}},
+    {"app/tarvel-table",
+     {"app/tarvel-table", "app/cli", "kit", "table", "variant", "words", "rounded", "model", "textio", "platform",
+      "extended"}},
 };
 
 // Headers of the operating system, which only platform/ may include.
-const std::vector<std::string> kSystemHeaders = {"windows.h", "unistd.h", "fcntl.h", "sys/", "io.h", "signal.h",
-                                                 "csignal"};
+const std::vector<std::string> kSystemHeaders = {"windows.h", "unistd.h", "fcntl.h", "sys/",
+                                                 "io.h",      "signal.h", "csignal"};
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -104,18 +108,18 @@ TEST(Layering, WrongIncludesAreFound) {
         {"textio/a.cpp", "#include \"model/model.h\"\n", 1},         // a layer up
         {"platform/a.h", "#include \"textio/stop.h\"\n", 1},         // a layer up
         {"extended/a.h", "  #include \"platform/platform.h\"\n", 1}, // extended is pure arithmetic
-        {"report/a.cpp", "#include \"diagram/diagram.h\"\n", 1},    // beside, not below
-        {"table/a.cpp", "#include \"diagram/diagram.h\"\n", 1},     // beside, not below
-        {"variant/a.cpp", "#include \"table/table.h\"\n", 1},     // a variant knows no front end
-        {"words/a.cpp", "#include \"model/model.h\"\n", 1},       // the words need nothing
-        {"app/cli/a.cpp", "#include \"variant/variant.h\"\n", 1}, // the shared layer runs nothing
+        {"report/a.cpp", "#include \"diagram/diagram.h\"\n", 1},     // beside, not below
+        {"table/a.cpp", "#include \"diagram/diagram.h\"\n", 1},      // beside, not below
+        {"variant/a.cpp", "#include \"table/table.h\"\n", 1},        // a variant knows no front end
+        {"words/a.cpp", "#include \"model/model.h\"\n", 1},          // the words need nothing
+        {"app/cli/a.cpp", "#include \"variant/variant.h\"\n", 1},    // the shared layer runs nothing
         {"app/tarvel-table/a.cpp", "#include \"table/table.h\"\n", 0},
         {"app/tarvel-table/a.cpp", "#include \"table/detail/reader.h\"\n", 1}, // around table's header
         {"kit/a.cpp", "#include \"table/table.h\"\n#include \"kit/detail/rows.h\"\n", 0},
-        {"kit/a.cpp", "#include \"table/detail/reader.h\"\n", 1},  // the reader only through table.h
-        {"table/a.cpp", "#include \"kit/kit.h\"\n", 1},            // the table knows no kit
-        {"model/a.cpp", "#include \"textio/detail/copy.h\"\n", 1},  // around textio's headers
-        {"textio/a.cpp", "#include \"textio/detail/copy.h\"\n", 0}, // its own detail
+        {"kit/a.cpp", "#include \"table/detail/reader.h\"\n", 1},               // the reader only through table.h
+        {"table/a.cpp", "#include \"kit/kit.h\"\n", 1},                         // the table knows no kit
+        {"model/a.cpp", "#include \"textio/detail/copy.h\"\n", 1},              // around textio's headers
+        {"textio/a.cpp", "#include \"textio/detail/copy.h\"\n", 0},             // its own detail
         {"app/tarvel/a.cpp", "#include \"app/tarvel-diagram/command.h\"\n", 1}, // another command
         {"app/tarvel-diagram/a.cpp", "#include \"diagram/diagram.h\"\n#include \"report/report.h\"\n", 1},
         {"textio/a.cpp", "#include <unistd.h>\n#include <sys/stat.h>\n", 2}, // the OS outside platform/

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 constexpr int kMaxFileLines = 500;
 constexpr int kMaxFunctionLines = 40; // from the line of its '{' to that of its '}'
 
-const char* const kCodeFolders[] = {"app", "diagram", "extended", "kit", "model", "platform", "report",
-                                    "rounded", "table", "textio", "variant", "words"};
+const char* const kCodeFolders[] = {"app",    "diagram", "extended", "kit",    "model",   "platform",
+                                    "report", "rounded", "table",    "textio", "variant", "words"};
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -43,7 +43,8 @@ std::string code_only(const std::string& text) {
             for (; i < stop; ++i) out += text[i] == '\n' ? '\n' : ' ';
         } else if (c == 'R' && i + 1 < text.size() && text[i + 1] == '"') {
             const std::size_t open = text.find('(', i);
-            const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
+            std::string close(1, ')'); // ")delimiter\"", built in place (gcc 12 warns of "x" + temporary)
+            close.append(text, i + 2, open - i - 2).push_back('"');
             const std::size_t end = text.find(close, open);
             const std::size_t stop = end == std::string::npos ? text.size() : end + close.size();
             for (; i < stop; ++i) out += text[i] == '\n' ? '\n' : ' ';
@@ -133,13 +134,13 @@ TEST(SourceSizes, TheCheckFindsWhatItMeans) {
         std::size_t found;
     } cases[] = {
         {"int f(int a) {" + body + "}", 1},
-        {"int f(int a) {" + std::string(38, '\n') + "}", 0},                   // 40 lines: within
-        {"struct S { void g() const override {" + body + "} };", 1},          // a member, qualified
-        {"namespace n {" + body + "}", 0},                                    // a namespace is no function
-        {"const int t[] = {" + body + "};", 0},                              // nor a table
-        {"void f() {\n if (x) {" + body + "}\n}", 1},                          // the function, not its if
-        {"void f() { auto g = [](int) {" + body + "}; }", 1},                  // a lambda counts within
-        {"// void f() {" + body + "}\nint x;", 0},                            // a comment is no code
+        {"int f(int a) {" + std::string(38, '\n') + "}", 0},         // 40 lines: within
+        {"struct S { void g() const override {" + body + "} };", 1}, // a member, qualified
+        {"namespace n {" + body + "}", 0},                           // a namespace is no function
+        {"const int t[] = {" + body + "};", 0},                      // nor a table
+        {"void f() {\n if (x) {" + body + "}\n}", 1},                // the function, not its if
+        {"void f() { auto g = [](int) {" + body + "}; }", 1},        // a lambda counts within
+        {"// void f() {" + body + "}\nint x;", 0},                   // a comment is no code
         {"const char* s = \"void f() {\";" + body + "int y;", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(long_functions(code_only(c.code)).size(), c.found) << c.code.substr(0, 40);
@@ -152,7 +153,8 @@ TEST(SourceSizes, NoFileOver500LinesNoFunctionOver40) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const fs::path& p = entry.path();
             if (std::find(p.begin(), p.end(), fs::path("tests")) != p.end()) continue; // extended/tests
-            if (!entry.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h" && p.extension() != ".inc"))
+            if (!entry.is_regular_file() ||
+                (p.extension() != ".cpp" && p.extension() != ".h" && p.extension() != ".inc"))
                 continue;
             const std::string text = read_file(p);
             const std::string name = fs::relative(p, root).generic_string();
@@ -160,7 +162,8 @@ TEST(SourceSizes, NoFileOver500LinesNoFunctionOver40) {
             if (lines > kMaxFileLines) faults.push_back(name + ": " + std::to_string(lines) + " lines");
             if (p.extension() == ".inc") continue; // a table of data
             for (const Finding& f : long_functions(code_only(text)))
-                faults.push_back(name + ":" + std::to_string(f.line) + ": a function of " + std::to_string(f.length) + " lines");
+                faults.push_back(name + ":" + std::to_string(f.line) + ": a function of " + std::to_string(f.length) +
+                                 " lines");
         }
     }
     EXPECT_TRUE(faults.empty()) << [&] {

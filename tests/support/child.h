@@ -71,7 +71,7 @@ struct Input {
     std::string bytes; // text, typed_ahead: the bytes; file: the path
     int fd = -1;       // descriptor: the test's own, left open for it to close
 
-    static Input null() { return {}; }                  // /dev/null
+    static Input null() { return {}; }                   // /dev/null
     static Input closed() { return with(Kind::closed); } // descriptor 0 closed at start
     // A pipe fed with `bytes` while the child runs, closed after the last.
     static Input text(std::string bytes) { return with(Kind::text, std::move(bytes)); }
@@ -108,7 +108,7 @@ struct Output {
     // capture: the bytes go here as they come instead of into the Result.
     std::function<void(std::string_view)> sink{};
 
-    static Output capture() { return {}; }                   // into Result::out or err
+    static Output capture() { return {}; } // into Result::out or err
     static Output to(std::function<void(std::string_view)> sink) {
         Output o;
         o.sink = std::move(sink);
@@ -156,34 +156,34 @@ struct Limit {
 // A pseudo-terminal: its size, and the child's terminal modes.
 struct Terminal {
     unsigned short rows = 24, columns = 80;
-    bool echo = true;        // the terminal echoes what is typed
-    bool translate = true;   // output processing (LF shown as CR LF)
+    bool echo = true;      // the terminal echoes what is typed
+    bool translate = true; // output processing (LF shown as CR LF)
 };
 
 struct Launch {
-    std::vector<std::string> argv;     // argv[0] looked up in the PATH unless it holds a '/'
-    std::function<int()> code{};       // instead of argv: runs in the forked child, returns its status
-    std::vector<Env> env{};            // applied in order, in the child, to the test's environment
-    std::string dir{};                 // working directory (empty: the test's)
+    std::vector<std::string> argv; // argv[0] looked up in the PATH unless it holds a '/'
+    std::function<int()> code{};   // instead of argv: runs in the forked child, returns its status
+    std::vector<Env> env{};        // applied in order, in the child, to the test's environment
+    std::string dir{};             // working directory (empty: the test's)
     Input in = Input::null();
     Output out = Output::capture();
     Output err = Output::capture();
     std::vector<Limit> limits{};
     std::optional<Terminal> terminal{}; // a new pseudo-terminal, the child's controlling one
-    std::function<void()> in_child{};  // the last thing in the child before its program or code
-    double timeout_seconds = 30;       // from the start until it is killed
+    std::function<void()> in_child{};   // the last thing in the child before its program or code
+    double timeout_seconds = 30;        // from the start until it is killed
 };
 
 struct Result {
-    bool started = false;      // its program was executed, or its code began
-    int status = -1;           // exit status; -1 if a signal ended it or it never ran
-    int signal = 0;            // the signal that ended it, 0 if it exited
-    bool timed_out = false;    // killed, with its process group, when its time was up
-    std::string out, err;      // what it wrote where captured (a terminal's: out)
-    long max_rss_kb = 0;       // its peak resident memory
-    std::string error;         // what kept it from starting ("" if nothing)
-    std::string command;       // its words, for messages
-    double seconds = 0;        // from the start to its end
+    bool started = false;   // its program was executed, or its code began
+    int status = -1;        // exit status; -1 if a signal ended it or it never ran
+    int signal = 0;         // the signal that ended it, 0 if it exited
+    bool timed_out = false; // killed, with its process group, when its time was up
+    std::string out, err;   // what it wrote where captured (a terminal's: out)
+    long max_rss_kb = 0;    // its peak resident memory
+    std::string error;      // what kept it from starting ("" if nothing)
+    std::string command;    // its words, for messages
+    double seconds = 0;     // from the start to its end
 
     // One paragraph for a failure message: how it ended and the last
     // kilobytes of what it wrote.
@@ -237,9 +237,9 @@ inline std::vector<std::string> environment_with(const std::vector<Env>& changes
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     for (const Env& c : changes) {
-        env.erase(std::remove_if(env.begin(), env.end(),
-                                 [&](const std::string& e) { return e.rfind(c.name + "=", 0) == 0; }),
-                  env.end());
+        env.erase(
+            std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(c.name + "=", 0) == 0; }),
+            env.end());
         if (c.value) env.push_back(c.name + "=" + *c.value);
     }
     return env;
@@ -288,7 +288,8 @@ inline void close_fd(int& fd) {
 // pipe) and ends with 127, as a shell does for a program it cannot run.
 [[noreturn]] inline void fail_in_child(int report, int stage) {
     const int e[2] = {stage, errno};
-    if (report >= 0 && ::write(report, e, sizeof e) != static_cast<ssize_t>(sizeof e)) { /* nothing more to do */ }
+    if (report >= 0 && ::write(report, e, sizeof e) != static_cast<ssize_t>(sizeof e)) { /* nothing more to do */
+    }
     _exit(127);
 }
 
@@ -404,7 +405,8 @@ inline std::string Result::describe() const {
     s << command << ": ";
     if (!error.empty()) s << "did not start (" << error << "); ";
     if (timed_out) s << "killed with its process group after " << seconds << " s, its time being up";
-    else if (signal != 0) s << "ended by signal " << signal << " (" << strsignal(signal) << ") after " << seconds << " s";
+    else if (signal != 0)
+        s << "ended by signal " << signal << " (" << strsignal(signal) << ") after " << seconds << " s";
     else s << "exited with " << status << " after " << seconds << " s";
     s << "\n  standard output so far (" << out.size() << " bytes):" << detail::shown_tail(out)
       << "  standard error so far (" << err.size() << " bytes):" << detail::shown_tail(err);
@@ -428,9 +430,7 @@ inline bool Process::placed_inputs(const Launch& launch, int sources[3]) {
     const Input& in = launch.in;
     int pipe_ends[2];
     switch (in.kind) {
-    case Input::Kind::null:
-        sources[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        break;
+    case Input::Kind::null: sources[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC); break;
     case Input::Kind::closed: sources[0] = -1; return true;
     case Input::Kind::inherit: sources[0] = -2; return true;
     case Input::Kind::descriptor: sources[0] = in.fd; return in.fd >= 0;
@@ -522,7 +522,8 @@ inline bool Process::start(const Launch& launch) {
     int err_reader = -1;
     if (!placed_inputs(launch, sources) || !placed_output(launch.out, launch.dir, 1, sources, out_) ||
         !placed_output(launch.err, launch.dir, 2, sources, err_reader)) {
-        if (result_.error.empty()) result_.error = std::string("cannot arrange its descriptors: ") + std::strerror(errno);
+        if (result_.error.empty())
+            result_.error = std::string("cannot arrange its descriptors: ") + std::strerror(errno);
         detail::close_fd(master);
         return false;
     }
@@ -549,7 +550,7 @@ inline bool Process::start(const Launch& launch) {
         return false;
     }
     if (!launch.terminal) setpgid(pid_, pid_); // as the child does itself, whichever comes first
-    result_.started = true; // until the exec reports otherwise
+    result_.started = true;                    // until the exec reports otherwise
     if (out_ >= 0) fcntl(out_, F_SETFL, O_NONBLOCK);
     if (err_ >= 0) fcntl(err_, F_SETFL, O_NONBLOCK);
     return true;
@@ -567,7 +568,8 @@ inline Process::Exec Process::prepared(const Launch& launch) {
 // In the forked child: its own process group (or session, on a terminal),
 // the standard descriptors from `sources`, the directory, the limits, and
 // then its program or its code.
-[[noreturn]] inline void Process::become_child(const Launch& launch, const int sources[3], const int report[2], Exec& exec) {
+[[noreturn]] inline void Process::become_child(const Launch& launch, const int sources[3], const int report[2],
+                                               Exec& exec) {
     if (launch.terminal) setsid();
     else setpgid(0, 0);
     sigset_t none;
@@ -589,7 +591,9 @@ inline Process::Exec Process::prepared(const Launch& launch) {
     }
     for (int fd : close_after_start_) close(fd);
     if (launch.terminal) {
-        const int slave = moved[launch.in.kind == Input::Kind::terminal ? 0 : launch.out.kind == Output::Kind::terminal ? 1 : 2];
+        const int slave = moved[launch.in.kind == Input::Kind::terminal     ? 0
+                                : launch.out.kind == Output::Kind::terminal ? 1
+                                                                            : 2];
         if (slave >= 0) ioctl(slave, TIOCSCTTY, 0);
     }
     for (int t = 0; t < 3; ++t) {
@@ -642,7 +646,8 @@ inline void Process::read_exec_report() {
     detail::close_fd(exec_report_);
 }
 
-inline void Process::read_into(int& fd, std::string& into, const std::function<void(std::string_view)>& sink, bool& got) {
+inline void Process::read_into(int& fd, std::string& into, const std::function<void(std::string_view)>& sink,
+                               bool& got) {
     char buf[65536];
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -721,7 +726,9 @@ inline bool Process::read_for(int ms) {
     const auto deadline = detail::Clock::now() + std::chrono::milliseconds(ms);
     bool got = false;
     for (auto now = detail::Clock::now(); now < deadline && (out_ >= 0 || err_ >= 0); now = detail::Clock::now())
-        got = pump(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1) || got;
+        got =
+            pump(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1) ||
+            got;
     return got;
 }
 
@@ -730,8 +737,7 @@ inline void Process::reap(int flags) {
     int st = 0;
     rusage used{};
     pid_t w;
-    while ((w = wait4(pid_, &st, flags, &used)) < 0 && errno == EINTR) {
-    }
+    while ((w = wait4(pid_, &st, flags, &used)) < 0 && errno == EINTR) {}
     if (w != pid_) return;
     reaped_ = true;
     result_.seconds = std::chrono::duration<double>(detail::Clock::now() - start_).count();
@@ -750,8 +756,8 @@ inline Result Process::wait_until(detail::Clock::time_point deadline) {
             reap(0);
             break;
         }
-        const int ms = static_cast<int>(std::min<long long>(
-            50, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1));
+        const int ms = static_cast<int>(
+            std::min<long long>(50, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1));
         if (open()) pump(ms);
         else {
             reap(WNOHANG);
@@ -765,8 +771,7 @@ inline Result Process::wait_until(detail::Clock::time_point deadline) {
     if (open()) {
         result_.timed_out = true;
         kill(-pid_, SIGKILL);
-        while (pump(0)) {
-        }
+        while (pump(0)) {}
     }
     for (int* fd : {&to_child_, &out_, &err_, &exec_report_}) detail::close_fd(*fd);
     return result_;

@@ -44,22 +44,22 @@ namespace child {
 inline constexpr DWORD kKilled = 0xDEAD;
 
 struct Launch {
-    std::string program;             // the executable (made absolute), or empty with command_line
-    std::vector<std::string> args;   // after the program, quoted as the C run-time splits them
-    std::string command_line;        // as given, instead of program and args ("cmd.exe /c ...")
-    std::string dir;                 // working folder (empty: the test's)
+    std::string program;              // the executable (made absolute), or empty with command_line
+    std::vector<std::string> args;    // after the program, quoted as the C run-time splits them
+    std::string command_line;         // as given, instead of program and args ("cmd.exe /c ...")
+    std::string dir;                  // working folder (empty: the test's)
     std::optional<std::string> input; // written to a pipe, closed after; none: the NUL device
-    bool new_console = false;        // a console window of its own, no standard handles given
-    double timeout_seconds = 30;     // from the start until it is terminated
+    bool new_console = false;         // a console window of its own, no standard handles given
+    double timeout_seconds = 30;      // from the start until it is terminated
 };
 
 struct Result {
     bool started = false;
-    DWORD exit_code = ~0u;   // kKilled after a timeout, ~0u if it never ran
-    bool timed_out = false;  // terminated, with what it started, when its time was up
-    std::string out, err;    // what it wrote (not with a console of its own)
-    std::string error;       // what kept it from starting ("" if nothing)
-    std::string command;     // its command line, for messages
+    DWORD exit_code = ~0u;  // kKilled after a timeout, ~0u if it never ran
+    bool timed_out = false; // terminated, with what it started, when its time was up
+    std::string out, err;   // what it wrote (not with a console of its own)
+    std::string error;      // what kept it from starting ("" if nothing)
+    std::string command;    // its command line, for messages
     double seconds = 0;
 
     // One paragraph for a failure message: how it ended and the last
@@ -70,8 +70,8 @@ struct Result {
         if (!error.empty()) s << "did not start (" << error << ")";
         else if (timed_out) s << "terminated with its job after " << seconds << " s, its time being up";
         else s << "exited with " << exit_code << " after " << seconds << " s";
-        s << "\n  standard output so far (" << out.size() << " bytes): " << tail(out)
-          << "\n  standard error so far (" << err.size() << " bytes): " << tail(err);
+        s << "\n  standard output so far (" << out.size() << " bytes): " << tail(out) << "\n  standard error so far ("
+          << err.size() << " bytes): " << tail(err);
         return s.str();
     }
 
@@ -139,7 +139,8 @@ private:
 
     static std::string read_back(HANDLE h) {
         std::string got;
-        if (h == INVALID_HANDLE_VALUE || SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return got;
+        if (h == INVALID_HANDLE_VALUE || SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+            return got;
         char buf[4096];
         DWORD n = 0;
         while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) got.append(buf, n);
@@ -163,11 +164,13 @@ private:
             if (!CreatePipe(&in_read, &in_write_, &inherit, 65536)) return false;
             SetHandleInformation(in_write_, HANDLE_FLAG_INHERIT, 0);
         } else {
-            in_read = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+            in_read = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                                  nullptr);
         }
         out_ = capture_file();
         err_ = capture_file();
-        if (in_read == INVALID_HANDLE_VALUE || out_ == INVALID_HANDLE_VALUE || err_ == INVALID_HANDLE_VALUE) return false;
+        if (in_read == INVALID_HANDLE_VALUE || out_ == INVALID_HANDLE_VALUE || err_ == INVALID_HANDLE_VALUE)
+            return false;
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = in_read;
         si.hStdOutput = out_;

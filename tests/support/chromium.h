@@ -23,8 +23,14 @@ namespace chromium_test {
 inline child::Result open(const std::string& dir, const std::vector<std::string>& options, const std::string& file,
                           double timeout_seconds = 120) {
     child::Launch s;
-    s.argv = {TARVEL_CHROMIUM, "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-              "--disable-component-update", "--disable-sync", "--user-data-dir=" + dir + "/profile"};
+    s.argv = {TARVEL_CHROMIUM,
+              "--headless",
+              "--disable-gpu",
+              "--no-first-run",
+              "--disable-background-networking",
+              "--disable-component-update",
+              "--disable-sync",
+              "--user-data-dir=" + dir + "/profile"};
     s.argv.insert(s.argv.end(), options.begin(), options.end());
     if (geteuid() == 0) s.argv.push_back("--no-sandbox"); // Chromium refuses to start its sandbox as root
     s.argv.push_back("file://" + file);

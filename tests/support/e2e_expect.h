@@ -66,8 +66,7 @@ inline std::string prompt_pressure() {
 
 // Banner and all four prompts: what is on screen when the last value is in.
 inline std::string expected_dialogue() {
-    return expected_banner() + prompt_weight() + prompt_area() + flag_info_line() + prompt_flag() +
-           prompt_pressure();
+    return expected_banner() + prompt_weight() + prompt_area() + flag_info_line() + prompt_flag() + prompt_pressure();
 }
 
 inline std::string result_line(const Figures& f, const char* dpn, const char* ar, const char* apn) {
@@ -157,20 +156,28 @@ inline std::string expected_report(const Figures& f) {
 }
 
 // 1000 kg, 15 m2, operational case, 2 kg/cm2: the converged, uncapped run.
-inline const Figures kTypical = {
-    " 1", "1000", "15.0", "2.00",
-    "821", "0.069", "0.493", "2304", "278",
-    "0.069", "2304", "278",
-    {{"0.049", "118", "69", "3519", "0.059", "8.0"},
-     {"0.099", "227", "268", "3710", "0.118", "16.0"},
-     {"0.148", "329", "584", "3900", "0.175", "23.7"},
-     {"0.197", "423", "1007", "4086", "0.233", "31.1"},
-     {"0.246", "509", "1524", "4271", "0.289", "38.1"},
-     {"0.296", "588", "2126", "4454", "0.345", "44.7"},
-     {"0.345", "658", "2801", "4634", "0.400", "50.8"},
-     {"0.394", "720", "3539", "4813", "0.455", "56.4"},
-     {"0.443", "775", "4329", "4989", "0.508", "61.3"},
-     {"0.493", "821", "5163", "5163", "0.562", "65.7"}}};
+inline const Figures kTypical = {" 1",
+                                 "1000",
+                                 "15.0",
+                                 "2.00",
+                                 "821",
+                                 "0.069",
+                                 "0.493",
+                                 "2304",
+                                 "278",
+                                 "0.069",
+                                 "2304",
+                                 "278",
+                                 {{"0.049", "118", "69", "3519", "0.059", "8.0"},
+                                  {"0.099", "227", "268", "3710", "0.118", "16.0"},
+                                  {"0.148", "329", "584", "3900", "0.175", "23.7"},
+                                  {"0.197", "423", "1007", "4086", "0.233", "31.1"},
+                                  {"0.246", "509", "1524", "4271", "0.289", "38.1"},
+                                  {"0.296", "588", "2126", "4454", "0.345", "44.7"},
+                                  {"0.345", "658", "2801", "4634", "0.400", "50.8"},
+                                  {"0.394", "720", "3539", "4813", "0.455", "56.4"},
+                                  {"0.443", "775", "4329", "4989", "0.508", "61.3"},
+                                  {"0.493", "821", "5163", "5163", "0.562", "65.7"}}};
 
 // The typical run typed at a terminal: what the program has shown before
 // each of its four reads, and the line typed there (the final Enter is the

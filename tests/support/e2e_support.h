@@ -73,21 +73,21 @@ inline std::string crlf_lines(const std::vector<std::string>& lines) {
 }
 
 struct Run {
-    std::string out;         // standard output bytes
-    std::string report;      // tarvel.out bytes ("" if missing)
+    std::string out;    // standard output bytes
+    std::string report; // tarvel.out bytes ("" if missing)
     bool report_exists = false;
-    int status = -1;         // exit status, or -1 if killed
-    int signal = 0;          // terminating signal, 0 if it exited
-    bool timed_out = false;  // killed after Options::timeout_seconds
-    std::string dir;         // the working directory (removed by the caller's Scratch)
-    child::Result child{};   // the runner's account, for a failure message (describe())
+    int status = -1;        // exit status, or -1 if killed
+    int signal = 0;         // terminating signal, 0 if it exited
+    bool timed_out = false; // killed after Options::timeout_seconds
+    std::string dir;        // the working directory (removed by the caller's Scratch)
+    child::Result child{};  // the runner's account, for a failure message (describe())
 };
 
 struct Options {
-    bool close_stdin = false;          // start with descriptor 0 closed
+    bool close_stdin = false; // start with descriptor 0 closed
     bool stdin_from_devnull = false;
     std::function<void(const std::string& dir)> prepare{}; // runs before the child starts
-    std::function<void()> in_child{};  // runs in the child just before exec
+    std::function<void()> in_child{};                      // runs in the child just before exec
     int timeout_seconds = 60;
     // Standard input opened read-only from this path instead of the pipe
     // (a relative path names something in the run directory, "." the
@@ -96,8 +96,8 @@ struct Options {
     // Standard output opened write-only from this path (for example
     // /dev/full) instead of the pipe; nothing is collected then.
     std::string stdout_path{};
-    bool close_stdout = false;         // start with descriptor 1 closed
-    bool close_stderr = false;         // start with descriptor 2 closed
+    bool close_stdout = false; // start with descriptor 1 closed
+    bool close_stderr = false; // start with descriptor 2 closed
     // Standard output is a pipe whose reading end is closed before the
     // program starts: every write meets a vanished reader.
     bool stdout_reader_gone = false;
@@ -200,9 +200,7 @@ inline Run run_once(std::string_view input, const Options& opt, bool keep_dir) {
 // True if `r` cannot have come from the program itself: it creates its
 // report before anything else, and its status 1 (no balance) always comes
 // with a message; an emulator that failed to start it leaves exactly this.
-inline bool never_started(const Run& r) {
-    return r.status == 1 && r.out.empty() && !r.report_exists;
-}
+inline bool never_started(const Run& r) { return r.status == 1 && r.out.empty() && !r.report_exists; }
 
 // Runs the program with `input` on standard input (closed after the last
 // byte) in a fresh directory; returns what it left.  The directory is

@@ -58,8 +58,7 @@ public:
         }
         // What it wrote before that read may still be passing through the
         // terminal: a short quiet spell collects it.
-        while (process_.read_for(20)) {
-        }
+        while (process_.read_for(20)) {}
         return process_.out().size() == seen;
     }
 

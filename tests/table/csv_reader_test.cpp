@@ -109,7 +109,10 @@ const std::vector<Case> kCases = {
     {"a lone CR ends a record", "a\rb\r\rc", ',', {{1, {"a"}}, {2, {"b"}}, {4, {"c"}}}},
     {"empty lines are no record but count", "\n\r\na\r\n\r\n\rb\n\n", ',', {{3, {"a"}}, {6, {"b"}}}},
     {"a last record without a line end counts", "a,b\nc,", ',', {{1, {"a", "b"}}, {2, {"c", ""}}}},
-    {"UTF-8 byte-order mark dropped", "\xEF\xBB\xBFgs,po\n1,2\n", ',', {{1, {"gs", "po"}}, {2, {"1", "2"}}},
+    {"UTF-8 byte-order mark dropped",
+     "\xEF\xBB\xBFgs,po\n1,2\n",
+     ',',
+     {{1, {"gs", "po"}}, {2, {"1", "2"}}},
      Encoding::Utf8Bom},
     {"UTF-16LE with its mark, tab-separated as a spreadsheet's Unicode text",
      utf16(u"gs\tимя\r\n1\tЁж\r\n", false),
@@ -133,16 +136,24 @@ const std::vector<Case> kCases = {
      '\t',
      {{1, {"студент", "gs"}}, {2, {"Ёж", "1000,5"}}},
      Encoding::Utf16Le},
-    {"UTF-16BE without a mark", utf16(u"gs;po\n1;2\n", true, false), ';', {{1, {"gs", "po"}}, {2, {"1", "2"}}},
+    {"UTF-16BE without a mark",
+     utf16(u"gs;po\n1;2\n", true, false),
+     ';',
+     {{1, {"gs", "po"}}, {2, {"1", "2"}}},
      Encoding::Utf16Be},
     {"a NUL or two are no UTF-16: characters of the text",
-     std::string("a\0b\0,c\nd\n", 9), ',', {{1, {std::string("a\0b\0", 4), "c"}}, {2, {"d"}}}},
+     std::string("a\0b\0,c\nd\n", 9),
+     ',',
+     {{1, {std::string("a\0b\0", 4), "c"}}, {2, {"d"}}}},
     {"Windows-1251: letters, Ё ё №; the unassigned 0x98 is no text, as an invalid UTF-8 byte",
      "\xC2\xE0\xF0\xE8\xE0\xED\xF2;gs\n\xA8\xB8 \xB9 1;\x98\n",
      ';',
      {{1, {"Вариант", "gs"}}, {2, {"Ёё № 1", kReplacement}, Fault::InvalidText}},
      Encoding::Windows1251},
-    {"Windows-1251 found after ASCII rows", "gs\n1\n\xDF\n", ',', {{1, {"gs"}}, {2, {"1"}}, {3, {"Я"}}},
+    {"Windows-1251 found after ASCII rows",
+     "gs\n1\n\xDF\n",
+     ',',
+     {{1, {"gs"}}, {2, {"1"}}, {3, {"Я"}}},
      Encoding::Windows1251},
     {"invalid UTF-8 in a UTF-8 file: its record InvalidText, at its line",
      "имя\nок\n\xC3(\nещё\n",
@@ -214,7 +225,8 @@ TEST(CsvReader, HeaderPeekedWithEachSeparatorThenReadWithTheChosenOne) {
         Record rec;
         for (const auto& [sep, expected] : peeks) {
             ASSERT_TRUE(reader.peek_first(sep, rec)) << f.name;
-            EXPECT_EQ((Expected{rec.line, rec.cells(), rec.fault}), expected) << "peek with '" << sep << "', " << f.name;
+            EXPECT_EQ((Expected{rec.line, rec.cells(), rec.fault}), expected)
+                << "peek with '" << sep << "', " << f.name;
         }
         reader.use_separator(',');
         std::vector<Expected> got;

@@ -43,7 +43,12 @@ const std::vector<Case> kCases = {
     {"ascii, LF", "a,b\n1,2\n3,4\n\n5,6\n7,8\n"},
     {"utf-8 after ascii rows, CR LF", "имя,x\r\n1,2\r\n3,4\r\nПетров,5\r\nИванов,6\r\n"},
     {"windows-1251, lone CR", "\xE8\xEC\xFF;x\r1;2\r\xC2\xE0\xF0;3\r4;5\r"},
-    {"utf-16le with its mark", std::string("\xFF\xFE" "a\0,\0b\0\n\0" "1\0,\0\x10\x04\n\0" "2\0,\0" "3\0\n\0", 26)},
+    {"utf-16le with its mark", std::string("\xFF\xFE"
+                                           "a\0,\0b\0\n\0"
+                                           "1\0,\0\x10\x04\n\0"
+                                           "2\0,\0"
+                                           "3\0\n\0",
+                                           26)},
     {"quoted cells across lines, a bad byte", "a,b\n\"x\ny\",1\n2,\xC3(\n\"p,q\",3\n"},
 };
 
@@ -71,7 +76,8 @@ std::pair<std::size_t, std::size_t> check_every_boundary(const Case& c, Limits l
             Record h;
             r.next(h);
             EXPECT_TRUE(r.resume(p)) << c.name;
-            EXPECT_EQ(rest(r), std::vector<Line>(all.begin() + static_cast<std::ptrdiff_t>(k), all.end())) << c.name << ", after " << k;
+            EXPECT_EQ(rest(r), std::vector<Line>(all.begin() + static_cast<std::ptrdiff_t>(k), all.end()))
+                << c.name << ", after " << k;
             EXPECT_EQ(r.encoding(), final) << c.name << ", after " << k;
         }
         Record skipped;

@@ -68,7 +68,7 @@ TEST_F(ChannelTest, ReportFileGrowsInWholeBlocksAndGetsItsTailAtClose) {
     EXPECT_FALSE(out.writes_out_at_end);
 
     struct Step {
-        int bytes_written_so_far;  // after this step
+        int bytes_written_so_far; // after this step
         std::size_t file_size;
     };
     // A full buffer stays until a byte does not fit; end_write does not
@@ -147,13 +147,13 @@ TEST_F(ChannelTest, FailedWriteOutLeaves101AndEmptiesTheBuffer) {
     full.mode = textio::Mode::Output;
 
     textio::write_text(full, pattern_text(0, 256));
-    EXPECT_EQ(textio::pending_error(), 0);  // still all in the buffer
-    textio::write_char(full, 'x');          // does not fit: write-out fails
+    EXPECT_EQ(textio::pending_error(), 0); // still all in the buffer
+    textio::write_char(full, 'x');         // does not fit: write-out fails
     EXPECT_EQ(textio::pending_error(), 101);
-    EXPECT_EQ(full.fill, 1);                // the failed block is dropped
+    EXPECT_EQ(full.fill, 1); // the failed block is dropped
 
     textio::set_pending_error(0);
-    textio::close(full);                    // the write-out at close fails too
+    textio::close(full); // the write-out at close fails too
     EXPECT_EQ(textio::pending_error(), 101);
     EXPECT_EQ(full.mode, textio::Mode::Closed);
 }
@@ -172,7 +172,7 @@ TEST(RunTimeStop, BlockOnStandardOutputAndExitStatus) {
     struct Row {
         std::uint16_t number;
         textio::Site site;
-        int return_lines;  // one per active routine
+        int return_lines; // one per active routine
     };
     const Row rows[] = {
         {106, {0x00401234, {0x0040A6C5}}, 1},
@@ -195,7 +195,7 @@ TEST(RunTimeStop, BlockOnStandardOutputAndExitStatus) {
             EXPECT_TRUE(std::regex_match(rest.substr(0, 13), return_line)) << got.out;
             rest = rest.substr(13);
         }
-        EXPECT_EQ(rest, "\r\n");  // the empty line ends the block
+        EXPECT_EQ(rest, "\r\n"); // the empty line ends the block
     }
 }
 

@@ -53,7 +53,7 @@ TEST_F(RealField, Texts) {
     const Row rows[] = {
         // Rounding: halfway cases away from zero, tiny shortfalls lifted.
         {598, 0, 0, "598"},
-        {12345, 4, 0, "12345"},   // a longer text is never cut
+        {12345, 4, 0, "12345"}, // a longer text is never cut
         {2.5, 0, 0, "3"},
         {2.5, 4, 0, "   3"},
         {1.5, 0, 0, "2"},
@@ -82,12 +82,12 @@ TEST_F(RealField, Texts) {
         {123456789012345.67, 0, 2, "123456789012346.00"},
         {1e20, 0, 0, "100000000000000000000"},
         {1e35, 0, 0, "100000000000000000000000000000000000"},
-        {0.5, 0, 20, "0.500000000000000"},  // more than 15 decimals count as 15
+        {0.5, 0, 20, "0.500000000000000"}, // more than 15 decimals count as 15
         // Scientific form from 1e36 on.
         {1e36, 0, 0, " 1.00000000000000E+036"},
         {1e40, 4, 0, " 1.00000000000000E+040"},
         {-1e40, 0, 1, "-1.00000000000000E+040"},
-        {DBL_MAX, 0, 0, " 1.79769313486232E+308"},  // 1.79769313486231|57 rounds up
+        {DBL_MAX, 0, 0, " 1.79769313486232E+308"}, // 1.79769313486231|57 rounds up
         {kInf, 0, 0, "+Inf"},
         {-kInf, 0, 3, "-Inf"},
         {kNan, 0, 1, "Nan"},
@@ -99,7 +99,7 @@ TEST_F(RealField, Texts) {
         {2, 4, 2, "2.00"},
         {0.4927712755679787, 5, 3, "0.493"},
         {5162.515960886599, 5, 0, " 5163"},
-        {8058.442715645946 / 9.81, 5, 0, "  821"},  // 821.45...
+        {8058.442715645946 / 9.81, 5, 0, "  821"}, // 821.45...
     };
     for (const Row& r : rows) {
         EXPECT_EQ(real_field(r.v, r.width, r.decimals), r.text)
@@ -113,14 +113,14 @@ TEST_F(RealField, RaisesNoFaultFlags) {
         -kInf,
         kNan,
         -kNan,
-        std::bit_cast<double>(0x7FF0000000000001ULL),  // signalling NaN
-        std::bit_cast<double>(0xFFF4000000000000ULL),  // negative signalling NaN
+        std::bit_cast<double>(0x7FF0000000000001ULL), // signalling NaN
+        std::bit_cast<double>(0xFFF4000000000000ULL), // negative signalling NaN
         DBL_MAX,
         -DBL_MAX,
         DBL_MIN,
         std::numeric_limits<double>::denorm_min(),
         -std::numeric_limits<double>::denorm_min(),
-        std::bit_cast<double>(0x000FFFFFFFFFFFFFULL),  // largest denormal
+        std::bit_cast<double>(0x000FFFFFFFFFFFFFULL), // largest denormal
         9.999999999999999e35,
         0.9999999999999999,
     };
@@ -141,8 +141,12 @@ TEST(IntegerField, Texts) {
         const char* text;
     };
     const Row rows[] = {
-        {1, 2, " 1"},   {0, 2, " 0"},         {-1, 2, "-1"},
-        {12, 2, "12"},  {-32768, 2, "-32768"}, {-5, 2, "-5"},
+        {1, 2, " 1"},
+        {0, 2, " 0"},
+        {-1, 2, "-1"},
+        {12, 2, "12"},
+        {-32768, 2, "-32768"},
+        {-5, 2, "-5"},
         {INT32_MIN, 0, "-2147483648"},
     };
     for (const Row& r : rows) EXPECT_EQ(integer_field(r.v, r.width), r.text) << "v=" << r.v;
@@ -156,10 +160,13 @@ TEST(ShortestText, IsShortAndReadsBack) {
         std::string_view text;
     };
     const Case cases[] = {
-        {0.1, "0.1"},        // 0.1 is no double, but its nearest reads back from "0.1"
-        {1000, "1000"},      {-0.0, "-0"}, {1e300, "1e+300"},
+        {0.1, "0.1"}, // 0.1 is no double, but its nearest reads back from "0.1"
+        {1000, "1000"},
+        {-0.0, "-0"},
+        {1e300, "1e+300"},
         {0.1 + 0.2, "0.30000000000000004"}, // one digit more tells it from 0.3
-        {DBL_MAX, "1.7976931348623157e+308"}, {DBL_TRUE_MIN, "5e-324"},
+        {DBL_MAX, "1.7976931348623157e+308"},
+        {DBL_TRUE_MIN, "5e-324"},
     };
     for (const Case& c : cases) EXPECT_EQ(textio::shortest_text(c.value), c.text) << c.text;
     std::uint64_t bits = 0x9E3779B97F4A7C15u;

@@ -121,18 +121,40 @@ TEST(IntegerText, Table) {
         std::uint16_t error;
     };
     const Row rows[] = {
-        {"1", 1, 0},           {"+1", 1, 0},          {"01", 1, 0},
-        {"$1", 1, 0},          {"%1", 1, 0},          {"&1", 1, 0},
-        {"0x1", 1, 0},         {"0X1", 1, 0},         {"x1", 1, 0},
-        {"X1", 1, 0},          {"$ff", 255, 0},       {"&17", 15, 0},
-        {"%101", 5, 0},        {"$FFFFFFFF", -1, 0},  {"-$1", -1, 0},
-        {"-$FFFFFFFF", 1, 0},  {"$80000000", INT32_MIN, 0},
-        {"2147483647", INT32_MAX, 0},                 {"-2147483648", INT32_MIN, 0},
-        {"40000", 40000, 0},   {"$000000001", 1, 0},  {"-0", 0, 0},
-        {"2147483648", 0, 106}, {"-2147483649", 0, 106}, {"$100000000", 0, 106},
-        {"1.0", 0, 106},       {"1e0", 0, 106},       {"%2", 0, 106},
-        {"&8", 0, 106},        {"A", 0, 106},         {"$", 0, 106},
-        {"-", 0, 106},         {"0x", 0, 106},        {"+-1", 0, 106},
+        {"1", 1, 0},
+        {"+1", 1, 0},
+        {"01", 1, 0},
+        {"$1", 1, 0},
+        {"%1", 1, 0},
+        {"&1", 1, 0},
+        {"0x1", 1, 0},
+        {"0X1", 1, 0},
+        {"x1", 1, 0},
+        {"X1", 1, 0},
+        {"$ff", 255, 0},
+        {"&17", 15, 0},
+        {"%101", 5, 0},
+        {"$FFFFFFFF", -1, 0},
+        {"-$1", -1, 0},
+        {"-$FFFFFFFF", 1, 0},
+        {"$80000000", INT32_MIN, 0},
+        {"2147483647", INT32_MAX, 0},
+        {"-2147483648", INT32_MIN, 0},
+        {"40000", 40000, 0},
+        {"$000000001", 1, 0},
+        {"-0", 0, 0},
+        {"2147483648", 0, 106},
+        {"-2147483649", 0, 106},
+        {"$100000000", 0, 106},
+        {"1.0", 0, 106},
+        {"1e0", 0, 106},
+        {"%2", 0, 106},
+        {"&8", 0, 106},
+        {"A", 0, 106},
+        {"$", 0, 106},
+        {"-", 0, 106},
+        {"0x", 0, 106},
+        {"+-1", 0, 106},
         {"$G", 0, 106},
     };
     for (const Row& row : rows) {
@@ -178,13 +200,11 @@ struct FailCase {
 };
 
 const FailCase kFailCases[] = {
-    {"", {Op::Real, 0, 106}},     // empty text: the rejection replaces the platform error
-    {"", {Op::Integer, 0, 6}},
-    {"", {Op::Discard, 0, 6}},
-    {"  ", {Op::Real, 0, 6}},     // blanks skipped: the platform error stands
-    {"1.5", {Op::Real, 1.5_x, 6}},  // valid text: the platform error stands
-    {"1,5", {Op::Real, 0, 106}},
-    {"1x", {Op::Integer, 0, 6}},
+    {"", {Op::Real, 0, 106}}, // empty text: the rejection replaces the platform error
+    {"", {Op::Integer, 0, 6}},     {"", {Op::Discard, 0, 6}},
+    {"  ", {Op::Real, 0, 6}},      // blanks skipped: the platform error stands
+    {"1.5", {Op::Real, 1.5_x, 6}}, // valid text: the platform error stands
+    {"1,5", {Op::Real, 0, 106}},   {"1x", {Op::Integer, 0, 6}},
     {"ab", {Op::Discard, 0, 6}},
 };
 
@@ -236,16 +256,23 @@ const PipeCase kPipeCases[] = {
     {"blanks then end, integer", {" \r\n"}, {{Op::Integer, 0, 0}}},
     {"end mark at once", {"\x1A"}, {{Op::Real, 0, 106}, {Op::Integer, 0, 0}, {Op::Discard, 0, 0}, {Op::Real, 0, 106}}},
     {"blanks then end mark", {" \n\x1A"}, {{Op::Real, 0, 106}, {Op::Real, 0, 106}}},
-    {"blanks then end mark, integer", {" \n\x1A" "5"}, {{Op::Integer, 0, 0}, {Op::Integer, 0, 0}}},
+    {"blanks then end mark, integer",
+     {" \n\x1A"
+      "5"},
+     {{Op::Integer, 0, 0}, {Op::Integer, 0, 0}}},
     {"end mark ends a text", {"12\x1A"}, {{Op::Real, 12, 0}, {Op::Discard, 0, 0}, {Op::Real, 0, 106}}},
     // Lines.
     {"empty lines skipped", {"\n\r\n \t \n1000 15\n2\n"}, {{Op::Real, 1000, 0}, {Op::Discard, 0, 0}, {Op::Real, 2, 0}}},
     {"each line end",
      {"1\r\n2\n3\r4\r"},
-     {{Op::Real, 1, 0}, {Op::Discard, 0, 0},
-      {Op::Real, 2, 0}, {Op::Discard, 0, 0},
-      {Op::Real, 3, 0}, {Op::Discard, 0, 0},
-      {Op::Integer, 4, 0}, {Op::Discard, 0, 0},
+     {{Op::Real, 1, 0},
+      {Op::Discard, 0, 0},
+      {Op::Real, 2, 0},
+      {Op::Discard, 0, 0},
+      {Op::Real, 3, 0},
+      {Op::Discard, 0, 0},
+      {Op::Integer, 4, 0},
+      {Op::Discard, 0, 0},
       {Op::Real, 0, 106}}},
     {"discard takes a whole line", {"  junk 1\r\n9\n"}, {{Op::Discard, 0, 0}, {Op::Real, 9, 0}}},
     {"CR then end mark", {"1\r\x1A"}, {{Op::Integer, 1, 0}, {Op::Discard, 0, 0}, {Op::Real, 0, 106}}},

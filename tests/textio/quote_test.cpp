@@ -35,10 +35,15 @@ const QuoteCase kCases[] = {
     {"\r\n\x1A", "'\\x0D\\x0A\\x1A'", "line ends and the end mark"},
     {std::string(40, '7'), "'" + std::string(40, '7') + "'", "40 bytes are shown whole"},
     {std::string(41, '7'), "'" + std::string(40, '7') + "...'", "the 41st is cut, and the cut is marked"},
-    {std::string(39, 'x') + "\xC0\xC1", "'" + std::string(39, 'x') + "\\xC0...'", "the cut counts characters, not output"},
+    {std::string(39, 'x') + "\xC0\xC1", "'" + std::string(39, 'x') + "\\xC0...'",
+     "the cut counts characters, not output"},
     {"1000 кг", "'1000 кг'", "well-formed UTF-8 letters as they are"},
     {"\xC2\xA0\xC2\x9F", "'\xC2\xA0\\xC2\\x9F'", "U+00A0 stands as it is; U+009F, a C1 control, is escaped"},
-    {"a\xE2\x80\xAE" "b", "'a\\xE2\\x80\\xAE" "b'", "a right-to-left override would turn the line around"},
+    {"a\xE2\x80\xAE"
+     "b",
+     "'a\\xE2\\x80\\xAE"
+     "b'",
+     "a right-to-left override would turn the line around"},
     {"\xED\xA0\x80", "'\\xED\\xA0\\x80'", "a surrogate's encoding is no character"},
     {"\xC0\xAF", "'\\xC0\\xAF'", "an overlong form is no character"},
     {repeated("ж", 41), "'" + repeated("ж", 40) + "...'", "the 41st character is cut, whatever its size"},

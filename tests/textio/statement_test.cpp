@@ -50,7 +50,9 @@ std::string expected_bytes(const std::vector<Item>& items) {
         switch (i.kind) {
         case Item::Text:
         case Item::Char: out += padded(i.text, i.width); break;
-        case Item::Integer: out += padded(textio::integer_text(static_cast<std::int32_t>(i.value)).view(), i.width); break;
+        case Item::Integer:
+            out += padded(textio::integer_text(static_cast<std::int32_t>(i.value)).view(), i.width);
+            break;
         case Item::Real: out += padded(textio::real_text(i.value, i.decimals).view(), i.width); break;
         case Item::Line: out += "\r\n"; break;
         case Item::Prompt: break;
@@ -189,7 +191,9 @@ TEST_F(StatementTest, AKeptFieldShownAgainAtOtherWidths) {
          {real(0.0317, 9, 3), real(0.0317, 6, 3), real(0.0317, 5, 3), real(0.0317, 2, 3), line()}},
         {"repeated in one statement and in the next",
          {real(-0.0, 5, 3), real(-0.0, 5, 3), real(-0.0, 7, 3), line(), real(-0.0, 6, 3), real(-0.0, 5, 3), line()}},
-        {"too wide to be kept", {real(123456789012345678.0, 5, 0), real(123456789012345678.0, 25, 0), real(2.5, 20, 1), real(2.5, 4, 1), line()}},
+        {"too wide to be kept",
+         {real(123456789012345678.0, 5, 0), real(123456789012345678.0, 25, 0), real(2.5, 20, 1), real(2.5, 4, 1),
+          line()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

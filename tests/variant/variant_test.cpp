@@ -15,9 +15,9 @@ using words::Lang;
 struct Case {
     const char *gs, *skr, *prpos, *po;
     Course course;
-    const char* status;   // the table's status cell
-    const char* en;       // a part of the reason in English
-    const char* ru;       // ... and in Russian
+    const char* status; // the table's status cell
+    const char* en;     // a part of the reason in English
+    const char* ru;     // ... and in Russian
 };
 
 // The figures are the program's own for these inputs: 821 kg at the
@@ -34,11 +34,14 @@ const Case kCases[] = {
     {"1000", "0", "1", "2", Course::Stop, "stop 200", "a wing area SKR of 0", "площадь крыла SKR равна 0"},
     {"0", "0", "1", "2", Course::Stop, "stop 207", "invalid operation: a weight GS of 0 on a wing area SKR of 0",
      "недопустимая операция: вес GS и площадь крыла SKR равны 0"},
-    {"1000", "15", "1", "1e-307", Course::Stop, "stop 205", "is too small: the tyre's work overflows in the balance search",
+    {"1000", "15", "1", "1e-307", Course::Stop, "stop 205",
+     "is too small: the tyre's work overflows in the balance search",
      "слишком мало: переполняется работа пневматика при поиске баланса"},
     {"1000", "15", "1", "5e-306", Course::Stop, "stop 205", "in the table of deflections", "в таблице прогибов"},
-    {"1e400", "15", "1", "2", Course::Stop, "stop 205", "the weight GS '1e400' is too large", "вес GS '1e400' — слишком большое число"},
-    {"1000", "1e-9863", "1", "2", Course::Stop, "stop 205", "overflows the extended range", "переполняется расширенный формат"},
+    {"1e400", "15", "1", "2", Course::Stop, "stop 205", "the weight GS '1e400' is too large",
+     "вес GS '1e400' — слишком большое число"},
+    {"1000", "1e-9863", "1", "2", Course::Stop, "stop 205", "overflows the extended range",
+     "переполняется расширенный формат"},
     {"1,5", "15", "1", "2", Course::Refused, "refused", "has a decimal comma: the program reads a decimal point (1.5)",
      "с десятичной запятой, а программа читает десятичную точку (1.5)"},
     {"1 000", "15", "1", "2", Course::Refused, "refused", "is more than one number: the prompt would read 1 and",
@@ -46,13 +49,14 @@ const Case kCases[] = {
     {"1000 кг", "15", "1", "2", Course::Refused, "refused", "'1000 кг' is more than one number", "'1000 кг' — больше"},
     {"1000", "15", "1", "2,5x", Course::Refused, "refused", "the tyre pressure PO '2,5x' is not a number",
      "давление в пневматике PO '2,5x' — не число"},
-    {"1000", "15", "40000", "2", Course::Refused, "refused", "lies outside -32768..32767; at its prompt the program stops with 201",
-     "вне пределов -32768..32767"},
+    {"1000", "15", "40000", "2", Course::Refused, "refused",
+     "lies outside -32768..32767; at its prompt the program stops with 201", "вне пределов -32768..32767"},
     {"1000", "15", "1.0", "2", Course::Refused, "refused", "is not an integer", "не целое число"},
     {"", "15", "1", "2", Course::Refused, "refused", "the weight GS '' holds no number", "вес GS '': числа нет"},
     // The program's order of reads: the area's overflow is reported by the
     // next read, so the bad flag read before it is met first.
-    {"1000", "1e400", "x", "2", Course::Refused, "refused", "PRPOS 'x' is not an integer", "PRPOS 'x' — не целое число"},
+    {"1000", "1e400", "x", "2", Course::Refused, "refused", "PRPOS 'x' is not an integer",
+     "PRPOS 'x' — не целое число"},
 };
 
 TEST(Variant, EachOutcomeWithItsStatusAndWords) {
