@@ -57,6 +57,7 @@ option(TARVEL_REQUIRE_ALL_TESTS "Fail the configure where a test's optional part
 #   xmllint   an XML checker (TARVEL_XMLLINT)           libxml2-utils
 #   node      Node (TARVEL_NODE)                       nodejs
 #   npm       npm, to install tests/browser/ (TARVEL_NPM)   npm
+#   clang_format  the layout checker (TARVEL_CLANG_FORMAT)  clang-format
 function(tarvel_test_part part)
   get_property(known GLOBAL PROPERTY TARVEL_PART_${part} SET)
   if(known)
@@ -81,12 +82,14 @@ function(tarvel_test_part part)
     set(programs_xmllint xmllint)
     set(programs_node node nodejs)
     set(programs_npm npm)
+    set(programs_clang_format clang-format clang-format-14)
     set(package_chromium chromium)
     set(package_xmllint libxml2-utils)
     set(package_node nodejs)
     set(package_npm npm)
+    set(package_clang_format clang-format)
     if(NOT DEFINED programs_${part})
-      message(FATAL_ERROR "tarvel_test: no optional part '${part}' (json, png, chromium, xmllint, node, npm)")
+      message(FATAL_ERROR "tarvel_test: no optional part '${part}' (json, png, chromium, xmllint, node, npm, clang_format)")
     endif()
     set(package ${package_${part}})
     string(TOUPPER ${part} upper)
