@@ -16,10 +16,9 @@ import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { parseCsv } from '../src/csv.js';
 import { TARVEL_TABLE } from './native.mjs';
-import { assertClean, browserAndServer, openWatched } from './watched-page.mjs';
+import { assertClean, browserAndServer, openWatched, seriousAxeFaults } from './watched-page.mjs';
 
 const gift = createRequire(import.meta.url)('gift-pegjs');
-const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // tarvel-table --lang ru with `args` in a directory holding `files`:
 // { status, out (bytes), err (text) }.
@@ -311,11 +310,7 @@ describe('the answers checked in the page', () => {
     // Every row shown is a row of the marked table.
     assert.equal(rows.length, parseCsv(native.out.toString('utf8')).rows.filter((r) => r.length > 1).length - 1);
     // The verdicts' colours and the table read by axe-core as a reader would.
-    await page.evaluate(AXE);
-    const faults = await page.evaluate(async () => {
-      const r = await window.axe.run('#check-panel');
-      return r.violations.filter((v) => ['serious', 'critical'].includes(v.impact)).map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-    });
+    const faults = await seriousAxeFaults(page, '#check-panel');
     assert.deepEqual(faults, []);
     assertClean(watch);
     await context.close();

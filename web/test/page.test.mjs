@@ -12,8 +12,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { consoleRun, diagramJson, diagramSvg } from './native.mjs';
-import { assertClean, browserAndServer, openWatched } from './watched-page.mjs';
-
+import { assertClean, browserAndServer, openWatched, terminalLines, screenLines } from './watched-page.mjs';
 
 // The typical run, each prompt given letters, empty lines, a value beyond a
 // double, a flag beyond 16 bits, the endless course, two numbers on a line,
@@ -101,29 +100,6 @@ async function typeOnRussianLayout(page, text) {
 
 async function finished(page) {
   await page.waitForFunction(() => ['finished', 'trap'].includes(document.body.dataset.state));
-}
-
-// The terminal's text: its rows, wrapped ones joined, trailing empty rows
-// dropped; written spaces stay (only cells never written are trimmed).
-async function terminalLines(page) {
-  const lines = await page.evaluate(() => {
-    const buffer = window.tarvelView.term.buffer.active;
-    const rows = [];
-    for (let i = 0; i < buffer.length; i++) {
-      const row = buffer.getLine(i);
-      if (row.isWrapped && rows.length > 0) rows[rows.length - 1] += row.translateToString(true);
-      else rows.push(row.translateToString(true));
-    }
-    return rows;
-  });
-  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-  return lines;
-}
-
-function screenLines(screen) {
-  const lines = screen.split('\r\n');
-  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-  return lines;
 }
 
 async function download(page, selector) {

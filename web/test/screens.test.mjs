@@ -9,12 +9,9 @@
 import { longestGap } from '../frame-gaps.mjs';
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { consoleRun } from './native.mjs';
-import { DESKTOP, PHONE, assertClean, browserAndServer, openWatched } from './watched-page.mjs';
+import { DESKTOP, PHONE, assertClean, browserAndServer, openWatched, seriousAxeFaults } from './watched-page.mjs';
 
-const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const TYPICAL = ['1000', '15', '1', '2', ''];
 const SCREENS = [
   ['desktop', DESKTOP],
@@ -69,7 +66,6 @@ function columnOne(page) {
     return { box: box.left, row: row.left, scroll: document.getElementById('terminal').scrollLeft };
   });
 }
-
 
 for (const [size, screen] of SCREENS) {
   describe(`the page on a ${size}`, () => {
@@ -178,11 +174,7 @@ for (const [size, screen] of SCREENS) {
       const { page, context, watch } = await open(shared.siteUrl, screen);
       await typeRun(page, TYPICAL);
       await page.waitForSelector('body[data-study="done"]');
-      await page.evaluate(AXE);
-      const faults = await page.evaluate(async () => {
-        const r = await window.axe.run(document);
-        return r.violations.filter((v) => ['serious', 'critical'].includes(v.impact)).map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-      });
+      const faults = await seriousAxeFaults(page);
       assert.deepEqual(faults, []);
       assertClean(watch);
       await context.close();

@@ -8,12 +8,9 @@
 // screen of the Linux tarvel on the same lines (native.mjs).
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { consoleRun } from './native.mjs';
-import { assertClean, browserAndServer, openWatched } from './watched-page.mjs';
+import { assertClean, browserAndServer, openWatched, terminalLines, screenLines, seriousAxeFaults } from './watched-page.mjs';
 
-const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const TYPICAL = ['1000', '15', '1', '2', ''];
 const phone = (width, height) => ({ viewport: { width, height }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
 
@@ -26,28 +23,6 @@ function answered(page, count) {
     const { state, lines } = document.body.dataset;
     return state === 'finished' || state === 'trap' || (state === 'waiting' && Number(lines) === n);
   }, count);
-}
-
-// The terminal's rows, wrapped ones joined, trailing empty ones dropped.
-async function terminalLines(page) {
-  const lines = await page.evaluate(() => {
-    const buffer = window.tarvelView.term.buffer.active;
-    const rows = [];
-    for (let i = 0; i < buffer.length; i++) {
-      const row = buffer.getLine(i);
-      if (row.isWrapped && rows.length > 0) rows[rows.length - 1] += row.translateToString(true);
-      else rows.push(row.translateToString(true));
-    }
-    return rows;
-  });
-  while (lines.length > 0 && lines.at(-1) === '') lines.pop();
-  return lines;
-}
-
-function screenLines(screen) {
-  const lines = screen.split('\r\n');
-  while (lines.length > 0 && lines.at(-1) === '') lines.pop();
-  return lines;
 }
 
 // A touch keyboard's way with one line: the characters by keydown 229
@@ -315,11 +290,7 @@ describe('words and reach', () => {
         await page.waitForSelector('body[data-study="done"]');
         const ground = await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
         assert.equal(ground, scheme === 'dark' ? 'rgb(20, 23, 28)' : 'rgb(255, 255, 255)');
-        await page.evaluate(AXE);
-        const faults = await page.evaluate(async () => {
-          const r = await window.axe.run(document);
-          return r.violations.filter((v) => ['serious', 'critical'].includes(v.impact)).map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-        });
+        const faults = await seriousAxeFaults(page);
         assert.deepEqual(faults, []);
         assertClean(watch);
         await context.close();

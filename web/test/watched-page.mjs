@@ -5,6 +5,8 @@
 // and its blob: and data: URLs), nor log an error.
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -69,4 +71,41 @@ export async function openWatched(browser, url, ready, screen = DESKTOP) {
 export function assertClean(watch) {
   assert.deepEqual(watch.strays, [], 'requests beyond the page');
   assert.deepEqual(watch.errors, [], 'errors in the browser console');
+}
+
+// The terminal's text: its rows, wrapped ones joined, trailing empty rows
+// dropped; written spaces stay (only cells never written are trimmed).
+export async function terminalLines(page) {
+  const lines = await page.evaluate(() => {
+    const buffer = window.tarvelView.term.buffer.active;
+    const rows = [];
+    for (let i = 0; i < buffer.length; i++) {
+      const row = buffer.getLine(i);
+      if (row.isWrapped && rows.length > 0) rows[rows.length - 1] += row.translateToString(true);
+      else rows.push(row.translateToString(true));
+    }
+    return rows;
+  });
+  while (lines.length > 0 && lines.at(-1) === '') lines.pop();
+  return lines;
+}
+
+// A console screen's lines (CR LF), trailing empty ones dropped, to hold
+// terminalLines() to.
+export function screenLines(screen) {
+  const lines = screen.split('\r\n');
+  while (lines.length > 0 && lines.at(-1) === '') lines.pop();
+  return lines;
+}
+
+const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// axe-core's serious and critical violations in `selector` of the page
+// (all of it by default), each as "rule: the elements it found".
+export async function seriousAxeFaults(page, selector = null) {
+  await page.evaluate(AXE);
+  return page.evaluate(async (within) => {
+    const r = await window.axe.run(within ?? document);
+    return r.violations.filter((v) => ['serious', 'critical'].includes(v.impact)).map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+  }, selector);
 }
