@@ -13,13 +13,8 @@
 
 namespace {
 
+using kit_test::count_of;
 using kit_test::run;
-
-std::size_t count_of(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 // The Moodle XML file in a directory of its own, asked with XPath.
 class Parsed {

@@ -117,4 +117,11 @@ inline std::vector<std::map<std::string, std::string>> named_rows(const std::str
     return out;
 }
 
+// How many times `what` stands in `text`, overlapping ones too.
+inline std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 } // namespace kit_test
