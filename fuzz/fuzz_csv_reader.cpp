@@ -89,7 +89,19 @@ std::vector<Rec> read_all(std::string_view bytes, char sep, Feed feed, std::size
     return out;
 }
 
-// Fault-free records written with the writer's quoting read back the same.
+// A cell read back as written, or, for a text a spreadsheet would run as a
+// formula (it begins with =, +, -, @, a tab or CR), after the apostrophe
+// the writer puts before it.
+bool same_or_guarded(const std::string& back, const std::string& cell) {
+    if (back == cell) return true;
+    const bool formula_start =
+        !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
+    return formula_start && back.size() == cell.size() + 1 && back.front() == '\'' &&
+           back.compare(1, cell.size(), cell) == 0;
+}
+
+// Fault-free records written with the writer's quoting read back the same
+// (a formula's text after its guarding apostrophe).
 void check_round_trip(const std::vector<Rec>& records, char sep) {
     // The byte-order mark tells the text UTF-8 whatever NUL bytes its cells
     // hold, and the "h" line keeps a cell from passing for another mark.
@@ -107,7 +119,10 @@ void check_round_trip(const std::vector<Rec>& records, char sep) {
     const std::vector<Rec> again = read_all(text, sep, {SIZE_MAX, 64 * 1024}, 1024 * 1024);
     require(again.size() == kept.size() + 1, "as many records read back");
     for (std::size_t k = 0; k < kept.size(); ++k) {
-        require(again[k + 1].fault == csv::Fault::None && again[k + 1].cells == kept[k], "the same cells read back");
+        const Rec& back = again[k + 1];
+        require(back.fault == csv::Fault::None && back.cells.size() == kept[k].size(), "the same cells read back");
+        for (std::size_t j = 0; j < kept[k].size(); ++j)
+            require(same_or_guarded(back.cells[j], kept[k][j]), "the same cells read back");
     }
 }
 
