@@ -49,24 +49,32 @@ class TypedLines extends Fd {
 // Standard input as one whole text (a table): read to its end, then end of
 // input, as from a file, and like a file it seeks (a run resumed after a
 // stop goes straight to where the run before stood).
+// A Blob (an opened file) is read as the module asks for it, a chunk at a
+// time (FileReaderSync, in a worker), never held whole: each of the
+// table's workers reads the same file, and none of them copies it.
 class WholeInput extends Fd {
-  constructor(bytes) {
+  constructor(input) {
     super();
-    this.bytes = bytes;
+    this.input = input;
+    this.length = input.size ?? input.length;
+    this.reader = input instanceof Blob ? new FileReaderSync() : null;
     this.pos = 0;
   }
 
   fd_read(size) {
-    const data = this.bytes.subarray(this.pos, this.pos + size);
-    this.pos += data.length;
+    const end = Math.min(this.pos + size, this.length);
+    const data = this.reader
+      ? new Uint8Array(this.reader.readAsArrayBuffer(this.input.slice(this.pos, end)))
+      : this.input.subarray(this.pos, end);
+    this.pos = end;
     return { ret: wasi.ERRNO_SUCCESS, data };
   }
 
   fd_seek(offset, whence) {
-    const from = { [wasi.WHENCE_SET]: 0, [wasi.WHENCE_CUR]: this.pos, [wasi.WHENCE_END]: this.bytes.length }[whence];
+    const from = { [wasi.WHENCE_SET]: 0, [wasi.WHENCE_CUR]: this.pos, [wasi.WHENCE_END]: this.length }[whence];
     const to = from === undefined ? -1 : from + Number(offset);
     if (to < 0) return { ret: wasi.ERRNO_INVAL, offset: 0n };
-    this.pos = Math.min(to, this.bytes.length);
+    this.pos = Math.min(to, this.length);
     return { ret: wasi.ERRNO_SUCCESS, offset: BigInt(to) };
   }
 }
@@ -138,7 +146,8 @@ function argImports(self, args) {
 }
 
 // Runs `module` once.  options: lines (Uint8Array each, line end included),
-// or input (a Uint8Array, the whole of standard input, then its end);
+// or input (a Uint8Array or, in a worker, a Blob: the whole of standard
+// input, then its end);
 // stdout (a function given each piece written, which then is not kept);
 // args (Uint8Array each, argv[0] first), env (strings NAME=value), files
 // (name -> Uint8Array, the current directory's contents before the run).
@@ -233,7 +242,7 @@ export async function runReplayingStops(module, options, onStop = null) {
   for (let runs = 1; ; runs++) {
     const r = await runModule(module, {
       ...options,
-      env: [`TARVEL_STOP_JOURNAL=${JOURNAL}`, `TARVEL_PAUSE_EVERY=${PAUSE_EVERY}`],
+      env: [...(options.env ?? []), `TARVEL_STOP_JOURNAL=${JOURNAL}`, `TARVEL_PAUSE_EVERY=${PAUSE_EVERY}`],
       files: { ...options.files, [JOURNAL]: journal },
     });
     stdout.push(r.stdout);
