@@ -24,9 +24,11 @@
 //   pool.stop();
 import { Jobs } from './jobs.js';
 
-// One worker the page's own thread keeps, at most four (beyond them the
-// tab's memory grows and a phone's cores are busy already).
-export const POOL_SIZE = Math.max(1, Math.min((globalThis.navigator?.hardwareConcurrency ?? 2) - 1, 4));
+// A core left to the page's own thread, and at most three workers: each
+// worker costs the tab about 55 MB while it computes (its heap, its
+// module's runs, the pieces it hands on), and with four a faculty's file
+// took the tab past 300 MB for a tenth less time (docs/performance.md).
+export const POOL_SIZE = Math.max(1, Math.min((globalThis.navigator?.hardwareConcurrency ?? 2) - 1, 3));
 // A slice is worth its worker's start from this many rows on.
 const FEWEST_ROWS = 2000;
 

@@ -49,24 +49,21 @@ class TypedLines extends Fd {
 // Standard input as one whole text (a table): read to its end, then end of
 // input, as from a file, and like a file it seeks (a run resumed after a
 // stop goes straight to where the run before stood).
-// A Blob (an opened file) is read as the module asks for it, a chunk at a
-// time (FileReaderSync, in a worker), never held whole: each of the
-// table's workers reads the same file, and none of them copies it.
+// A Blob (an opened file) is read as the module asks for it, never held
+// whole: each of the table's workers reads the same file, and none of them
+// copies it (BlobWindows).
 class WholeInput extends Fd {
   constructor(input) {
     super();
-    this.input = input;
+    this.input = input instanceof Blob ? windowsOf(input) : input;
     this.length = input.size ?? input.length;
-    this.reader = input instanceof Blob ? new FileReaderSync() : null;
     this.pos = 0;
   }
 
   fd_read(size) {
     const end = Math.min(this.pos + size, this.length);
-    const data = this.reader
-      ? new Uint8Array(this.reader.readAsArrayBuffer(this.input.slice(this.pos, end)))
-      : this.input.subarray(this.pos, end);
-    this.pos = end;
+    const data = this.input instanceof BlobWindows ? this.input.read(this.pos, end) : this.input.subarray(this.pos, end);
+    this.pos += data.length;
     return { ret: wasi.ERRNO_SUCCESS, data };
   }
 
@@ -76,6 +73,46 @@ class WholeInput extends Fd {
     if (to < 0) return { ret: wasi.ERRNO_INVAL, offset: 0n };
     this.pos = Math.min(to, this.length);
     return { ret: wasi.ERRNO_SUCCESS, offset: BigInt(to) };
+  }
+}
+
+// A Blob read a window of WINDOW bytes at a time (FileReaderSync: in a
+// worker), the first window and the latest kept, for every run of one
+// job: a table's run reads the header again and then seeks to where the
+// run before stood, so most reads are served from those two, and the
+// worker makes a new buffer for each megabyte of the file rather than for
+// each of the module's reads (buffers outside the worker's heap that its
+// collector would let pile up).
+const WINDOW = 1 << 20;
+const windows = new WeakMap(); // Blob -> BlobWindows
+
+function windowsOf(blob) {
+  if (!windows.has(blob)) windows.set(blob, new BlobWindows(blob));
+  return windows.get(blob);
+}
+
+class BlobWindows {
+  constructor(blob) {
+    this.blob = blob;
+    this.reader = new FileReaderSync();
+    this.first = null;
+    this.latest = { start: -1, bytes: null };
+  }
+
+  // Bytes [from, to), or fewer: up to the end of from's window.
+  read(from, to) {
+    const start = from - (from % WINDOW);
+    const bytes = this.window(start);
+    return bytes.subarray(from - start, Math.min(to - start, bytes.length));
+  }
+
+  window(start) {
+    if (start === 0 && this.first) return this.first;
+    if (start === this.latest.start) return this.latest.bytes;
+    const bytes = new Uint8Array(this.reader.readAsArrayBuffer(this.blob.slice(start, start + WINDOW)));
+    if (start === 0) this.first = bytes;
+    else this.latest = { start, bytes };
+    return bytes;
   }
 }
 

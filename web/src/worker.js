@@ -32,7 +32,7 @@ function lastEvaluation(journal) {
 // line end is rare): CR LF, LF and CR each end one; in UTF-16 (its
 // byte-order mark) by code units.  Read a piece at a time (an even size,
 // so that no unit is cut), never whole.
-const COUNT_PIECE = 1 << 22;
+const COUNT_PIECE = 1 << 20;
 
 function linesWithText(blob) {
   const reader = new FileReaderSync();
