@@ -20,7 +20,8 @@
 //   //   onLines(n) once: the file's lines that hold text
 //   //   onComputed(records) as rows come: records written by every slice
 //   //   onRows({ piece, size, ends }) in the output's order (ends in the whole)
-//   //   r: runModule's result (the first failing slice's), r.slices
+//   //   r: runModule's result (the first slice's to fail, the others then
+//      ended), r.slices
 //   pool.stop();
 import { Jobs } from './jobs.js';
 
@@ -59,6 +60,7 @@ export class TablePool {
     const slices = Math.max(1, Math.min(this.jobs.length, Math.floor(records / FEWEST_ROWS)));
     const join = new Joined(slices, onRows);
     const written = new Array(slices).fill(0);
+    let failed = null;
     const results = await Promise.all(
       sliceBounds(records, slices).map(({ from, until }, k) => {
         const env = slices === 1 ? [] : [`TARVEL_TABLE_RECORDS=${from}-${until ?? ''}`];
@@ -69,12 +71,16 @@ export class TablePool {
         };
         return this.jobs[k].run(module, { input: blob, args, env }, { replay: true, onRows: onSliceRows }).then((r) => {
           join.done(k);
+          // A slice that fails fails the table: the others end at once.
+          if (failed === null && r.outcome !== 'stopped' && (r.outcome !== 'exit' || r.status !== 0)) {
+            failed = r;
+            this.stop();
+          }
           return r;
         });
       }),
     );
-    const failed = results.find((r) => r.outcome !== 'exit' || r.status !== 0);
-    return { ...(failed ?? results[results.length - 1]), slices };
+    return { ...(failed ?? results.find((r) => r.outcome === 'stopped') ?? results[results.length - 1]), slices };
   }
 }
 

@@ -86,15 +86,13 @@ export class TablePanel {
     this.busy(true);
     this.view.show(rows);
     this.el.status.textContent = say('tableStarting');
-    let computed = 0;
     const r = await this.jobs.run(this.module, input, args.map((a) => utf8.encode(a)), {
       onLines: (lines) => {
         if (generation === this.generation) total = Math.max(0, lines - 1);
       },
       onComputed: (records) => {
         if (generation !== this.generation) return;
-        computed = Math.max(0, records - 1);
-        this.progress(computed, total);
+        this.progress(Math.max(0, records - 1), total); // the header is a record
       },
       onRows: ({ piece, size, ends }) => {
         if (generation !== this.generation) return;
