@@ -128,7 +128,7 @@ public:
         b.room = 0;
         if (options_.resumable) platform::mark_resume_point(resume_mark());
         std::size_t held = records_held(b), used = 0;
-        while (b.count < rows_ && (b.count == 0 || fits(b, held, used))) {
+        while (b.count < rows_ && read_ + b.count < options_.until && (b.count == 0 || fits(b, held, used))) {
             if (b.records.size() == b.count) b.records.emplace_back();
             csv::Record& r = b.records[b.count];
             const std::size_t before = r.held_bytes();
@@ -181,6 +181,11 @@ public:
             read_ = records;
             return;
         }
+        pass(records);
+    }
+
+    // Reads on, computing nothing, until `records` records are read.
+    void pass(std::uint64_t records) {
         csv::Record r;
         for (; read_ < records && reader_.next(r); ++read_) {}
     }
@@ -279,10 +284,12 @@ Summary compute(Input& in, Output& out, const Options& options) {
     reader.next(skipped); // the header, read again by next() with its separator
     std::string mark;
     const bool resumed = options.resumable && platform::resume_point(mark);
-    if (!resumed && !out.write(header_line(h, options))) return s.kind = Summary::Kind::WriteFailed, s;
+    const bool headed = !resumed && options.from == 0;
+    if (headed && !out.write(header_line(h, options))) return s.kind = Summary::Kind::WriteFailed, s;
     const Plan p = plan(thread_count(options));
     Job job(reader, h, out, options, p);
     if (resumed) job.resume(mark);
+    else job.pass(options.from);
     const platform::BlockRun run = platform::run_blocks(job, p.threads, p.slots);
     s.workers = run.workers;
     s.rows = job.rows;

@@ -86,6 +86,16 @@ struct Options {
     // again after each stop, platform/guard.h): a run after a stop then
     // goes on from the row where it came instead of from the start.
     bool resumable = false;
+    // The records to compute, counted after the header from 0: [from,
+    // until).  The records before `from` are read (so that their lines, the
+    // encoding and quoted line ends are the whole input's) but not computed,
+    // and with from > 0 neither the byte-order mark nor the header is
+    // written; so the outputs of [0, a), [a, b), [b, end) joined are the
+    // whole table's bytes (the page computes a large table so, in slices
+    // over several workers).
+    //   from 2, until 3, "gs,skr,prpos,po\n1,1,1,1\n2,2,2,2\n3,3,3,3\n" -> the row of "3,3,3,3" alone
+    std::uint64_t from = 0;
+    std::uint64_t until = UINT64_MAX;
 };
 
 // Where the table's bytes come from: a file, a pipe, a string.

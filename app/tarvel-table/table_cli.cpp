@@ -81,6 +81,28 @@ int finish(const cli::Voice& v, const Command& c, const ::table::Summary& s, Fil
     return 0;
 }
 
+// TARVEL_TABLE_RECORDS=FROM-UNTIL (UNTIL left out: to the end): only the
+// records [FROM, UNTIL) after the header, and with FROM > 0 no header
+// (table.h, Options::from); the page's workers each compute a slice so.
+// A value of another form is no slice: the whole table.
+//   "0-500000" the header and the first 500,000 rows; "500000-" the rest
+void take_slice(::table::Options& o) {
+    const char* value = platform::environment("TARVEL_TABLE_RECORDS");
+    if (value == nullptr) return;
+    const std::string_view text(value);
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos) return;
+    std::uint64_t from = 0, until = UINT64_MAX;
+    const auto whole = [](std::string_view t, std::uint64_t& n) {
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
+        return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+    };
+    const std::string_view to = text.substr(dash + 1);
+    if (!whole(text.substr(0, dash), from) || (!to.empty() && !whole(to, until)) || until < from) return;
+    o.from = from;
+    o.until = until;
+}
+
 int compute_table(const cli::Voice& v, const Command& c) {
     platform::Handle h = platform::kInvalidHandle;
     if (const platform::IoFault f = platform::open_input(c.input, h); f != platform::IoFault::None) {
@@ -100,6 +122,7 @@ int compute_table(const cli::Voice& v, const Command& c) {
     // On standard output the rows are out as they come, and a launcher
     // that runs the module again after a stop keeps them: go on from there.
     options.resumable = where == "-";
+    take_slice(options);
     const ::table::Summary s = ::table::compute(in, out, options);
     platform::close_input(h);
     return finish(v, c, s, in, out, target);

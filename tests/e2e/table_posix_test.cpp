@@ -583,6 +583,42 @@ TEST(TableCsv, ReasonsInTheReadersLanguage) {
     }
 }
 
+// The page's workers each compute a slice of records
+// (TARVEL_TABLE_RECORDS=FROM-UNTIL): the slices' outputs, joined in order,
+// are the whole table's bytes.  Each slice reads the records before it, so
+// a quoted line end, the lines that reasons name and the encoding are the
+// whole file's: in the UTF-8 file the last slice's first non-ASCII bytes
+// are no UTF-8, which read alone would make it Windows-1251.
+TEST(TableCommand, SlicesJoinedAreTheWholeTable) {
+    std::string quoted = "name,gs,skr,prpos,po\n";
+    for (int i = 0; i < 40; ++i) quoted += (i % 3 == 0 ? "\"a\r\nb\"" : "x") + std::string(",1000,15,1,2\n");
+    const std::string stray = "name,gs,skr,prpos,po\nИванов,1000,15,1,2\n" + std::string(30, 'a') + ",1000,15,1,2\n" +
+                              "\xC8\xE2,1000,15,1,2\n" + "1 000,15,1,2\n";
+    const struct {
+        std::string in;
+        const char* what;
+        std::vector<std::string> bounds;
+    } cases[] = {
+        {mixed_table(300), "stops and refusals", {"0-100", "100-250", "250-", "900-"}},
+        {quoted, "quoted line ends", {"0-7", "7-8", "8-30", "30-"}},
+        {stray, "UTF-8 with a stray byte", {"0-1", "1-2", "2-"}},
+        {utf16le("name;gs;skr;prpos;po\r\nВариант;1000;15;1;2\r\nx;1,5;15;1;0\r\n1;2;3\r\n"), "UTF-16", {"0-1", "1-"}},
+    };
+    for (const auto& c : cases) {
+        const diagram_test::Run whole = table(c.in, {"--rows"});
+        ASSERT_EQ(whole.status, 0) << c.what << ": " << whole.err;
+        std::string joined;
+        for (const std::string& b : c.bounds) {
+            diagram_test::Command sliced = table_built_here();
+            sliced.env = {"TARVEL_TABLE_RECORDS=" + b};
+            const diagram_test::Run part = table(c.in, {"--rows"}, sliced);
+            ASSERT_EQ(part.status, 0) << c.what << " " << b << ": " << part.err;
+            joined += part.out;
+        }
+        EXPECT_TRUE(joined == whole.out) << c.what;
+    }
+}
+
 // A standard input closed at the start, and an output path through a file:
 // reasons, not numbers.
 TEST(TableCommand, ReadAndWriteFaultsAreToldInWords) {

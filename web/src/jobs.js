@@ -6,6 +6,7 @@
 //   const jobs = new Jobs();
 //   const r = await jobs.run(module, { args }, { replay: true, onProgress });
 //   const t = await jobs.run(module, { input: file, args }, { replay: true, onRows });
+//   const n = await jobs.count(file);      // { outcome: 'exit', lines }
 //   jobs.stop();
 //   onSubmit(form, () => panel.run());      // a form that never navigates
 import { workerUrl } from './loader.js';
@@ -44,15 +45,25 @@ export class Jobs {
   // Runs `module` in the worker with runModule's `options` (or, with
   // replay, runReplayingStops's); resolves with its result.  With onRows
   // standard output is a CSV table that comes back as it is written:
-  // onRows({ lines }) once, then onRows({ piece, size, ends }) (worker.js).
-  async run(module, options, { replay = false, onProgress = null, onRows = null } = {}) {
+  // onRows({ piece, size, ends }) (worker.js).
+  run(module, options, { replay = false, onProgress = null, onRows = null } = {}) {
+    return this.post({ module, options, replay, rows: onRows !== null }, { onProgress, onRows });
+  }
+
+  // The lines of `blob` that hold text (worker.js's count), or the
+  // result of a stop or a fault.
+  count(blob) {
+    return this.post({ count: blob }, {});
+  }
+
+  async post(message, handlers) {
     const started = (this.worker ??= this.start());
     const worker = await started;
     if (this.worker !== started) return STOPPED; // stopped while it started
     const id = this.next++;
     return new Promise((resolve) => {
-      this.open.set(id, { resolve, onProgress, onRows });
-      worker.postMessage({ id, module, options, replay, rows: onRows !== null });
+      this.open.set(id, { resolve, ...handlers });
+      worker.postMessage({ id, ...message });
     });
   }
 

@@ -4,12 +4,14 @@
 // writes the result on standard output, as `tarvel-table < class.csv`
 // does; a row that stops is carried past by running the module again with
 // its stop journalled, from that row on.  All of it runs in the panel's
-// worker, which «Остановить» ends at once; the rows come back as they are
-// computed and are shown as they come (table-rows.js, table-view.js).
+// workers, a slice of the rows each (table-pool.js), which «Остановить»
+// ends at once; the rows come back as they are computed and are shown as
+// they come, in order (table-rows.js, table-view.js).
 //
 // An opened file is never read on the page's thread: the File goes to the
 // worker as it is, and the field shows its name, size and first lines.
-import { Jobs, onSubmit } from './jobs.js';
+import { onSubmit } from './jobs.js';
+import { TablePool } from './table-pool.js';
 import { TableRows } from './table-rows.js';
 import { SORTED_MOST, TableView } from './table-view.js';
 import { say } from './words.js';
@@ -28,7 +30,7 @@ export class TablePanel {
   constructor(module, el) {
     this.module = module;
     this.el = el;
-    this.jobs = new Jobs();
+    this.jobs = new TablePool();
     this.view = new TableView(el.view, el.note);
     this.generation = 0;
     this.opened = null; // the opened File, until it is closed
@@ -84,17 +86,22 @@ export class TablePanel {
     this.busy(true);
     this.view.show(rows);
     this.el.status.textContent = say('tableStarting');
-    const r = await this.jobs.run(this.module, { input, args: args.map((a) => utf8.encode(a)) }, {
-      replay: true,
-      onRows: ({ lines, piece, size, ends }) => {
+    const r = await this.jobs.run(this.module, input, args.map((a) => utf8.encode(a)), {
+      onLines: (lines) => {
+        if (generation === this.generation) total = Math.max(0, lines - 1);
+      },
+      onComputed: (records) => {
         if (generation !== this.generation) return;
-        if (lines !== undefined) total = Math.max(0, lines - 1);
-        if (piece) rows.add(piece, size, ends);
-        this.progress(rows.rows, total);
+        this.progress(Math.max(0, records - 1), total); // the header is a record
+      },
+      onRows: ({ piece, size, ends }) => {
+        if (generation !== this.generation) return;
+        rows.add(piece, size, ends);
         this.view.update();
       },
     });
     if (generation !== this.generation) return r; // stopped, or a newer run goes on
+    this.slices = r.slices; // the workers it took
     if (r.outcome === 'exit' && r.status === 0) await rows.load(SORTED_MOST);
     if (generation !== this.generation) return r;
     this.busy(false);

@@ -49,25 +49,70 @@ class TypedLines extends Fd {
 // Standard input as one whole text (a table): read to its end, then end of
 // input, as from a file, and like a file it seeks (a run resumed after a
 // stop goes straight to where the run before stood).
+// A Blob (an opened file) is read as the module asks for it, never held
+// whole: each of the table's workers reads the same file, and none of them
+// copies it (BlobWindows).
 class WholeInput extends Fd {
-  constructor(bytes) {
+  constructor(input) {
     super();
-    this.bytes = bytes;
+    this.input = input instanceof Blob ? windowsOf(input) : input;
+    this.length = input.size ?? input.length;
     this.pos = 0;
   }
 
   fd_read(size) {
-    const data = this.bytes.subarray(this.pos, this.pos + size);
+    const end = Math.min(this.pos + size, this.length);
+    const data = this.input instanceof BlobWindows ? this.input.read(this.pos, end) : this.input.subarray(this.pos, end);
     this.pos += data.length;
     return { ret: wasi.ERRNO_SUCCESS, data };
   }
 
   fd_seek(offset, whence) {
-    const from = { [wasi.WHENCE_SET]: 0, [wasi.WHENCE_CUR]: this.pos, [wasi.WHENCE_END]: this.bytes.length }[whence];
+    const from = { [wasi.WHENCE_SET]: 0, [wasi.WHENCE_CUR]: this.pos, [wasi.WHENCE_END]: this.length }[whence];
     const to = from === undefined ? -1 : from + Number(offset);
     if (to < 0) return { ret: wasi.ERRNO_INVAL, offset: 0n };
-    this.pos = Math.min(to, this.bytes.length);
+    this.pos = Math.min(to, this.length);
     return { ret: wasi.ERRNO_SUCCESS, offset: BigInt(to) };
+  }
+}
+
+// A Blob read a window of WINDOW bytes at a time (FileReaderSync: in a
+// worker), the first window and the latest kept, for every run of one
+// job: a table's run reads the header again and then seeks to where the
+// run before stood, so most reads are served from those two, and the
+// worker makes a new buffer for each megabyte of the file rather than for
+// each of the module's reads (buffers outside the worker's heap that its
+// collector would let pile up).
+const WINDOW = 1 << 20;
+const windows = new WeakMap(); // Blob -> BlobWindows
+
+function windowsOf(blob) {
+  if (!windows.has(blob)) windows.set(blob, new BlobWindows(blob));
+  return windows.get(blob);
+}
+
+class BlobWindows {
+  constructor(blob) {
+    this.blob = blob;
+    this.reader = new FileReaderSync();
+    this.first = null;
+    this.latest = { start: -1, bytes: null };
+  }
+
+  // Bytes [from, to), or fewer: up to the end of from's window.
+  read(from, to) {
+    const start = from - (from % WINDOW);
+    const bytes = this.window(start);
+    return bytes.subarray(from - start, Math.min(to - start, bytes.length));
+  }
+
+  window(start) {
+    if (start === 0 && this.first) return this.first;
+    if (start === this.latest.start) return this.latest.bytes;
+    const bytes = new Uint8Array(this.reader.readAsArrayBuffer(this.blob.slice(start, start + WINDOW)));
+    if (start === 0) this.first = bytes;
+    else this.latest = { start, bytes };
+    return bytes;
   }
 }
 
@@ -138,7 +183,8 @@ function argImports(self, args) {
 }
 
 // Runs `module` once.  options: lines (Uint8Array each, line end included),
-// or input (a Uint8Array, the whole of standard input, then its end);
+// or input (a Uint8Array or, in a worker, a Blob: the whole of standard
+// input, then its end);
 // stdout (a function given each piece written, which then is not kept);
 // args (Uint8Array each, argv[0] first), env (strings NAME=value), files
 // (name -> Uint8Array, the current directory's contents before the run).
@@ -233,7 +279,7 @@ export async function runReplayingStops(module, options, onStop = null) {
   for (let runs = 1; ; runs++) {
     const r = await runModule(module, {
       ...options,
-      env: [`TARVEL_STOP_JOURNAL=${JOURNAL}`, `TARVEL_PAUSE_EVERY=${PAUSE_EVERY}`],
+      env: [...(options.env ?? []), `TARVEL_STOP_JOURNAL=${JOURNAL}`, `TARVEL_PAUSE_EVERY=${PAUSE_EVERY}`],
       files: { ...options.files, [JOURNAL]: journal },
     });
     stdout.push(r.stdout);

@@ -5,16 +5,17 @@
 // worker and starting a fresh one; a job itself has nothing to clean up.
 //
 // Message in:  { id, module (a WebAssembly.Module), options (runModule's;
-//               options.input may be a File, read here, never on the
-//               page's thread), replay, rows (standard output is a CSV
-//               table to stream back in records) }
+//               options.input may be a File, read here as the module
+//               asks for it, never on the page's thread), replay, rows
+//               (standard output is a CSV table to stream back in
+//               records) }, or { id, count: a Blob } (its lines).
 // Messages out: { id, progress: { runs, evaluation } } after each stop
 //               passed (evaluation: the last stop's, from the journal's
-//               last line, counted from 0); with rows, first
-//               { id, lines } (the input's lines that hold text, for the
-//               progress) and then { id, piece, size, ends } as the table
-//               comes (RowStream); then { id, result }: runModule's
-//               result, its error as text.
+//               last line, counted from 0); with rows, { id, piece, size,
+//               ends } as the table comes (RowStream); then { id, result }:
+//               runModule's result, its error as text; for a count,
+//               { id, result: { outcome: 'exit', lines } } (the Blob's
+//               lines that hold text, for the table's progress).
 import { runModule, runReplayingStops } from './wasi-run.js';
 
 const latin1 = new TextDecoder('latin1');
@@ -26,23 +27,32 @@ function lastEvaluation(journal) {
   return first ? Number(first[1]) : null;
 }
 
-// The lines of `bytes` that hold anything, as a CSV table's records are
-// near enough for a progress (a cell holding a line end is rare): CR LF,
-// LF and CR each end one; in UTF-16 (its byte-order mark) by code units.
-function linesWithText(bytes) {
-  const wide = bytes.length >= 2 && ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff));
+// The lines of a Blob that hold anything, as a CSV table's records are
+// near enough for a progress and for slicing the table (a cell holding a
+// line end is rare): CR LF, LF and CR each end one; in UTF-16 (its
+// byte-order mark) by code units.  Read a piece at a time (an even size,
+// so that no unit is cut), never whole.
+const COUNT_PIECE = 1 << 20;
+
+function linesWithText(blob) {
+  const reader = new FileReaderSync();
+  const start = new Uint8Array(reader.readAsArrayBuffer(blob.slice(0, 2)));
+  const wide = start.length === 2 && ((start[0] === 0xff && start[1] === 0xfe) || (start[0] === 0xfe && start[1] === 0xff));
   const step = wide ? 2 : 1;
-  const low = wide && bytes[0] === 0xfe ? 1 : 0; // where a unit's ASCII byte stands
+  const low = wide && start[0] === 0xfe ? 1 : 0; // where a unit's ASCII byte stands
   let lines = 0;
   let text = false;
-  for (let i = wide ? 2 : 0; i + step <= bytes.length; i += step) {
-    const b = bytes[i + low];
-    const ascii = !wide || bytes[i + 1 - low] === 0;
-    if (ascii && (b === 0x0a || b === 0x0d)) {
-      if (text) lines++;
-      text = false;
-    } else {
-      text = true;
+  for (let at = wide ? 2 : 0; at < blob.size; at += COUNT_PIECE) {
+    const bytes = new Uint8Array(reader.readAsArrayBuffer(blob.slice(at, at + COUNT_PIECE)));
+    for (let i = 0; i + step <= bytes.length; i += step) {
+      const b = bytes[i + low];
+      const ascii = !wide || bytes[i + 1 - low] === 0;
+      if (ascii && (b === 0x0a || b === 0x0d)) {
+        if (text) lines++;
+        text = false;
+      } else {
+        text = true;
+      }
     }
   }
   return lines + (text ? 1 : 0);
@@ -108,10 +118,8 @@ class RowStream {
 }
 
 async function work({ id, module, options, replay, rows }) {
-  if (options.input instanceof Blob) options = { ...options, input: new Uint8Array(await options.input.arrayBuffer()) };
   let stream = null;
   if (rows) {
-    postMessage({ id, lines: linesWithText(options.input) });
     stream = new RowStream(id);
     options = { ...options, stdout: (data) => stream.write(data) };
   }
@@ -129,6 +137,15 @@ function buffersOf(result) {
 }
 
 self.onmessage = async ({ data }) => {
+  if (data.count) {
+    let answer;
+    try {
+      answer = { outcome: 'exit', status: 0, lines: linesWithText(data.count) };
+    } catch (e) {
+      answer = { outcome: 'trap', status: null, error: String(e?.message ?? e), stdout: new Uint8Array(0), stderr: new Uint8Array(0), files: {} };
+    }
+    return postMessage({ id: data.id, result: answer });
+  }
   let result;
   try {
     result = await work(data);

@@ -27,19 +27,35 @@ function onDisk(name, bytes) {
 const open = () => openWatched(shared.browser, shared.siteUrl, (page) => page.waitForFunction(() => window.tarvelTable && window.tarvelStudy));
 
 // A class file of `rows` rows, every `stopEvery`-th a pressure of 0 (stop
-// 200), in Windows-1251 with names that need quotes: a comma, a quote, a
-// line end inside the cell.  Its bytes, so that the page gets them as a
-// spreadsheet writes them.
-// а-я are 0xE0-0xFF there; the rest here is ASCII.
-const cp1251 = (text) => Buffer.from([...text].map((ch) => (ch >= 'а' && ch <= 'я' ? 0xe0 + ch.charCodeAt(0) - 0x430 : ch.charCodeAt(0))));
-function classFile(rows, stopEvery) {
-  const lines = ['студент,gs,skr,prpos,po'];
+// 200), a third refused (a PRPOS of 1.5), with names that need quotes: a
+// comma, a quote, a line end inside the cell; every 1009th name holds
+// `bad`, which is no text in the file's encoding: it refuses its row with
+// a reason that names its line.  As text, for an encoding to give the
+// bytes a spreadsheet writes.
+function classText(rows, stopEvery, bad, sep = ',') {
+  const lines = [['студент', 'gs', 'skr', 'prpos', 'po'].join(sep)];
   const names = ['иванов', '"петров, илья"', '"сидоров ""младший"""', '"орлов\nпервый"', 'лебедев'];
   for (let i = 0; i < rows; i++) {
     const po = i % stopEvery === stopEvery - 1 ? '0' : String(2 + (i % 5) * 0.25);
-    lines.push(`${names[i % names.length]} ${i},${800 + (i % 400)},${10 + (i % 11)},${1 + (i % 3) * 0.5},${po}`);
+    const name = i % 1009 === 1008 ? `плохой${bad}` : names[i % names.length];
+    lines.push([`${name} ${i}`, 800 + (i % 400), 10 + (i % 11), 1 + (i % 3) * 0.5, po].join(sep));
   }
-  return cp1251(lines.join('\r\n') + '\r\n');
+  return lines.join('\r\n') + '\r\n';
+}
+// In Windows-1251 а-я are 0xE0-0xFF; the rest here is ASCII, and U+0098
+// stands for the byte 0x98, the one that code page leaves unassigned.
+const cp1251 = (text) => Buffer.from([...text].map((ch) => (ch >= 'а' && ch <= 'я' ? 0xe0 + ch.charCodeAt(0) - 0x430 : ch.charCodeAt(0))));
+const classFile = (rows, stopEvery) => cp1251(classText(rows, stopEvery, '\u0098'));
+// Excel's "Unicode text": UTF-16LE with its mark, tabs; a lone surrogate
+// (U+D800 alone) is no text.  Buffer's utf16le writes each unit as it is.
+const utf16File = (rows, stopEvery) => Buffer.from('\ufeff' + classText(rows, stopEvery, '\ud800', '\t'), 'utf16le');
+// UTF-8 whose first non-ASCII text is a valid letter (it decides UTF-8),
+// and whose bad bytes (C8 E2, "Ив" in Windows-1251, no UTF-8) stand in
+// later rows: a slice of rows read alone from there would be taken for
+// Windows-1251.
+function utf8File(rows, stopEvery) {
+  const [head, ...rest] = classText(rows, stopEvery, '\u0001').split('\u0001');
+  return Buffer.concat([Buffer.from(head), ...rest.flatMap((r) => [Buffer.from([0xc8, 0xe2]), Buffer.from(r)])]);
 }
 
 // About 30 MB of plain rows (the file of a whole faculty).
@@ -115,6 +131,7 @@ describe('a faculty-sized file in the class table panel', () => {
     await page.click('#table-run');
     await page.waitForSelector('#download-table', { state: 'visible', timeout: 120000 });
     assert.match(await page.textContent('#table-status'), /строк вариантов 12000\./);
+    assert.ok((await page.evaluate(() => window.tarvelTable.slices)) >= 2, 'computed by several workers');
     assert.ok((await download(page, '#download-table')).equals(native.out), 'the download is the Linux tarvel-table output');
 
     const expected = parseCsv(native.out.toString('utf8')).rows;
@@ -140,6 +157,34 @@ describe('a faculty-sized file in the class table panel', () => {
     assertClean(watch);
     await context.close();
   });
+});
+
+describe('a large table in slices over several workers', () => {
+  // Each file as the Linux command computes it; the page's download must be
+  // those bytes, joined from the slices of at least two workers.
+  for (const [kind, make] of [
+    ['UTF-16 with tabs', utf16File],
+    ['UTF-8 with stray bytes late', utf8File],
+  ]) {
+    it(`gives the Linux command's CSV for ${kind}, quoted line ends, refused and stopping rows`, async () => {
+      const { page, context, watch } = await open();
+      const bytes = make(9000, 89);
+      const native = tableRun(bytes, ['--bom']);
+      assert.equal(native.status, 0, native.message);
+      // Rows the bad bytes refuse, their reasons naming lines of the whole
+      // file far past the first slice.
+      assert.match(native.out.toString('utf8'), /строка (9\d{3}|1\d{4}): байты, недопустимые/);
+      await page.setInputFiles('#table-file', onDisk('class.csv', bytes));
+      await page.waitForFunction(() => /class\.csv/.test(document.getElementById('table-status').textContent));
+      await page.click('#table-run');
+      await page.waitForSelector('#download-table', { state: 'visible', timeout: 120000 });
+      assert.match(await page.textContent('#table-status'), /строк вариантов 9000\./);
+      assert.ok((await page.evaluate(() => window.tarvelTable.slices)) >= 2, 'computed by several workers');
+      assert.ok((await download(page, '#download-table')).equals(native.out), 'the download is the Linux tarvel-table output');
+      assertClean(watch);
+      await context.close();
+    });
+  }
 });
 
 describe('stop means stopped', () => {
