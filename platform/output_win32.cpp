@@ -79,8 +79,11 @@ std::wstring long_form(const std::wstring& name) {
     if (n == 0) return name;
     std::wstring full(n, L'\0');
     full.resize(GetFullPathNameW(name.c_str(), n, full.data(), nullptr));
-    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
+    // Built by appending: gcc 12 takes "literal" + temporary for an overlap.
+    const bool unc = full.rfind(L"\\\\", 0) == 0;
+    std::wstring prefixed = unc ? L"\\\\?\\UNC\\" : L"\\\\?\\";
+    prefixed.append(full, unc ? 2 : 0);
+    return prefixed;
 }
 
 std::wstring native(const std::string& utf8_name) { return long_form(widen(utf8_name, CP_UTF8)); }
@@ -245,7 +248,8 @@ IoFault make_temporary(Output& out) {
     const std::wstring target = widen(out.target, CP_UTF8);
     const std::wstring stem = temporary_stem(target);
     for (int k = 0; k < kTries; ++k) {
-        const std::wstring name = long_form(stem + random_suffix());
+        std::wstring name = stem; // appended, not stem + suffix: see long_form
+        name = long_form(name.append(random_suffix()));
         HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {

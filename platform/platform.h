@@ -183,7 +183,8 @@ inline constexpr int kClosedPipeStatus = 141;
 bool messages_in_russian();
 
 // The value of the environment variable `name`, or nullptr where it is not
-// set (POSIX and WASI; the WebAssembly build's stop journal is named so).
+// set (the WebAssembly build's stop journal and the table's slice are
+// named so).
 //   environment("TARVEL_STOP_JOURNAL") -> "stops.txt" or nullptr
 const char* environment(const char* name);
 

@@ -8,6 +8,7 @@
 #include "platform/windows_api.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "platform/blocks.h"
@@ -243,6 +244,9 @@ void exit_process(int status) {
     }
     ExitProcess(static_cast<UINT>(status));
 }
+
+// The C run-time's copy of the environment, as on POSIX.
+const char* environment(const char* name) { return std::getenv(name); }
 
 // No signals: the status a POSIX shell shows for a filter a closed pipe ended.
 void end_for_closed_pipe() { ExitProcess(kClosedPipeStatus); }
