@@ -124,7 +124,9 @@ std::string temporary_pattern(const std::string& target) {
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
         name.resize(cut);
     }
-    return dir + "." + name + std::string(kTemporaryTail);
+    std::string pattern = dir; // appended: gcc 12 takes dir + "." + ... for an overlap
+    pattern.append(1, '.').append(name).append(kTemporaryTail);
+    return pattern;
 }
 
 // The temporary beside out.target, with the target's mode.
