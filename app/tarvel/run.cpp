@@ -26,46 +26,22 @@ using namespace report;
 // passes them.  A place's stop address is the n-th step of 0x17 bytes from
 // 0x00401000, n its number here: the addresses are the program's and must
 // not move, so a place is never renumbered, only added at the end.
+// Laid out by hand: a line a stage of the run, its places' numbers beside it.
+// clang-format off
 enum class Place : std::uint32_t {
     CreateReport = 1,
-    Title,
-    Subtitle,
-    Teaching,
-    Credits,
-    BannerEnd, // 2 .. 6
-    WeightPrompt,
-    WeightRead,
-    WeightLineEnd, // 7 .. 9
-    AreaPrompt,
-    AreaRead,
-    AreaLineEnd, // 10 .. 12
-    FlagInfo,
-    FlagPrompt,
-    FlagRead,
-    FlagRange,
-    FlagLineEnd, // 13 .. 17
-    PressurePrompt,
-    PressureRead,
-    PressureLineEnd, // 18 .. 20
-    BalanceLoad,     // 21: model::calculate's poll after A
-    EchoFlag,
-    EchoWeight,
-    EchoPressure, // 22 .. 24
-    ResultGap,
-    ResultHead1,
-    ResultHead2,
-    ResultLine,
-    ResultEnd, // 25 .. 29
-    TableHead1,
-    TableHead2,
-    TableHead3,
-    TableIndex,
-    TableRow,
-    TableEnd, // 30 .. 35
-    NoBalance,
-    WaitForEnter,
-    CloseReport, // 36 .. 38
+    Title, Subtitle, Teaching, Credits, BannerEnd,           // 2 .. 6
+    WeightPrompt, WeightRead, WeightLineEnd,                 // 7 .. 9
+    AreaPrompt, AreaRead, AreaLineEnd,                       // 10 .. 12
+    FlagInfo, FlagPrompt, FlagRead, FlagRange, FlagLineEnd,  // 13 .. 17
+    PressurePrompt, PressureRead, PressureLineEnd,           // 18 .. 20
+    BalanceLoad,                                             // 21: model::calculate's poll after A
+    EchoFlag, EchoWeight, EchoPressure,                      // 22 .. 24
+    ResultGap, ResultHead1, ResultHead2, ResultLine, ResultEnd, // 25 .. 29
+    TableHead1, TableHead2, TableHead3, TableIndex, TableRow, TableEnd, // 30 .. 35
+    NoBalance, WaitForEnter, CloseReport,                    // 36 .. 38
 };
+// clang-format on
 
 constexpr textio::Site at(Place p) { return {0x00401000u + 0x17u * static_cast<std::uint32_t>(p), model::kInMain}; }
 static_assert(at(Place::BalanceLoad).address == model::kAtBalanceLoad.address);
